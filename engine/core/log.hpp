@@ -1,0 +1,25 @@
+#pragma once
+// The platform log: lines go to stderr and to a buffer tests can read.
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class Log {
+public:
+    enum class Level { Info, Warning, Error };
+    static void Info(const std::string& line);
+    static void Warning(const std::string& line);
+    static void Error(const std::string& line);
+    static void Write(Level level, const std::string& line);
+
+    // Recent lines (without the level prefix), oldest first; bounded.
+    static const std::vector<std::string>& Lines();
+    static bool Contains(const std::string& fragment);
+    static void Clear();
+    // When false, lines are only kept in the buffer (tests that expect noise).
+    static void SetEcho(bool echo);
+    static void SetMinimumEchoLevel(Level level);
+};
+
+}  // namespace qv

@@ -1,0 +1,220 @@
+#include "engine/core/node.hpp"
+
+#include <algorithm>
+
+#include "engine/core/scene.hpp"
+
+namespace qv {
+
+Node::Node(Scene* scene, std::string nodeName) : name(std::move(nodeName)), scene_(scene) {
+    if (scene_) {
+        ++scene_->liveNodes_;
+        scene_->peakLiveNodes_ = std::max(scene_->peakLiveNodes_, scene_->liveNodes_);
+    }
+}
+
+Node::~Node() {
+    children_.clear();
+    components_.clear();
+    if (scene_) --scene_->liveNodes_;
+}
+
+Node* Node::GetChild(int i) const {
+    if (i < 0 || i >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(i)].get();
+}
+
+int Node::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto& sib = parent_->children_;
+    for (size_t i = 0; i < sib.size(); ++i)
+        if (sib[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void Node::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    int cur = GetSiblingIndex();
+    index = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
+    if (cur == index) return;
+    auto self = std::move(sib[static_cast<size_t>(cur)]);
+    sib.erase(sib.begin() + cur);
+    sib.insert(sib.begin() + index, std::move(self));
+}
+
+void Node::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(parent_->childCount() - 1);
+}
+void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+Node* Node::CreateChild(std::string childName) { return scene_->CreateNode(std::move(childName), this); }
+
+bool Node::IsChildOf(const Node* ancestor) const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (n == ancestor) return true;
+    return false;
+}
+
+void Node::SetParent(Node* newParent, bool worldPositionStays) {
+    if (!newParent) newParent = scene_->root();
+    if (newParent == parent_ || newParent == this || newParent->IsChildOf(this)) return;
+    Vec3 wp;
+    float wr = 0;
+    Vec3 ws;
+    if (worldPositionStays) {
+        wp = GetPosition();
+        wr = GetRotation();
+        ws = GetLossyScale();
+    }
+    std::unique_ptr<Node> self;
+    if (parent_) {
+        auto& sib = parent_->children_;
+        auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
+        self = std::move(*it);
+        sib.erase(it);
+    } else {
+        self.reset(this);
+    }
+    parent_ = newParent;
+    newParent->children_.push_back(std::move(self));
+    if (worldPositionStays) {
+        Vec3 ps = newParent->GetLossyScale();
+        localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+        SetRotation(wr);
+        SetPosition(wp);
+    }
+    RefreshActive(newParent->activeInHierarchy_);
+}
+
+Node* Node::Find(std::string_view path) const {
+    const Node* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Node* next = nullptr;
+        for (auto& ch : cur->children_)
+            if (ch->name == part && !ch->destroyPending()) {
+                next = ch.get();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Node*>(cur);
+}
+
+Node* Node::FindDeep(std::string_view childName) const {
+    if (name == childName && !destroyPending()) return const_cast<Node*>(this);
+    for (auto& ch : children_)
+        if (Node* n = ch->FindDeep(childName)) return n;
+    return nullptr;
+}
+
+void Node::SetActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Node::RefreshActive(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) {
+        return;
+    }
+    activeInHierarchy_ = now;
+    if (now) {
+        ActivateComponents();
+    } else {
+        DeactivateComponents();
+    }
+    // Children see the change after their parent, as the tree is walked top-down.
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
+}
+
+void Node::ActivateComponents() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Behaviour* b = components_[i].get();
+        if (b->destroyPending()) continue;
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            b->Awake();
+        }
+        if (b->enabled_ && !b->enableCalled_ && activeInHierarchy_) {
+            b->enableCalled_ = true;
+            b->OnEnable();
+        }
+    }
+}
+
+void Node::DeactivateComponents() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Behaviour* b = components_[i].get();
+        scene_->StopRoutinesOf(b);
+        if (b->enableCalled_) {
+            b->enableCalled_ = false;
+            b->OnDisable();
+        }
+    }
+}
+
+void Node::AttachComponent(std::unique_ptr<Behaviour> c) {
+    Behaviour* b = c.get();
+    b->node_ = this;
+    components_.push_back(std::move(c));
+    scene_->Register(b);
+    if (activeInHierarchy_) {
+        b->awoken_ = true;
+        b->Awake();
+        if (b->enabled_ && activeInHierarchy_ && !b->enableCalled_ && !b->destroyPending()) {
+            b->enableCalled_ = true;
+            b->OnEnable();
+        }
+    }
+}
+
+Mat2D Node::WorldMatrix() const {
+    Mat2D m = LocalMatrix();
+    for (const Node* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+    return m;
+}
+
+Vec3 Node::GetPosition() const {
+    Vec2 p = parent_ ? parent_->WorldMatrix().Apply(localPosition.xy()) : localPosition.xy();
+    float z = localPosition.z;
+    for (const Node* n = parent_; n; n = n->parent_) z += n->localPosition.z;
+    return {p.x, p.y, z};
+}
+
+void Node::SetPosition(Vec3 world) {
+    float z = world.z;
+    for (const Node* n = parent_; n; n = n->parent_) z -= n->localPosition.z;
+    Vec2 p = parent_ ? parent_->WorldMatrix().Inverse().Apply(world.xy()) : world.xy();
+    localPosition = {p.x, p.y, z};
+}
+
+float Node::GetRotation() const {
+    float r = localRotation;
+    for (const Node* n = parent_; n; n = n->parent_) r += n->localRotation;
+    return r;
+}
+
+void Node::SetRotation(float worldDegrees) {
+    float pr = parent_ ? parent_->GetRotation() : 0.f;
+    localRotation = worldDegrees - pr;
+}
+
+Vec3 Node::GetLossyScale() const {
+    Vec3 s = localScale;
+    for (const Node* n = parent_; n; n = n->parent_) s = {s.x * n->localScale.x, s.y * n->localScale.y, s.z * n->localScale.z};
+    return s;
+}
+
+Vec2 Node::TransformDirection(Vec2 v) const {
+    float r = GetRotation() * kDeg2Rad, c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+}  // namespace qv

@@ -1,0 +1,123 @@
+#pragma once
+// The transform tree: named, tagged nodes with an active flag, a local transform and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+
+namespace qv {
+
+class Scene;
+
+class Node : public Object {
+public:
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    // Local transform: position (z orders sprites within a layer), rotation in degrees about z, scale.
+    Vec3 localPosition;
+    float localRotation = 0.f;
+    Vec3 localScale{1, 1, 1};
+
+    ~Node() override;
+
+    Scene* scene() const { return scene_; }
+    Node* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Node* GetChild(int i) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+
+    // New child node, active, at the local origin.
+    Node* CreateChild(std::string childName);
+    // Moves this node under another (null = scene root). With worldPositionStays the world
+    // transform is kept; otherwise the local values are kept.
+    void SetParent(Node* newParent, bool worldPositionStays = true);
+    bool IsChildOf(const Node* ancestor) const;
+    // "a/b/c" below this node; null when missing.
+    Node* Find(std::string_view path) const;
+    // Depth-first search of the subtree (this node included) by name.
+    Node* FindDeep(std::string_view childName) const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool on);
+
+    // World transform.
+    Mat2D LocalMatrix() const { return Mat2D::TRS(localPosition.xy(), localRotation, localScale.xy()); }
+    Mat2D WorldMatrix() const;
+    Vec3 GetPosition() const;
+    void SetPosition(Vec3 world);
+    // World rotation: the sum of the rotations up the tree, in degrees.
+    float GetRotation() const;
+    void SetRotation(float worldDegrees);
+    Vec3 GetLossyScale() const;
+    Vec2 TransformPoint(Vec2 local) const { return WorldMatrix().Apply(local); }
+    Vec2 InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
+    Vec2 TransformDirection(Vec2 v) const;
+    // Direction of local +x and +y in the world.
+    Vec2 Right() const { return TransformDirection({1, 0}); }
+    Vec2 Up() const { return TransformDirection({0, 1}); }
+
+    // Components.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+        for (auto& ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Node* n = this; n; n = n->parent_)
+            if (auto* t = n->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Behaviour>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    explicit Node(Scene* scene, std::string nodeName);
+    void AttachComponent(std::unique_ptr<Behaviour> c);
+    void RefreshActive(bool parentActive);
+    void ActivateComponents();
+    void DeactivateComponents();
+
+    Scene* scene_ = nullptr;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Behaviour>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+};
+
+}  // namespace qv

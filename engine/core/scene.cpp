@@ -1,0 +1,367 @@
+#include "engine/core/scene.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+
+namespace qv {
+namespace {
+Scene* g_active = nullptr;
+}
+
+Scene::Scene() {
+    root_.reset(new Node(this, "__root"));
+    root_->activeInHierarchy_ = true;
+    staging_ = CreateNode("__staging", root_.get());
+    staging_->SetActive(false);
+    if (!g_active) g_active = this;
+}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    // Components see OnDisable/OnDestroy while the whole tree still exists.
+    std::vector<Node*> top;
+    for (auto& ch : root_->children_) top.push_back(ch.get());
+    for (auto it = top.rbegin(); it != top.rend(); ++it) DestroyNow(*it);
+    routines_.clear();
+    root_.reset();
+    systems_.clear();
+    if (g_active == this) g_active = nullptr;
+}
+
+Scene* Scene::Active() { return g_active; }
+void Scene::MakeActive() { g_active = this; }
+
+Node* Scene::CreateNode(std::string name, Node* parent) {
+    if (!parent) parent = root_.get();
+    Node* n = new Node(this, std::move(name));
+    n->parent_ = parent;
+    parent->children_.emplace_back(n);
+    n->activeInHierarchy_ = parent->activeInHierarchy_;
+    return n;
+}
+
+std::vector<Node*> Scene::FindNodesWithTag(std::string_view tag) const {
+    std::vector<Node*> out;
+    std::vector<Node*> stack{root_.get()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (!n->activeInHierarchy() || n->destroyPending()) continue;
+        if (n->tag == tag) out.push_back(n);
+        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return out;
+}
+
+void Scene::Destroy(Node* node, float delay) {
+    if (!node || node == root_.get() || node == staging_) return;
+    if (delay <= 0.f) {
+        if (node->destroyPending_) return;
+        node->destroyPending_ = true;
+        // A destroyed owner's routines end now, not at the end of the frame.
+        std::vector<Behaviour*> comps;
+        node->GetComponentsInChildren<Behaviour>(comps, true);
+        for (Behaviour* b : comps) StopRoutinesOf(b);
+    }
+    destroyQueue_.push_back({Ref<Node>(node), {}, Time::time + static_cast<double>(std::max(0.f, delay))});
+}
+
+void Scene::Destroy(Behaviour* component) {
+    if (!component || component->destroyPending_) return;
+    component->destroyPending_ = true;
+    StopRoutinesOf(component);
+    destroyQueue_.push_back({{}, Ref<Behaviour>(component), Time::time});
+}
+
+void Scene::DestroyImmediate(Node* node) {
+    if (!node || node == root_.get()) return;
+    DestroyNow(node);
+}
+
+void Scene::DestroyNow(Node* node) {
+    // Children first, so a parent's OnDestroy can still trust its own fields.
+    std::vector<Node*> kids;
+    for (auto& ch : node->children_) kids.push_back(ch.get());
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) DestroyNow(*it);
+    for (auto& c : node->components_) {
+        Behaviour* b = c.get();
+        StopRoutinesOf(b);
+        if (b->enableCalled_) {
+            b->enableCalled_ = false;
+            b->OnDisable();
+        }
+        if (b->awoken_) b->OnDestroy();
+        Unregister(b);
+    }
+    for (auto& s : systems_) s->OnNodeDestroyed(*node);
+    Node* parent = node->parent_;
+    if (parent) {
+        auto& sib = parent->children_;
+        auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == node; });
+        if (it != sib.end()) sib.erase(it);  // deletes the node
+    }
+}
+
+void Scene::FlushDestroys(bool includeDelayed) {
+    if (destroyQueue_.empty()) return;
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> later;
+    for (auto& d : destroyQueue_) {
+        if (includeDelayed || d.at <= Time::time)
+            due.push_back(std::move(d));
+        else
+            later.push_back(std::move(d));
+    }
+    destroyQueue_ = std::move(later);
+    for (auto& d : due) {
+        if (Node* n = d.node.get()) {
+            DestroyNow(n);
+        } else if (Behaviour* b = d.component.get()) {
+            Node* owner = b->node_;
+            StopRoutinesOf(b);
+            if (b->enableCalled_) {
+                b->enableCalled_ = false;
+                b->OnDisable();
+            }
+            if (b->awoken_) b->OnDestroy();
+            Unregister(b);
+            auto& comps = owner->components_;
+            auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == b; });
+            if (it != comps.end()) comps.erase(it);
+        }
+    }
+}
+
+void Scene::Register(Behaviour* b) {
+    b->seq_ = nextSeq_++;
+    b->order_ = b->ExecutionOrder();
+    pendingAdd_.push_back(b);
+}
+
+void Scene::Unregister(Behaviour* b) {
+    auto drop = [b](std::vector<Behaviour*>& v) {
+        auto it = std::find(v.begin(), v.end(), b);
+        if (it != v.end()) *it = nullptr;  // compacted when the lists are next sorted
+    };
+    drop(behaviours_);
+    drop(pendingAdd_);
+    sortDirty_ = true;
+}
+
+void Scene::SortIfDirty() {
+    if (!pendingAdd_.empty()) {
+        for (Behaviour* b : pendingAdd_)
+            if (b) behaviours_.push_back(b);
+        pendingAdd_.clear();
+        sortDirty_ = true;
+    }
+    if (!sortDirty_) return;
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    std::stable_sort(behaviours_.begin(), behaviours_.end(), [](const Behaviour* a, const Behaviour* b) {
+        return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+    });
+    sortDirty_ = false;
+}
+
+template <class F>
+void Scene::ForEachLive(F&& f) {
+    SortIfDirty();
+    // Components added during the pass join at the next pass; removed ones are nulled.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->isActiveAndEnabled()) f(b);
+    }
+}
+
+void Scene::RunStarts() {
+    SortIfDirty();
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && !b->started_ && b->isActiveAndEnabled()) {
+            b->started_ = true;
+            b->Start();
+        }
+    }
+}
+
+void Scene::BeginFrame(float dt) {
+    MakeActive();
+    ++Time::frameCount;
+    float scaled = std::min(dt, maximumDeltaTime) * Time::timeScale;
+    Time::deltaTime = scaled;
+    Time::smoothDeltaTime = Time::smoothDeltaTime <= 0.f ? scaled : Time::smoothDeltaTime * 0.8f + scaled * 0.2f;
+    Time::unscaledTime += dt;
+    Time::time += scaled;
+    fixedAccumulator_ += scaled;
+}
+
+void Scene::RunFixedSteps() {
+    lastFixedSteps_ = 0;
+    const double step = Time::fixedDeltaTime;
+    float frameDelta = Time::deltaTime;
+    float frameTime = Time::time;
+    // A tiny tolerance keeps 1/60 s frames from drifting a step late on rounding.
+    while (fixedAccumulator_ + 1e-7 >= step) {
+        fixedAccumulator_ -= step;
+        ++lastFixedSteps_;
+        ++Time::fixedStepCount;
+        Time::fixedTime += Time::fixedDeltaTime;
+        Time::inFixedTimeStep = true;
+        Time::deltaTime = Time::fixedDeltaTime;
+        Time::time = Time::fixedTime;
+        RunStarts();
+        ForEachLive([](Behaviour* b) { b->FixedUpdate(); });
+        for (auto& s : systems_) s->FixedStep(*this, Time::fixedDeltaTime);
+        ResumeRoutines(Phase::Fixed);
+        Time::inFixedTimeStep = false;
+        Time::deltaTime = frameDelta;
+        Time::time = frameTime;
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+void Scene::RunUpdate() {
+    RunStarts();
+    ForEachLive([](Behaviour* b) { b->Update(); });
+    ResumeRoutines(Phase::Update);
+    ForEachLive([](Behaviour* b) { b->LateUpdate(); });
+    for (auto& s : systems_) s->LateFrame(*this, Time::deltaTime);
+}
+
+void Scene::EndFrame() {
+    ResumeRoutines(Phase::EndOfFrame);
+    FlushDestroys(false);
+    Reap();
+}
+
+void Scene::Frame(float dt, const std::function<void()>& render) {
+    BeginFrame(dt);
+    RunFixedSteps();
+    RunUpdate();
+    if (render) render();
+    EndFrame();
+}
+
+// ---- routines ----
+
+RoutineHandle Scene::StartRoutine(Behaviour* owner, Routine routine) {
+    if (!routine.valid() || tearingDown_) return {};
+    auto e = std::make_unique<RoutineEntry>();
+    e->id = nextRoutineId_++;
+    e->owner = owner;
+    e->ownerLife = owner ? owner->life() : nullptr;
+    e->root = std::move(routine);
+    RoutineEntry* raw = e.get();
+    routines_.push_back(std::move(e));
+    Advance(*raw);
+    return RoutineHandle{raw->id};
+}
+
+void Scene::StopRoutine(RoutineHandle handle) {
+    if (!handle) return;
+    for (auto& e : routines_)
+        if (e->id == handle.id && !e->done) {
+            e->stopped = true;
+            if (!e->running) e->root = Routine();
+        }
+}
+
+void Scene::StopRoutinesOf(const Behaviour* owner) {
+    for (auto& e : routines_)
+        if (e->owner == owner && !e->done && !e->stopped) {
+            e->stopped = true;
+            if (!e->running) e->root = Routine();
+        }
+}
+
+int Scene::runningRoutineCount() const {
+    int n = 0;
+    for (auto& e : routines_)
+        if (!e->done && !e->stopped) ++n;
+    return n;
+}
+
+bool Scene::Ready(const WaitState& w, Phase phase) const {
+    switch (w.kind) {
+        case WaitKind::None:
+            return true;
+        case WaitKind::FixedUpdate:
+            return phase == Phase::Fixed && Time::fixedStepCount > w.fixedStep;
+        case WaitKind::EndOfFrame:
+            return phase == Phase::EndOfFrame;
+        case WaitKind::NextFrame:
+            return phase == Phase::Update && Time::frameCount > w.frame;
+        case WaitKind::Seconds:
+            return phase == Phase::Update && Time::frameCount > w.frame &&
+                   static_cast<double>(Time::time) + 1e-6 >= w.until;
+        case WaitKind::Realtime:
+            return phase == Phase::Update && Time::frameCount > w.frame && Time::realtimeSinceStartup >= w.until;
+        case WaitKind::Until:
+            return phase == Phase::Update && Time::frameCount > w.frame && w.pred && w.pred();
+        case WaitKind::While:
+            return phase == Phase::Update && Time::frameCount > w.frame && !(w.pred && w.pred());
+        case WaitKind::Child:
+            return false;
+    }
+    return false;
+}
+
+void Scene::Advance(RoutineEntry& e) {
+    Routine::Handle h = e.root.handle();
+    while (h.promise().child) h = h.promise().child;
+    for (;;) {
+        h.promise().wait.kind = WaitKind::None;
+        e.running = true;
+        h.resume();
+        e.running = false;
+        if (e.stopped) {
+            e.root = Routine();
+            return;
+        }
+        if (h.done()) {
+            Routine::Handle parent = h.promise().parent;
+            if (!parent) {
+                e.done = true;
+                e.root = Routine();
+                return;
+            }
+            // The nested routine ended: its awaiting parent goes on at once.
+            parent.promise().child = {};
+            h = parent;
+            continue;
+        }
+        if (Routine::Handle child = h.promise().child; child && !child.done() && h.promise().wait.kind == WaitKind::Child) {
+            h = child;  // a nested routine runs at once up to its first wait
+            continue;
+        }
+        return;
+    }
+}
+
+void Scene::ResumeRoutines(Phase phase) {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry* e = routines_[i].get();
+        if (e->done || e->stopped || e->running) continue;
+        if (e->ownerLife && !e->ownerLife->alive) {
+            e->stopped = true;
+            e->root = Routine();
+            continue;
+        }
+        Routine::Handle h = e->root.handle();
+        if (!h) continue;
+        while (h.promise().child) h = h.promise().child;
+        if (Ready(h.promise().wait, phase)) Advance(*e);
+    }
+    Reap();
+}
+
+void Scene::Reap() {
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](auto& e) { return (e->done || e->stopped) && !e->running; }),
+                    routines_.end());
+}
+
+}  // namespace qv

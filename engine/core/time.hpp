@@ -1,0 +1,28 @@
+#pragma once
+// Frame clock, written by the scene's frame loop and read by everyone.
+namespace qv {
+
+struct Time {
+    static inline float deltaTime = 0.f;
+    static inline float smoothDeltaTime = 0.f;
+    static inline float fixedDeltaTime = 0.02f;
+    static inline float time = 0.f;             // game time since the scene started
+    static inline float fixedTime = 0.f;
+    static inline float unscaledTime = 0.f;
+    static inline float timeScale = 1.f;
+    static inline double realtimeSinceStartup = 0.0;  // game time when headless
+    static inline long frameCount = 0;
+    static inline long fixedStepCount = 0;
+    static inline bool inFixedTimeStep = false;
+    static void Reset() {
+        deltaTime = smoothDeltaTime = 0.f;
+        fixedDeltaTime = 0.02f;
+        time = fixedTime = unscaledTime = 0.f;
+        timeScale = 1.f;
+        realtimeSinceStartup = 0.0;
+        frameCount = fixedStepCount = 0;
+        inFixedTimeStep = false;
+    }
+};
+
+}  // namespace qv

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/object_pool.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+
+using namespace qv;
+
+namespace {
+struct Owner : Behaviour {};
+
+struct Fixture : ::testing::Test {
+    void SetUp() override { Time::Reset(); }
+};
+using RoutineTest = Fixture;
+using PoolTest = Fixture;
+using SceneFrameTest = Fixture;
+
+Routine Counter(std::vector<std::string>& log) {
+    log.push_back("start");
+    co_await NextFrame();
+    log.push_back("frame");
+    co_await WaitForSeconds(0.5f);
+    log.push_back("seconds");
+    co_await WaitForFixedUpdate();
+    log.push_back("fixed");
+    co_await WaitForEndOfFrame();
+    log.push_back("end");
+}
+
+Routine Child(std::vector<std::string>& log) {
+    log.push_back("child-start");
+    co_await NextFrame();
+    log.push_back("child-end");
+}
+
+Routine Parent(std::vector<std::string>& log) {
+    co_await Child(log);
+    log.push_back("parent-after");
+}
+}  // namespace
+
+TEST_F(RoutineTest, WaitsResumeInTheirPhases) {
+    Scene scene;
+    auto* o = scene.CreateNode("o")->AddComponent<Owner>();
+    std::vector<std::string> log;
+    o->StartCoroutine(Counter(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"start"}));
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(log.back(), "frame");
+    int frames = 0;
+    while (log.back() == "frame") {
+        scene.Frame(1 / 60.f);
+        ++frames;
+    }
+    // 0.5 s of 1/60 s frames
+    EXPECT_GE(frames, 29);
+    EXPECT_LE(frames, 31);
+    for (int i = 0; i < 3 && log.back() != "end"; ++i) scene.Frame(1 / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "frame", "seconds", "fixed", "end"}));
+}
+
+TEST_F(RoutineTest, NestedRoutineRunsToItsEndFirst) {
+    Scene scene;
+    auto* o = scene.CreateNode("o")->AddComponent<Owner>();
+    std::vector<std::string> log;
+    o->StartCoroutine(Parent(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"child-start"}));
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"child-start", "child-end", "parent-after"}));
+}
+
+TEST_F(RoutineTest, StopAndSwitchedOffOwnerEndRoutines) {
+    Scene scene;
+    Node* n = scene.CreateNode("o");
+    auto* o = n->AddComponent<Owner>();
+    std::vector<std::string> log;
+    auto h = o->StartCoroutine(Counter(log));
+    o->StopCoroutine(h);
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(log.size(), 1u);
+
+    log.clear();
+    o->StartCoroutine(Counter(log));
+    n->SetActive(false);
+    n->SetActive(true);
+    for (int i = 0; i < 60; ++i) scene.Frame(1 / 60.f);
+    EXPECT_EQ(log.size(), 1u);  // did not resume after being switched on again
+
+    log.clear();
+    o->StartCoroutine(Counter(log));
+    scene.Destroy(n);
+    for (int i = 0; i < 60; ++i) scene.Frame(1 / 60.f);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(scene.runningRoutineCount(), 0);
+}
+
+TEST_F(SceneFrameTest, FixedStepsPerFrame) {
+    Scene scene;
+    int total = 0;
+    for (int i = 0; i < 60; ++i) {
+        scene.Frame(1 / 60.f);
+        total += scene.lastFixedSteps();
+    }
+    EXPECT_EQ(total, 50);  // one second of 0.02 s steps
+    scene.Frame(0.5f);     // a long frame catches up at most 0.1 s
+    EXPECT_EQ(scene.lastFixedSteps(), 5);
+}
+
+TEST_F(PoolTest, SpawnAndRecycleFollowThePoolRules) {
+    Templates::Register("dot", [](Node& root) { root.tag = "Dot"; });
+    Scene scene;
+    auto* pool = scene.CreateNode("pool")->AddComponent<ObjectPool>();
+    pool->startupPools = {{Template("dot"), 2}};
+    scene.Frame(1 / 60.f);
+    EXPECT_EQ(pool->PooledCount(Template("dot")), 2);
+    Node* parent = scene.CreateNode("parent");
+    Node* a = pool->Spawn(Template("dot"), parent, {1, 2, 0}, 30);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->parent(), parent);
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_EQ(a->localPosition, Vec3(1, 2, 0));
+    EXPECT_EQ(pool->PooledCount(Template("dot")), 1);
+    Node* b = pool->Spawn(Template("dot"), parent);
+    Node* c = pool->Spawn(Template("dot"), parent);  // pool empty: a new copy, still tracked
+    EXPECT_EQ(pool->PooledCount(Template("dot")), 0);
+    EXPECT_TRUE(pool->IsSpawned(c));
+    pool->Recycle(a);
+    EXPECT_EQ(a->parent(), pool->node());
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_FALSE(pool->IsSpawned(a));
+    // a destroyed pooled copy is dropped, the next live one is used
+    pool->Recycle(b);
+    scene.DestroyImmediate(a);
+    EXPECT_EQ(pool->Spawn(Template("dot"), parent), b);
+    // an object that was not spawned is destroyed
+    Node* stray = scene.CreateNode("stray");
+    Ref<Node> strayRef(stray);
+    pool->Recycle(stray);
+    scene.Frame(1 / 60.f);
+    EXPECT_FALSE(strayRef);
+    // a template without a pool gives a plain copy, not tracked
+    Templates::Register("plain", [](Node&) {});
+    Node* p = pool->Spawn(Template("plain"), parent);
+    EXPECT_FALSE(pool->IsSpawned(p));
+}
