@@ -1,0 +1,1 @@
+// application assembly lands here

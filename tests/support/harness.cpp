@@ -1,0 +1,1 @@
+// headless harness lands here
