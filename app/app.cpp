@@ -1,1 +1,0 @@
-// application assembly lands here
