@@ -1,0 +1,49 @@
+#pragma once
+// A sound in memory: 16-bit PCM at 44100 Hz, mono or stereo (interleaved L R).
+// Clips are immutable once made and shared by pointer; long tunes may be made in the background
+// and are finished on first use of their samples (their length is known at once).
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class AudioClip {
+public:
+    static constexpr int kFrequency = 44100;
+
+    // A clip from ready samples. `channels` is 1 or 2; `samples` holds frames × channels values.
+    AudioClip(std::string name, int channels, std::vector<int16_t> samples, bool loop = false);
+    // A clip whose samples are still being made (frames × channels values when ready).
+    AudioClip(std::string name, int channels, int frames, bool loop,
+              std::shared_future<std::vector<int16_t>> pending);
+
+    const std::string& name() const { return name_; }
+    int channels() const { return channels_; }
+    int frequency() const { return kFrequency; }
+    // Sample frames (one value per channel each).
+    int frames() const { return frames_; }
+    // Seconds.
+    float length() const { return static_cast<float>(frames_) / kFrequency; }
+    // Authored as a loop (music): a source playing it repeats it until stopped.
+    bool loop() const { return loop_; }
+
+    // Interleaved samples; waits for a clip still being made.
+    const std::vector<int16_t>& samples() const;
+    bool ready() const;
+    // Largest absolute sample value (0 = silent); handy for checks of authored recipes.
+    int Peak() const;
+
+private:
+    std::string name_;
+    int channels_ = 1;
+    int frames_ = 0;
+    bool loop_ = false;
+    std::shared_future<std::vector<int16_t>> samples_;
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+}  // namespace qv

@@ -1,0 +1,17 @@
+#pragma once
+// Turns a recipe into PCM. Deterministic: the same recipe always gives the same samples, and it
+// never draws on the game's Random (noise voices have their own seeded generators).
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/clip_recipe.hpp"
+
+namespace qv {
+
+// Interleaved 16-bit samples at 44100 Hz, ClipLength(recipe) long, one or two channels.
+std::vector<int16_t> SynthesiseSamples(const ClipRecipe& recipe);
+// A ready clip.
+AudioClipPtr Synthesise(const ClipRecipe& recipe);
+
+}  // namespace qv
