@@ -24,6 +24,8 @@ class Renderable : public Behaviour {
 public:
     std::string sortingLayer = "Default";
     int sortingOrder = 0;
+    // Multiplies every colour the renderable draws: fades and colour tweens of any renderer.
+    Color tint = Color::White();
     // Screen-space renderables (a UI canvas) draw in target pixels and ignore the camera.
     virtual bool screenSpace() const { return false; }
     virtual void Draw(DrawList& out, const RenderContext& ctx) = 0;

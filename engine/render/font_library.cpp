@@ -1,0 +1,164 @@
+#include "engine/render/font_library.hpp"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <map>
+#include <vector>
+
+#include "engine/core/log.hpp"
+
+namespace qv {
+namespace {
+struct FontKey {
+    int size;
+    bool bold;
+    int outline;
+    bool operator<(const FontKey& o) const {
+        return size != o.size ? size < o.size : bold != o.bold ? bold < o.bold : outline < o.outline;
+    }
+};
+struct State {
+    bool ttfReady = false;
+    bool failedRegular = false, failedBold = false;
+    std::map<FontKey, TTF_Font*> fonts;
+    std::list<FontKey> lru;  // most recent first
+};
+State& S() {
+    static State s;
+    return s;
+}
+constexpr size_t kMaxFonts = 48;
+
+bool EnsureTtf() {
+    State& s = S();
+    if (s.ttfReady) return true;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        static bool logged = false;
+        if (!logged) Log::Error(std::string("Text: SDL_ttf failed to start: ") + TTF_GetError());
+        logged = true;
+        return false;
+    }
+    s.ttfReady = true;
+    return true;
+}
+}  // namespace
+
+int TextRasterSize(float sizePx) { return std::clamp(static_cast<int>(std::lround(sizePx)), 1, FontLibrary::kMaxSize); }
+int TextOutlinePx(int rasterSize) { return std::clamp(static_cast<int>(std::lround(rasterSize / 16.f)), 1, 4); }
+
+TTF_Font* FontLibrary::Get(int sizePx, bool bold, int outlinePx) {
+    if (!EnsureTtf()) return nullptr;
+    State& s = S();
+    FontKey key{std::clamp(sizePx, 1, kMaxSize), bold, std::max(0, outlinePx)};
+    if (auto it = s.fonts.find(key); it != s.fonts.end()) {
+        auto pos = std::find_if(s.lru.begin(), s.lru.end(), [&](const FontKey& k) { return !(k < key) && !(key < k); });
+        if (pos != s.lru.begin() && pos != s.lru.end()) s.lru.splice(s.lru.begin(), s.lru, pos);
+        return it->second;
+    }
+    bool& failed = bold ? s.failedBold : s.failedRegular;
+    if (failed) return bold ? Get(sizePx, false, outlinePx) : nullptr;
+    const std::string& path = bold ? boldPath : regularPath;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), key.size);
+    if (!f) {
+        failed = true;
+        Log::Error("Text: cannot open font " + path + ": " + TTF_GetError() + (bold ? " (regular used)" : " (text not drawn)"));
+        return bold ? Get(sizePx, false, outlinePx) : nullptr;
+    }
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (key.outline > 0) TTF_SetFontOutline(f, key.outline);
+    s.fonts[key] = f;
+    s.lru.push_front(key);
+    while (s.lru.size() > kMaxFonts) {
+        FontKey old = s.lru.back();
+        s.lru.pop_back();
+        TTF_CloseFont(s.fonts[old]);
+        s.fonts.erase(old);
+    }
+    return f;
+}
+
+bool FontLibrary::Available() { return Get(16, false) != nullptr; }
+
+void FontLibrary::Shutdown() {
+    State& s = S();
+    for (auto& [k, f] : s.fonts) TTF_CloseFont(f);
+    s.fonts.clear();
+    s.lru.clear();
+}
+
+namespace {
+// Greedy word wrap, the way SDL_ttf's wrapped rendering breaks lines (at spaces and newlines).
+int CountWrappedLines(TTF_Font* f, const std::string& text, int maxW, int& widest) {
+    int lines = 0;
+    widest = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        std::string line;
+        size_t i = 0;
+        bool any = false;
+        while (i <= para.size()) {
+            size_t sp = para.find(' ', i);
+            std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+            std::string trial = line.empty() ? word : line + " " + word;
+            int w = 0, h = 0;
+            TTF_SizeUTF8(f, trial.c_str(), &w, &h);
+            if (w > maxW && !line.empty()) {
+                int lw = 0;
+                TTF_SizeUTF8(f, line.c_str(), &lw, &h);
+                widest = std::max(widest, lw);
+                ++lines;
+                line = word;
+            } else {
+                line = trial;
+            }
+            any = true;
+            if (sp == std::string::npos) break;
+            i = sp + 1;
+        }
+        if (any || para.empty()) {
+            int lw = 0, h = 0;
+            TTF_SizeUTF8(f, line.c_str(), &lw, &h);
+            widest = std::max(widest, std::min(lw, maxW));
+            ++lines;
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return std::max(1, lines);
+}
+}  // namespace
+
+Vec2 TextMeasure(const std::string& utf8, float sizePx, bool bold, float maxWidthPx) {
+    if (utf8.empty() || sizePx <= 0) return {0, 0};
+    int raster = TextRasterSize(sizePx);
+    float k = sizePx / static_cast<float>(raster);
+    TTF_Font* f = FontLibrary::Get(raster, bold);
+    if (!f) {
+        // Rough figures so layout still works without the font file.
+        size_t chars = 0;
+        for (unsigned char ch : utf8)
+            if ((ch & 0xC0) != 0x80) ++chars;
+        return {static_cast<float>(chars) * sizePx * 0.55f, sizePx * 1.17f};
+    }
+    if (maxWidthPx > 0) {
+        int widest = 0;
+        int lines = CountWrappedLines(f, utf8, static_cast<int>(maxWidthPx / k), widest);
+        int skip = TTF_FontLineSkip(f);
+        return {widest * k, static_cast<float>((lines - 1) * skip + TTF_FontHeight(f)) * k};
+    }
+    int w = 0, h = 0;
+    if (utf8.find('\n') != std::string::npos) {
+        int widest = 0;
+        int lines = CountWrappedLines(f, utf8, 1 << 20, widest);
+        return {widest * k, static_cast<float>((lines - 1) * TTF_FontLineSkip(f) + TTF_FontHeight(f)) * k};
+    }
+    TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+    return {w * k, h * k};
+}
+
+}  // namespace qv

@@ -1,0 +1,53 @@
+#include "engine/render/render_target.hpp"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/log.hpp"
+
+namespace qv {
+
+PixelImage::Rgba PixelImage::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    uint32_t p = argb[static_cast<size_t>(y) * width + x];
+    return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)};
+}
+
+bool RenderTarget::Screenshot(const std::string& path) {
+    PixelImage img;
+    if (path.empty() || !ReadPixels(img) || img.width <= 0 || img.height <= 0) {
+        Log::Error("Screenshot: no frame to save to \"" + path + "\"");
+        return false;
+    }
+    // A frame is opaque whatever the blending left in the alpha channel.
+    for (auto& p : img.argb) p |= 0xFF000000u;
+    std::error_code ec;
+    std::filesystem::path target(path);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.argb.data(), img.width, img.height, 32, img.width * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        Log::Error(std::string("Screenshot: ") + SDL_GetError());
+        return false;
+    }
+    std::string part = path + ".part";
+    int rc = IMG_SavePNG(s, part.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        Log::Error("Screenshot: cannot write " + path + ": " + IMG_GetError());
+        std::remove(part.c_str());
+        return false;
+    }
+    std::filesystem::rename(part, target, ec);
+    if (ec) {
+        Log::Error("Screenshot: cannot write " + path + ": " + ec.message());
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,341 @@
+#include "engine/render/sdl_target.hpp"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/render/font_library.hpp"
+
+namespace qv {
+
+SDL_Color ToSdl(Color c) {
+    auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+namespace {
+bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Pixel-centre rule: a pixel is covered when its centre lies inside [lo, hi).
+int PixelEdge(float v) { return static_cast<int>(std::ceil(v - 0.5f)); }
+
+SDL_Rect ToPixelRect(const DrawRect& r) {
+    int x0 = PixelEdge(r.x), y0 = PixelEdge(r.y), x1 = PixelEdge(r.x + r.w), y1 = PixelEdge(r.y + r.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Two triangles that exactly tile an axis-aligned rectangle whose colour is flat or changes only
+// from top to bottom: software renderers fill those as spans many times faster than triangles.
+struct RectFill {
+    float x0, y0, x1, y1;
+    SDL_Color top, bottom;
+};
+bool AsRect(const SDL_Vertex* v, const int* idx, RectFill& out) {
+    const float eps = 1e-3f;
+    float xs[2], ys[2];
+    int nx = 0, ny = 0;
+    for (int k = 0; k < 6; ++k) {
+        const SDL_FPoint& p = v[idx[k]].position;
+        bool fx = false, fy = false;
+        for (int i = 0; i < nx; ++i) fx |= std::fabs(xs[i] - p.x) < eps;
+        for (int i = 0; i < ny; ++i) fy |= std::fabs(ys[i] - p.y) < eps;
+        if (!fx) {
+            if (nx == 2) return false;
+            xs[nx++] = p.x;
+        }
+        if (!fy) {
+            if (ny == 2) return false;
+            ys[ny++] = p.y;
+        }
+    }
+    if (nx != 2 || ny != 2) return false;
+    // Corner of each vertex: bit 0 = right, bit 1 = bottom.
+    auto corner = [&](const SDL_FPoint& p) {
+        int cx = std::fabs(p.x - std::max(xs[0], xs[1])) < eps ? 1 : 0;
+        int cy = std::fabs(p.y - std::max(ys[0], ys[1])) < eps ? 2 : 0;
+        return cx | cy;
+    };
+    int seen[2] = {0, 0};
+    SDL_Color cols[4];
+    bool have[4] = {false, false, false, false};
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const SDL_Vertex& vx = v[idx[t * 3 + k]];
+            int c = corner(vx.position);
+            if (seen[t] & (1 << c)) return false;  // degenerate triangle
+            seen[t] |= 1 << c;
+            if (have[c] && !SameColor(cols[c], vx.color)) return false;
+            cols[c] = vx.color;
+            have[c] = true;
+        }
+    if (!(have[0] && have[1] && have[2] && have[3])) return false;
+    // The corners each triangle leaves out must be opposite, so the two halves share a diagonal.
+    int miss0 = 0xF & ~seen[0], miss1 = 0xF & ~seen[1];
+    int m0 = miss0 == 1 ? 0 : miss0 == 2 ? 1 : miss0 == 4 ? 2 : 3;
+    int m1 = miss1 == 1 ? 0 : miss1 == 2 ? 1 : miss1 == 4 ? 2 : 3;
+    if ((m0 ^ m1) != 3) return false;
+    if (!SameColor(cols[0], cols[1]) || !SameColor(cols[2], cols[3])) return false;
+    out = {std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::max(xs[0], xs[1]), std::max(ys[0], ys[1]), cols[0], cols[2]};
+    return true;
+}
+}  // namespace
+
+// ---- text textures ----
+
+TextTextureCache::~TextTextureCache() { Clear(); }
+
+void TextTextureCache::Clear() {
+    for (auto& [k, e] : map_) {
+        if (e.fill) SDL_DestroyTexture(e.fill);
+        if (e.outline) SDL_DestroyTexture(e.outline);
+    }
+    map_.clear();
+    lru_.clear();
+    bytes_ = 0;
+}
+
+void TextTextureCache::EvictTo(size_t entries, size_t bytes) {
+    while (!lru_.empty() && (map_.size() > entries || bytes_ > bytes)) {
+        auto it = map_.find(lru_.back());
+        if (it != map_.end()) {
+            if (it->second.fill) SDL_DestroyTexture(it->second.fill);
+            if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+            bytes_ -= it->second.bytes;
+            map_.erase(it);
+        }
+        lru_.pop_back();
+    }
+}
+
+SDL_Texture* TextTextureCache::Rasterise(const std::string& utf8, int size, bool bold, int outlinePx, int wrapPx, TextAlign align,
+                                         int& w, int& h) {
+    TTF_Font* font = FontLibrary::Get(size, bold, outlinePx);
+    if (!font) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = nullptr;
+    bool multiline = wrapPx > 0 || utf8.find('\n') != std::string::npos;
+    if (multiline) {
+        TTF_SetFontWrappedAlign(font, align == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                   : TTF_WRAPPED_ALIGN_RIGHT);
+        s = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<Uint32>(std::max(0, wrapPx)));
+    } else {
+        s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+    }
+    if (!s) {
+        static int logged = 0;
+        if (logged++ < 5) Log::Warning(std::string("Text: cannot render \"") + utf8.substr(0, 40) + "\": " + TTF_GetError());
+        return nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
+    w = s->w;
+    h = s->h;
+    SDL_FreeSurface(s);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+const TextTextureCache::Entry* TextTextureCache::Get(const DrawText& t) {
+    if (t.utf8.empty() || t.sizePx < 1.f) return nullptr;
+    int size = TextRasterSize(t.sizePx);
+    float k = t.sizePx / static_cast<float>(size);
+    int wrap = t.maxWidthPx > 0 ? std::max(1, static_cast<int>(t.maxWidthPx / k)) : 0;
+    int outlinePx = t.outline.a > 0 ? TextOutlinePx(size) : 0;
+    bool multiline = wrap > 0 || t.utf8.find('\n') != std::string::npos;
+    std::string key;
+    key.reserve(t.utf8.size() + 24);
+    key += t.utf8;
+    key += '\x1f';
+    key += std::to_string(size);
+    key += t.bold ? 'b' : 'r';
+    key += std::to_string(wrap);
+    key += 'o';
+    key += std::to_string(outlinePx);
+    if (multiline) key += static_cast<char>('0' + static_cast<int>(t.align));
+    if (auto it = map_.find(key); it != map_.end()) {
+        ++hits_;
+        if (it->second.lru != lru_.begin()) lru_.splice(lru_.begin(), lru_, it->second.lru);
+        return &it->second;
+    }
+    ++misses_;
+    Entry e;
+    e.rasterSize = size;
+    e.outlinePx = outlinePx;
+    e.fill = Rasterise(t.utf8, size, t.bold, 0, wrap, t.align, e.w, e.h);
+    if (!e.fill) return nullptr;
+    if (outlinePx > 0) e.outline = Rasterise(t.utf8, size, t.bold, outlinePx, wrap, t.align, e.ow, e.oh);
+    e.bytes = static_cast<size_t>(e.w) * e.h * 4 + static_cast<size_t>(e.ow) * e.oh * 4;
+    EvictTo(maxEntries > 0 ? maxEntries - 1 : 0, maxBytes > e.bytes ? maxBytes - e.bytes : 0);
+    lru_.push_front(key);
+    e.lru = lru_.begin();
+    bytes_ += e.bytes;
+    auto [it, ok] = map_.emplace(std::move(key), e);
+    return &it->second;
+}
+
+// ---- playback ----
+
+SdlTarget::~SdlTarget() { Detach(); }
+
+void SdlTarget::Attach(SDL_Renderer* r) {
+    Detach();
+    renderer_ = r;
+    if (r) texts_ = new TextTextureCache(r);
+}
+
+void SdlTarget::Detach() {
+    delete texts_;  // textures belong to the renderer: gone before it
+    texts_ = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+}
+
+void SdlTarget::Play(const DrawList& list, Color clear) {
+    if (!renderer_) return;
+    PlayCommands(list, clear);
+    SDL_RenderFlush(renderer_);
+}
+
+void SdlTarget::FlushGeometry() {
+    if (batch_.empty()) return;
+    SDL_SetRenderDrawBlendMode(renderer_, batchOpaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), batch_.data(),
+                       static_cast<int>(batch_.size()));
+    batch_.clear();
+}
+
+void SdlTarget::ApplyClip() {
+    if (clipStack_.empty()) SDL_RenderSetClipRect(renderer_, nullptr);
+    else SDL_RenderSetClipRect(renderer_, &clipStack_.back());
+}
+
+void SdlTarget::DrawTextCommand(const DrawText& t) {
+    const TextTextureCache::Entry* e = texts_ ? texts_->Get(t) : nullptr;
+    if (!e) return;
+    float k = t.sizePx / static_cast<float>(e->rasterSize);
+    float w = e->w * k, h = e->h * k;
+    float x = t.pos.x - (t.align == TextAlign::Left ? 0.f : t.align == TextAlign::Center ? w * 0.5f : w);
+    float y = t.pos.y - (t.valign == TextVAlign::Top ? 0.f : t.valign == TextVAlign::Middle ? h * 0.5f : h);
+    auto blit = [&](SDL_Texture* tex, Color c, float dx, float dy, float dw, float dh) {
+        SDL_Color sc = ToSdl(c);
+        SDL_SetTextureColorMod(tex, sc.r, sc.g, sc.b);
+        SDL_SetTextureAlphaMod(tex, sc.a);
+        SDL_FRect dst{dx, dy, dw, dh};
+        if (t.rotationDeg == 0.f) {
+            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        } else {
+            // SDL turns clockwise about a point given relative to the destination.
+            SDL_FPoint centre{t.pos.x - dx, t.pos.y - dy};
+            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -t.rotationDeg, &centre, SDL_FLIP_NONE);
+        }
+    };
+    if (e->outline && t.outline.a > 0) {
+        float o = e->outlinePx * k;
+        blit(e->outline, t.outline, x - o, y - o, e->ow * k, e->oh * k);
+    }
+    blit(e->fill, t.color, x, y, w, h);
+}
+
+void SdlTarget::PlayCommands(const DrawList& list, Color clear) {
+    clipStack_.clear();
+    bool clipEmpty = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Color cc = ToSdl(clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, 255);
+    SDL_RenderClear(renderer_);
+
+    const auto& src = list.vertices();
+    verts_.resize(src.size());
+    for (size_t i = 0; i < src.size(); ++i) verts_[i] = {{src[i].pos.x, src[i].pos.y}, ToSdl(src[i].color), {0.f, 0.f}};
+    const auto& idx = list.indices();
+    const int nv = static_cast<int>(verts_.size());
+    batch_.clear();
+
+    for (const auto& cmd : list.commands()) {
+        switch (cmd.kind) {
+            case DrawList::Command::Kind::Geometry: {
+                if (clipEmpty) break;
+                int end = std::min(cmd.first + cmd.count, static_cast<int>(idx.size()));
+                for (int i = cmd.first; i + 2 < end; i += 3) {
+                    const int* tri = &idx[static_cast<size_t>(i)];
+                    if (tri[0] < 0 || tri[1] < 0 || tri[2] < 0 || tri[0] >= nv || tri[1] >= nv || tri[2] >= nv) continue;
+                    RectFill rf;
+                    if (i + 5 < end && idx[static_cast<size_t>(i) + 3] >= 0 && idx[static_cast<size_t>(i) + 4] >= 0 &&
+                        idx[static_cast<size_t>(i) + 5] >= 0 && idx[static_cast<size_t>(i) + 3] < nv &&
+                        idx[static_cast<size_t>(i) + 4] < nv && idx[static_cast<size_t>(i) + 5] < nv &&
+                        AsRect(verts_.data(), tri, rf)) {
+                        FlushGeometry();
+                        SDL_Rect r = ToPixelRect({rf.x0, rf.y0, rf.x1 - rf.x0, rf.y1 - rf.y0});
+                        if (r.w > 0 && r.h > 0) {
+                            if (SameColor(rf.top, rf.bottom)) {
+                                SDL_SetRenderDrawBlendMode(renderer_, rf.top.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                                SDL_SetRenderDrawColor(renderer_, rf.top.r, rf.top.g, rf.top.b, rf.top.a);
+                                SDL_RenderFillRect(renderer_, &r);
+                            } else {
+                                // Vertical gradient: one band per run of rows of the same colour.
+                                float hgt = rf.y1 - rf.y0;
+                                auto rowColour = [&](int row) {
+                                    float t = std::clamp((row + 0.5f - rf.y0) / hgt, 0.f, 1.f);
+                                    auto mix = [t](Uint8 a, Uint8 b) { return static_cast<Uint8>(std::lround(a + (b - a) * t)); };
+                                    return SDL_Color{mix(rf.top.r, rf.bottom.r), mix(rf.top.g, rf.bottom.g), mix(rf.top.b, rf.bottom.b),
+                                                     mix(rf.top.a, rf.bottom.a)};
+                                };
+                                int row = r.y;
+                                while (row < r.y + r.h) {
+                                    SDL_Color c = rowColour(row);
+                                    int run = row + 1;
+                                    while (run < r.y + r.h && SameColor(rowColour(run), c)) ++run;
+                                    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                                    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+                                    SDL_Rect band{r.x, row, r.w, run - row};
+                                    SDL_RenderFillRect(renderer_, &band);
+                                    row = run;
+                                }
+                            }
+                        }
+                        i += 3;
+                        continue;
+                    }
+                    bool opaque = verts_[tri[0]].color.a == 255 && verts_[tri[1]].color.a == 255 && verts_[tri[2]].color.a == 255;
+                    if (!batch_.empty() && opaque != batchOpaque_) FlushGeometry();
+                    batchOpaque_ = opaque;
+                    batch_.insert(batch_.end(), {tri[0], tri[1], tri[2]});
+                }
+                break;
+            }
+            case DrawList::Command::Kind::Text:
+                FlushGeometry();
+                if (!clipEmpty && cmd.text >= 0 && cmd.text < static_cast<int>(list.texts().size()))
+                    DrawTextCommand(list.texts()[static_cast<size_t>(cmd.text)]);
+                break;
+            case DrawList::Command::Kind::PushClip: {
+                FlushGeometry();
+                SDL_Rect r = ToPixelRect(cmd.clip);
+                if (!clipStack_.empty()) {
+                    SDL_Rect out;
+                    if (!SDL_IntersectRect(&r, &clipStack_.back(), &out)) out = {r.x, r.y, 0, 0};
+                    r = out;
+                }
+                clipStack_.push_back(r);
+                // SDL treats an empty clip rectangle as no clipping at all: skip drawing instead.
+                clipEmpty = r.w <= 0 || r.h <= 0;
+                if (!clipEmpty) ApplyClip();
+                break;
+            }
+            case DrawList::Command::Kind::PopClip:
+                FlushGeometry();
+                if (!clipStack_.empty()) clipStack_.pop_back();
+                clipEmpty = !clipStack_.empty() && (clipStack_.back().w <= 0 || clipStack_.back().h <= 0);
+                if (!clipEmpty) ApplyClip();
+                break;
+        }
+    }
+    FlushGeometry();
+    clipStack_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace qv

@@ -1,0 +1,84 @@
+#pragma once
+// Plays a draw list on an SDL_Renderer: geometry through SDL_RenderGeometry in batches, clip
+// rectangles, and text through SDL_ttf with a cache of rendered text textures. Shared by the
+// window and the software targets.
+#include <SDL2/SDL.h>
+
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/render_target.hpp"
+
+namespace qv {
+
+// Rendered text textures by (text, size, bold, wrap width, outline), least recently used out
+// first. Colour is applied when drawing (colour and alpha modulation of white glyphs), so a
+// fading or colour-tweened text reuses its texture instead of rasterising every frame.
+class TextTextureCache {
+public:
+    struct Entry {
+        SDL_Texture* fill = nullptr;
+        SDL_Texture* outline = nullptr;
+        int w = 0, h = 0;      // fill size in raster pixels
+        int ow = 0, oh = 0;    // outline size
+        int outlinePx = 0;
+        int rasterSize = 0;
+        size_t bytes = 0;
+        std::list<std::string>::iterator lru;
+    };
+    explicit TextTextureCache(SDL_Renderer* r) : renderer_(r) {}
+    ~TextTextureCache();
+    TextTextureCache(const TextTextureCache&) = delete;
+    TextTextureCache& operator=(const TextTextureCache&) = delete;
+
+    // Null when the text cannot be drawn (no font, empty).
+    const Entry* Get(const DrawText& t);
+    void Clear();
+    size_t size() const { return map_.size(); }
+    size_t bytes() const { return bytes_; }
+    long misses() const { return misses_; }
+    long hits() const { return hits_; }
+    size_t maxEntries = 512;
+    size_t maxBytes = 48u << 20;
+
+private:
+    SDL_Texture* Rasterise(const std::string& utf8, int size, bool bold, int outlinePx, int wrapPx, TextAlign align, int& w, int& h);
+    void EvictTo(size_t entries, size_t bytes);
+    SDL_Renderer* renderer_;
+    std::unordered_map<std::string, Entry> map_;
+    std::list<std::string> lru_;  // most recent first
+    size_t bytes_ = 0;
+    long misses_ = 0, hits_ = 0;
+};
+
+class SdlTarget : public RenderTarget {
+public:
+    ~SdlTarget() override;
+    bool valid() const override { return renderer_ != nullptr; }
+    void Play(const DrawList& list, Color clear) override;
+    SDL_Renderer* renderer() const { return renderer_; }
+    TextTextureCache* textCache() { return texts_; }
+
+protected:
+    // Called with the renderer already drawing into the frame.
+    void PlayCommands(const DrawList& list, Color clear);
+    void Attach(SDL_Renderer* r);
+    void Detach();
+    SDL_Renderer* renderer_ = nullptr;
+
+private:
+    void FlushGeometry();
+    void DrawTextCommand(const DrawText& t);
+    void ApplyClip();
+    TextTextureCache* texts_ = nullptr;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> batch_;
+    bool batchOpaque_ = true;
+    std::vector<SDL_Rect> clipStack_;
+};
+
+SDL_Color ToSdl(Color c);
+
+}  // namespace qv
