@@ -1,0 +1,219 @@
+#include "app/game_app.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#include "app/system_locale.hpp"
+#include "engine/core/application.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+#include "engine/input/input.hpp"
+#include "engine/net/net.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/software_target.hpp"
+#include "engine/render/test_pattern.hpp"
+#include "engine/render/window_target.hpp"
+
+using namespace qv;
+
+namespace {
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+}
+
+GameApp::GameApp(CommandLine options, RunStats& stats) : options_(std::move(options)), stats_(stats) {}
+
+GameApp::~GameApp() { Shutdown(); }
+
+bool GameApp::Init() {
+    paths_ = AppPaths::Resolve(options_.profileDir);
+    if (!paths_.Create()) return false;
+    Application::headless = options_.headless;
+    Application::persistentDataPath = paths_.profileDir;
+    Application::temporaryCachePath = paths_.cacheDir;
+    Application::contentPath = paths_.contentDir;
+    Application::quitRequested = false;
+    Time::Reset();
+
+    // The seed: given, or drawn once from the system so a plain run differs each time.
+    uint64_t seed = options_.seedGiven ? options_.seed : (static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}());
+    options_.seed = seed;
+    Random::InitState(seed);
+
+    if (options_.headless) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_VIDEO | (options_.headless ? 0u : SDL_INIT_GAMECONTROLLER);
+    if (SDL_Init(flags) != 0) {
+        Log::Error(std::string("SDL could not start: ") + SDL_GetError());
+        return false;
+    }
+    sdlUp_ = true;
+    Application::systemLanguage = SystemLocale();
+
+    if (options_.headless) {
+        target_ = std::make_unique<SoftwareTarget>(1280, 720);
+    } else {
+        WindowOptions wo;
+        wo.fullscreen = options_.fullscreen.value_or(false);
+        auto w = WindowTarget::Create(wo);
+        if (!w) {
+            Log::Error("no window could be opened; try --headless");
+            return false;
+        }
+        window_ = w.get();
+        target_ = std::move(w);
+    }
+    Screen::width = target_->width();
+    Screen::height = target_->height();
+    Screen::fullScreen = options_.fullscreen.value_or(false);
+    Screen::onSetResolution = [this](int w, int h, bool full) {
+        if (window_) {
+            window_->SetFullscreen(full);
+            if (!full) window_->SetSize(w, h);
+            window_->SyncSize();
+        } else if (auto* sw = dynamic_cast<SoftwareTarget*>(target_.get())) {
+            sw->Resize(w, h);
+            Screen::width = w;
+            Screen::height = h;
+        }
+        Screen::fullScreen = full;
+    };
+    Input::Reset();
+    if (window_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_->window(), &ww, &wh);
+        Input::SetWindowSize(ww, wh);
+    }
+    renderer_ = std::make_unique<Renderer>();
+
+    scene_ = std::make_unique<Scene>();
+    scene_->MakeActive();
+    EngineTestPattern(*scene_);
+
+    lastTicks_ = SDL_GetPerformanceCounter();
+    running_ = true;
+    stats_.MarkStartupDone();
+    return true;
+}
+
+double GameApp::FrameSeconds() {
+    if (options_.headless) return kHeadlessFrame;
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastTicks_ = now;
+    return std::clamp(dt, 0.0, 0.25);
+}
+
+void GameApp::ToggleFullscreen() {
+    if (!window_) return;
+    bool full = !Screen::fullScreen;
+    window_->SetFullscreen(full);
+    window_->SyncSize();
+    Screen::fullScreen = full;
+}
+
+void GameApp::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                Application::Quit();
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) ToggleFullscreen();
+                break;
+            case SDL_WINDOWEVENT:
+                if (window_ && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+                    window_->SyncSize();
+                    int ww = 0, wh = 0;
+                    SDL_GetWindowSize(window_->window(), &ww, &wh);
+                    Input::SetWindowSize(ww, wh);
+                }
+                break;
+            default:
+                break;
+        }
+        Input::HandleEvent(e);
+    }
+}
+
+void GameApp::RenderNow() {
+    if (target_ && scene_) renderer_->Render(*scene_, *target_);
+}
+
+bool GameApp::SaveScreenshot(const std::string& path) {
+    RenderNow();
+    bool ok = target_ && target_->Screenshot(path);
+    if (ok) Log::Info("screenshot written to " + path);
+    return ok;
+}
+
+bool GameApp::Step() {
+    if (!running_) return false;
+    stats_.BeginFrame();
+    uint64_t frameStart = SDL_GetPerformanceCounter();
+    PollEvents();
+    Input::BeginFrame();
+    // Esc is "back"; on a screen with nowhere to go back to it leaves the game.
+    if (Input::GetKeyDown(SDL_SCANCODE_ESCAPE) && !options_.autoplay) Application::Quit();
+    Net::Poll();
+
+    double dt = FrameSeconds();
+    if (options_.headless) {
+        Time::realtimeSinceStartup += dt;
+    } else {
+        Time::realtimeSinceStartup = static_cast<double>(SDL_GetTicks64()) / 1000.0;
+    }
+    bool wantShot = !options_.screenshotFile.empty() && !screenshotTaken_ &&
+                    Time::time + dt + 1e-6 >= options_.screenshotAfter;
+    scene_->Frame(static_cast<float>(dt), [&] {
+        // Headless runs draw only the frames someone asked to see.
+        if (!options_.headless || wantShot) RenderNow();
+    });
+    if (wantShot) {
+        screenshotTaken_ = true;
+        if (!target_->Screenshot(options_.screenshotFile))
+            Log::Error("could not write the screenshot " + options_.screenshotFile);
+        else
+            Log::Info("screenshot written to " + options_.screenshotFile);
+    }
+    if (window_) window_->Present();
+    stats_.EndFrame();
+
+    if (options_.seconds > 0 && Time::time + 1e-6 >= options_.seconds) Application::Quit();
+    if (Application::quitRequested) running_ = false;
+
+    if (!options_.headless && Application::targetFrameRate > 0) {
+        // A window paces itself to the target frame rate.
+        double budget = 1.0 / Application::targetFrameRate;
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
+    return running_;
+}
+
+int GameApp::Run() {
+    if (!Init()) return 1;
+    while (Step()) {
+    }
+    Shutdown();
+    return 0;
+}
+
+void GameApp::Shutdown() {
+    running_ = false;
+    scene_.reset();
+    renderer_.reset();
+    target_.reset();
+    window_ = nullptr;
+    Net::Shutdown();
+    if (sdlUp_) {
+        Input::Reset();
+        SDL_Quit();
+        sdlUp_ = false;
+    }
+}

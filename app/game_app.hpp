@@ -1,0 +1,55 @@
+#pragma once
+// The running program: SDL, the window or the headless frame, the scenes and the frame loop.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app_paths.hpp"
+#include "app/command_line.hpp"
+#include "app/run_stats.hpp"
+
+namespace qv {
+class Scene;
+class RenderTarget;
+class Renderer;
+class WindowTarget;
+}  // namespace qv
+
+class GameApp {
+public:
+    GameApp(CommandLine options, RunStats& stats);
+    ~GameApp();
+    // Runs until quit; returns the process exit code.
+    int Run();
+
+    // For the harness: set up without a loop, step frames one by one.
+    bool Init();
+    // One frame; false once the run should end.
+    bool Step();
+    void Shutdown();
+
+    qv::Scene* scene() const { return scene_.get(); }
+    const AppPaths& paths() const { return paths_; }
+    const CommandLine& options() const { return options_; }
+    // Draws the current frame into the target now (headless: only when asked).
+    void RenderNow();
+    bool SaveScreenshot(const std::string& path);
+
+private:
+    void PollEvents();
+    void ToggleFullscreen();
+    double FrameSeconds();
+
+    CommandLine options_;
+    RunStats& stats_;
+    AppPaths paths_;
+    bool sdlUp_ = false;
+    bool running_ = false;
+    bool screenshotTaken_ = false;
+    std::unique_ptr<qv::RenderTarget> target_;
+    qv::WindowTarget* window_ = nullptr;
+    std::unique_ptr<qv::Renderer> renderer_;
+    std::unique_ptr<qv::Scene> scene_;
+    uint64_t lastTicks_ = 0;
+    double wallStart_ = 0;
+};
