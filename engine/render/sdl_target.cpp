@@ -80,6 +80,36 @@ bool AsRect(const SDL_Vertex* v, const int* idx, RectFill& out) {
     out = {std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::max(xs[0], xs[1]), std::max(ys[0], ys[1]), cols[0], cols[2]};
     return true;
 }
+// The two triangles at `i` use four vertices of their own, shared with neither neighbour: a
+// quad drawn as such (a rect), not two triangles of a strip. Inside a strip the rest of the shape
+// goes through the triangle rasteriser, whose edge rule differs slightly from span filling, and
+// mixing the two would open hairline seams.
+bool StandaloneQuad(const std::vector<int>& idx, int i, int first, int end, int nv) {
+    int q[6];
+    for (int k = 0; k < 6; ++k) {
+        q[k] = idx[static_cast<size_t>(i + k)];
+        if (q[k] < 0 || q[k] >= nv) return false;
+    }
+    int distinct[4], nd = 0;
+    for (int k = 0; k < 6; ++k) {
+        bool seen = false;
+        for (int d = 0; d < nd; ++d) seen |= distinct[d] == q[k];
+        if (!seen) {
+            if (nd == 4) return false;
+            distinct[nd++] = q[k];
+        }
+    }
+    if (nd != 4) return false;
+    auto touches = [&](int from) {
+        for (int k = from; k < from + 3; ++k)
+            for (int d = 0; d < 4; ++d)
+                if (idx[static_cast<size_t>(k)] == distinct[d]) return true;
+        return false;
+    };
+    if (i - 3 >= first && touches(i - 3)) return false;
+    if (i + 8 < end && touches(i + 6)) return false;
+    return true;
+}
 }  // namespace
 
 // ---- text textures ----
@@ -182,7 +212,10 @@ SdlTarget::~SdlTarget() { Detach(); }
 void SdlTarget::Attach(SDL_Renderer* r) {
     Detach();
     renderer_ = r;
-    if (r) texts_ = new TextTextureCache(r);
+    if (!r) return;
+    texts_ = new TextTextureCache(r);
+    SDL_RendererInfo info{};
+    snapVertices_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void SdlTarget::Detach() {
@@ -249,7 +282,14 @@ void SdlTarget::PlayCommands(const DrawList& list, Color clear) {
 
     const auto& src = list.vertices();
     verts_.resize(src.size());
-    for (size_t i = 0; i < src.size(); ++i) verts_[i] = {{src[i].pos.x, src[i].pos.y}, ToSdl(src[i].color), {0.f, 0.f}};
+    if (snapVertices_) {
+        // SDL's software triangle filler is only watertight on whole-pixel corners; between
+        // sub-pixel triangles of one shape it can leave hairline gaps.
+        for (size_t i = 0; i < src.size(); ++i)
+            verts_[i] = {{std::nearbyint(src[i].pos.x), std::nearbyint(src[i].pos.y)}, ToSdl(src[i].color), {0.f, 0.f}};
+    } else {
+        for (size_t i = 0; i < src.size(); ++i) verts_[i] = {{src[i].pos.x, src[i].pos.y}, ToSdl(src[i].color), {0.f, 0.f}};
+    }
     const auto& idx = list.indices();
     const int nv = static_cast<int>(verts_.size());
     batch_.clear();
@@ -263,10 +303,7 @@ void SdlTarget::PlayCommands(const DrawList& list, Color clear) {
                     const int* tri = &idx[static_cast<size_t>(i)];
                     if (tri[0] < 0 || tri[1] < 0 || tri[2] < 0 || tri[0] >= nv || tri[1] >= nv || tri[2] >= nv) continue;
                     RectFill rf;
-                    if (i + 5 < end && idx[static_cast<size_t>(i) + 3] >= 0 && idx[static_cast<size_t>(i) + 4] >= 0 &&
-                        idx[static_cast<size_t>(i) + 5] >= 0 && idx[static_cast<size_t>(i) + 3] < nv &&
-                        idx[static_cast<size_t>(i) + 4] < nv && idx[static_cast<size_t>(i) + 5] < nv &&
-                        AsRect(verts_.data(), tri, rf)) {
+                    if (i + 5 < end && StandaloneQuad(idx, i, cmd.first, end, nv) && AsRect(verts_.data(), tri, rf)) {
                         FlushGeometry();
                         SDL_Rect r = ToPixelRect({rf.x0, rf.y0, rf.x1 - rf.x0, rf.y1 - rf.y0});
                         if (r.w > 0 && r.h > 0) {

@@ -76,6 +76,7 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> batch_;
     bool batchOpaque_ = true;
+    bool snapVertices_ = false;
     std::vector<SDL_Rect> clipStack_;
 };
 
