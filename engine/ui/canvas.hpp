@@ -1,0 +1,57 @@
+#pragma once
+// The interface's drawing surface: a screen-space renderable on the "UI" sorting layer that lays
+// out and draws its subtree in tree order (later children on top) in reference units scaled to
+// the screen. The canvas node's own transform is ignored; its rect is the whole screen.
+#include <vector>
+
+#include "engine/render/renderable.hpp"
+#include "engine/ui/ui_rect.hpp"
+
+namespace qv {
+
+class Graphic;
+class Scene;
+
+class Canvas : public Renderable {
+public:
+    Canvas() { sortingLayer = "UI"; }
+
+    Vec2 referenceResolution{1280, 720};
+
+    bool screenSpace() const override { return true; }
+    void Draw(DrawList& out, const RenderContext& ctx) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Reference units to pixels for a screen: match the height when the screen is wider than the
+    // reference aspect, else match the width.
+    static float ScaleFor(float width, float height, Vec2 reference = {1280, 720});
+    // For the current Screen size.
+    float scaleFactor() const;
+    Vec2 size() const;           // canvas units
+    LayoutRect rect() const { Vec2 s = size(); return {0, 0, s.x, s.y}; }
+    Vec2 ScreenToCanvas(Vec2 screenPoint) const;
+    Vec2 CanvasToScreen(Vec2 canvasPoint) const;
+    Mat2D CanvasToScreenMatrix() const;
+
+    // Enabled canvases of a scene ordered back to front (sorting layer, order in layer, then the
+    // order they were switched on); null scene: every scene.
+    static std::vector<Canvas*> Ordered(const Scene* scene);
+
+    // Topmost-last list of the raycast targets under a screen point on this canvas (active,
+    // enabled, not blocked by a canvas group, inside every mask above them).
+    void RaycastAll(Vec2 screenPoint, std::vector<Graphic*>& hits) const;
+
+private:
+    long enableSeq_ = 0;
+};
+
+// Multiplied alpha and flags of the canvas groups above (and on) a node, up to its canvas.
+struct GroupState {
+    float alpha = 1.f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+GroupState GroupStateOf(const Node* node);
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+#pragma once
+// Anything the canvas draws for an element (Image, Text). The colour is the authored colour;
+// `tintColor` is a second multiplier owned by transitions (a button's pressed tint), so colour
+// tweens and tints do not fight.
+#include "engine/core/behaviour.hpp"
+#include "engine/core/draw_list.hpp"
+#include "engine/core/math.hpp"
+#include "engine/ui/ui_rect.hpp"
+
+namespace qv {
+
+struct UIDrawContext {
+    DrawList& out;
+    Mat2D localToPixels;   // node local units -> target pixels (y down)
+    LayoutRect rect;       // the element's rect in local units
+    Color multiplier;      // canvas tint x group alpha x tintColor
+    float pixelsPerUnit;   // local units to pixels (geometric mean of the axes)
+    float rotationDeg;     // counter-clockwise on screen
+};
+
+class Graphic : public Behaviour {
+public:
+    Color color = Color::White();
+    Color tintColor = Color::White();
+    bool raycastTarget = true;
+
+    virtual void Populate(UIDrawContext& ctx) = 0;
+    // Hit test in local units; the rect by default.
+    virtual bool HitTest(Vec2 local, const LayoutRect& rect) const { return rect.Contains(local); }
+};
+
+}  // namespace qv

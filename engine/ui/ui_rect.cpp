@@ -1,0 +1,133 @@
+#include "engine/ui/ui_rect.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/node.hpp"
+#include "engine/ui/canvas.hpp"
+
+namespace qv {
+
+void UIRect::Stretch(float inset) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    anchoredPosition = {0, 0};
+    sizeDelta = {-2 * inset, -2 * inset};
+}
+
+void UIRect::SetSize(Vec2 want) {
+    // The parent's size decides how much the anchors already span.
+    Vec2 parentSize{0, 0};
+    if (node() && node()->parent()) {
+        UIResolved p;
+        ResolveUI(node()->parent(), p);
+        parentSize = p.rect.size();
+    }
+    sizeDelta = {want.x - (anchorMax.x - anchorMin.x) * parentSize.x, want.y - (anchorMax.y - anchorMin.y) * parentSize.y};
+}
+
+LayoutRect UIRect::Apply(const LayoutRect& parent) {
+    Vec2 aMin{parent.x + anchorMin.x * parent.w, parent.y + anchorMin.y * parent.h};
+    Vec2 aMax{parent.x + anchorMax.x * parent.w, parent.y + anchorMax.y * parent.h};
+    Vec2 sz{std::max(0.f, aMax.x - aMin.x + sizeDelta.x), std::max(0.f, aMax.y - aMin.y + sizeDelta.y)};
+    Vec2 ref{aMin.x + (aMax.x - aMin.x) * pivot.x, aMin.y + (aMax.y - aMin.y) * pivot.y};
+    Node* n = node();
+    if (n) {
+        Vec2 local = n->localPosition.xy();
+        // Whichever of the two views was written since the last layout wins; code that sets
+        // anchoredPosition and a tween that moves the node both move the element.
+        if (synced_ && anchoredPosition == lastAnchored_ && local != lastLocal_) anchoredPosition = local - ref;
+        Vec2 pos = ref + anchoredPosition;
+        n->localPosition.x = pos.x;
+        n->localPosition.y = pos.y;
+        lastLocal_ = pos;
+        lastAnchored_ = anchoredPosition;
+        synced_ = true;
+    }
+    return {-pivot.x * sz.x, -pivot.y * sz.y, sz.x, sz.y};
+}
+
+LayoutRect LayoutChild(Node* child, const LayoutRect& parentRect) {
+    if (auto* r = child->GetComponent<UIRect>()) return r->Apply(parentRect);
+    return parentRect;
+}
+
+bool ResolveUI(const Node* node, UIResolved& out) {
+    out = UIResolved{};
+    if (!node) return false;
+    std::vector<Node*> chain;  // from the node up to (not including) the canvas node
+    Canvas* canvas = nullptr;
+    for (Node* n = const_cast<Node*>(node); n; n = n->parent()) {
+        if (auto* c = n->GetComponent<Canvas>()) {
+            canvas = c;
+            break;
+        }
+        chain.push_back(n);
+    }
+    LayoutRect rect = canvas ? canvas->rect() : LayoutRect{};
+    Mat2D m;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        rect = LayoutChild(*it, rect);
+        m = m * (*it)->LocalMatrix();
+    }
+    out.canvas = canvas;
+    out.toCanvas = m;
+    out.rect = rect;
+    return canvas != nullptr;
+}
+
+Vec2 UIRect::size() const { return rect().size(); }
+
+LayoutRect UIRect::rect() const {
+    UIResolved r;
+    ResolveUI(node(), r);
+    return r.rect;
+}
+
+Canvas* UIRect::canvas() const {
+    UIResolved r;
+    ResolveUI(node(), r);
+    return r.canvas;
+}
+
+Mat2D UIRect::LocalToCanvas() const {
+    UIResolved r;
+    ResolveUI(node(), r);
+    return r.toCanvas;
+}
+
+Mat2D UIRect::LocalToScreen() const {
+    UIResolved r;
+    ResolveUI(node(), r);
+    return r.canvas ? r.canvas->CanvasToScreenMatrix() * r.toCanvas : r.toCanvas;
+}
+
+void UIRect::GetScreenCorners(Vec2 out[4]) const {
+    UIResolved r;
+    ResolveUI(node(), r);
+    Mat2D m = r.canvas ? r.canvas->CanvasToScreenMatrix() * r.toCanvas : r.toCanvas;
+    const LayoutRect& a = r.rect;
+    out[0] = m.Apply({a.x, a.y});
+    out[1] = m.Apply({a.x, a.y + a.h});
+    out[2] = m.Apply({a.x + a.w, a.y + a.h});
+    out[3] = m.Apply({a.x + a.w, a.y});
+}
+
+Vec2 UIRect::screenCenter() const {
+    UIResolved r;
+    ResolveUI(node(), r);
+    Mat2D m = r.canvas ? r.canvas->CanvasToScreenMatrix() * r.toCanvas : r.toCanvas;
+    return m.Apply(r.rect.center());
+}
+
+bool UIRect::ContainsScreenPoint(Vec2 p) const {
+    UIResolved r;
+    ResolveUI(node(), r);
+    Mat2D m = r.canvas ? r.canvas->CanvasToScreenMatrix() * r.toCanvas : r.toCanvas;
+    if (std::fabs(m.Det()) < 1e-12f) return false;  // scaled to nothing
+    return r.rect.Contains(m.Inverse().Apply(p));
+}
+
+Vec2 UIRect::ScreenPointToLocal(Vec2 p) const { return LocalToScreen().Inverse().Apply(p); }
+
+}  // namespace qv

@@ -1,0 +1,75 @@
+#pragma once
+// The layout of an interface element inside its parent's rectangle, the way phone UI toolkits do
+// it: anchors (fractions of the parent rect), a pivot (fraction of the own rect), the pivot's
+// offset from the anchor reference point and the size beyond the anchors' span.
+//
+// Units are canvas units (reference pixels, 1280 x 720 on a 16:9 screen), y up. The node's local
+// position is the pivot's place in the parent's rect space and is kept in step with
+// anchoredPosition: writing either one (a tween moving the node, code setting anchoredPosition)
+// moves the element, and a parent resize keeps anchoredPosition. Node rotation and scale apply
+// about the pivot. A node under a canvas without a UIRect passes its parent's rect through.
+#include "engine/core/behaviour.hpp"
+#include "engine/core/math.hpp"
+
+namespace qv {
+
+class Canvas;
+class Node;
+
+struct LayoutRect {
+    float x = 0, y = 0, w = 0, h = 0;  // x, y: bottom-left corner
+    Vec2 min() const { return {x, y}; }
+    Vec2 max() const { return {x + w, y + h}; }
+    Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+    Vec2 size() const { return {w, h}; }
+    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+};
+
+class UIRect : public Behaviour {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+
+    void SetAnchors(Vec2 min, Vec2 max) { anchorMin = min; anchorMax = max; }
+    // Anchors at the parent's corners, inset on every side.
+    void Stretch(float inset = 0.f);
+    // Sets sizeDelta so the resolved size becomes `size` with the current anchors.
+    void SetSize(Vec2 size);
+
+    // Resolved now (the chain up to the canvas is laid out first).
+    Vec2 size() const;
+    LayoutRect rect() const;        // in the node's local space (the pivot at 0, 0)
+    Canvas* canvas() const;         // the canvas above, or null
+    Mat2D LocalToCanvas() const;    // local units to canvas units
+    Mat2D LocalToScreen() const;    // local units to screen points
+    // Corners in screen points: bottom-left, top-left, top-right, bottom-right.
+    void GetScreenCorners(Vec2 out[4]) const;
+    Vec2 screenCenter() const;      // the rect's centre in screen points
+    bool ContainsScreenPoint(Vec2 screenPoint) const;
+    Vec2 ScreenPointToLocal(Vec2 screenPoint) const;
+
+    // Layout step used by the canvas: places the node inside the parent rect (parent local space)
+    // and returns the own rect in local space.
+    LayoutRect Apply(const LayoutRect& parentRect);
+
+private:
+    Vec2 lastAnchored_;
+    Vec2 lastLocal_;
+    bool synced_ = false;
+};
+
+// The laid-out state of any node under a canvas.
+struct UIResolved {
+    Canvas* canvas = nullptr;
+    Mat2D toCanvas;     // node local -> canvas units
+    LayoutRect rect;    // in node local space
+};
+// Lays out the chain from the canvas down to `node`; false when no canvas is above it.
+bool ResolveUI(const Node* node, UIResolved& out);
+// One layout step below a parent whose rect (in its own space) is `parentRect`.
+LayoutRect LayoutChild(Node* child, const LayoutRect& parentRect);
+
+}  // namespace qv
