@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/behaviour.hpp"
 
 namespace qv {
@@ -43,14 +44,13 @@ private:
     AudioClipPtr playing_;
     bool playingLoop_ = false;
     float startTime_ = 0.f;
-    int channel_ = -1;
+    AudioChannel channel_;
     struct OneShot {
-        int channel;
+        AudioChannel channel;
         AudioClipPtr clip;
         float endTime;
     };
     std::vector<OneShot> oneShots_;
-    bool playedOnAwake_ = false;
 };
 
 }  // namespace qv

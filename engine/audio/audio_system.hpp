@@ -3,6 +3,7 @@
 // play is recorded (game time, source node, clip) in a bounded list tests read, and stops are
 // counted, so a headless run can be checked for what it would have sounded.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ struct PlayRecord {
     std::string clip;
     bool oneShot = false;   // PlayOneShot rather than Play
     float volume = 1.f;
+};
+
+// A mixer channel lent to one sound; the id tells a later sound on the same channel apart.
+struct AudioChannel {
+    int index = -1;
+    uint64_t id = 0;
 };
 
 struct StopRecord {
@@ -56,10 +63,10 @@ public:
 
 private:
     friend class AudioSource;
-    // Backend hooks for AudioSource; a channel is -1 when silent or nothing could play.
-    static int StartChannel(const AudioClipPtr& clip, float volume, bool loop);
-    static void StopChannel(int channel);
-    static void SetChannelVolume(int channel, float volume);
+    // Backend hooks for AudioSource; the channel's index is -1 when silent or nothing could play.
+    static AudioChannel StartChannel(const AudioClipPtr& clip, float volume, bool loop);
+    static void StopChannel(const AudioChannel& channel);
+    static void SetChannelVolume(const AudioChannel& channel, float volume);
     static void RecordPlay(const AudioSource& source, const AudioClip& clip, bool oneShot, float volume);
     static void RecordStop(const AudioSource& source, const std::string& clip);
 };

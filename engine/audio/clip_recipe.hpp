@@ -148,6 +148,10 @@ std::optional<ClipRecipe> ParseClipRecipe(const nlohmann::json& clip, std::strin
 
 // Seconds from the clip's start until it falls silent (before any "length" or loop cut).
 float NaturalLength(const ClipRecipe& recipe);
+// Seconds an echo rings on after its source stops (0 when off).
+float EchoTail(const EchoSpec& echo);
+// Seconds from one repeat of a voice to the next.
+float RepeatInterval(const VoiceSpec& voice);
 // The clip's final length in seconds: "length" if given, else the music's length for a loop,
 // else the natural length.
 float ClipLength(const ClipRecipe& recipe);

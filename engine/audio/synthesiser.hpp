@@ -9,6 +9,8 @@
 
 namespace qv {
 
+// Sample frames the recipe's clip has (ClipLength at 44100 Hz, at least one).
+int ClipFrames(const ClipRecipe& recipe);
 // Interleaved 16-bit samples at 44100 Hz, ClipLength(recipe) long, one or two channels.
 std::vector<int16_t> SynthesiseSamples(const ClipRecipe& recipe);
 // A ready clip.

@@ -1,9 +1,25 @@
 #pragma once
 // The profile file: SQLite in WAL mode, one row per key in table `prefs`(key, type, value).
+//
+// Every write is committed before it returns (write-through), so a process killed after a Set
+// returned keeps that value. Reads come from an in-memory copy loaded at open and never touch
+// the disk. The game's connection never checkpoints inline (a checkpoint can stall a write for
+// milliseconds): a background thread with its own connection copies the log into the database
+// and truncates it, so the -wal file stays small.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 
 #include "engine/prefs/prefs.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qv {
 
@@ -11,5 +27,71 @@ namespace qv {
 // moved aside with a log line and a fresh profile starts. Returns null only when even a fresh
 // file cannot be created (the caller then falls back to memory).
 std::shared_ptr<PrefsStore> OpenSqliteStore(const std::string& path);
+
+class SqliteStore : public PrefsStore {
+public:
+    // As OpenSqliteStore, with the concrete type (tests and benchmarks look inside).
+    static std::shared_ptr<SqliteStore> Open(const std::string& path);
+    ~SqliteStore() override;
+
+    std::optional<Value> Read(const std::string& key) const override;
+    void Write(const std::string& key, const Value& value) override;
+    void Erase(const std::string& key) override;
+    void EraseAll() override;
+    std::vector<std::string> Keys() const override;
+
+    const std::string& path() const { return path_; }
+    // Where a damaged file found at open was moved ("" when the file was sound).
+    const std::string& movedAside() const { return movedAside_; }
+    // Checkpoints the background thread completed (the log truncated).
+    int truncations() const { return truncations_.load(); }
+    // Writes not yet committed because the disk refused them; retried with every later write.
+    size_t pendingWrites() const { return pending_.size(); }
+    // Blocks until the background thread has checkpointed everything written so far (tests).
+    void WaitForCheckpoint();
+
+    // The -wal file is truncated once it passes this size (bytes); a background tunable.
+    static constexpr long long kTruncateAbove = 256 * 1024;
+
+private:
+    SqliteStore() = default;
+    int OpenFile(std::string* reason);  // an OpenResult
+    void CloseFile();
+    bool Commit(const std::string& key, const std::optional<Value>& value);
+    bool CommitEraseAll();
+    void RetryPending();
+    void StartCheckpointer();
+    void CheckpointLoop();
+    bool CheckpointOnce(bool force);
+    static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
+
+    std::string path_;
+    std::string movedAside_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+    sqlite3_stmt* eraseAll_ = nullptr;
+    std::unordered_map<std::string, Value> cache_;
+    // Values the disk refused (nullopt: an erase), in the order they were made.
+    std::map<std::string, std::optional<Value>> pending_;
+    bool pendingEraseAll_ = false;
+    bool reportedFailure_ = false;
+
+    // Background checkpointing. The gate is held by every write on the game's thread and by the
+    // checkpointer only for the instant it truncates the log.
+    std::mutex gate_;
+    std::atomic<uint64_t> commits_{0};
+    std::atomic<int> walFrames_{0};
+    std::atomic<int> truncations_{0};
+    std::atomic<uint64_t> checkpointedUpTo_{0};
+    std::atomic<bool> forceRequested_{false};
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    bool stop_ = false;
+    std::thread checkpointer_;
+    sqlite3* checkpointDb_ = nullptr;
+    bool inlineCheckpoints_ = false;  // no background connection could be opened
+};
 
 }  // namespace qv

@@ -1,0 +1,131 @@
+#include "engine/audio/audio_clip_library.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include "engine/audio/clip_recipe.hpp"
+#include "engine/audio/synthesiser.hpp"
+#include "engine/core/log.hpp"
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+int AudioClipLibrary::Load(const std::string& fileOrFolder) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    if (fs::is_directory(fileOrFolder, ec)) {
+        for (auto& entry : fs::directory_iterator(fileOrFolder, ec))
+            if (entry.is_regular_file(ec) && entry.path().extension() == ".json") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+    } else if (fs::is_regular_file(fileOrFolder, ec)) {
+        files.emplace_back(fileOrFolder);
+    } else {
+        Log::Error("Sounds: no recipe file or folder at " + fileOrFolder);
+        return 0;
+    }
+    int added = 0;
+    for (auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            Log::Error("Sounds: cannot read " + path.string());
+            continue;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+        if (doc.is_discarded()) {
+            Log::Error("Sounds: " + path.string() + " is not valid JSON; its recipes are skipped");
+            continue;
+        }
+        added += LoadJson(doc, path.filename().string());
+    }
+    return added;
+}
+
+int AudioClipLibrary::LoadJson(const nlohmann::json& document, const std::string& source) {
+    const nlohmann::json* list = &document;
+    nlohmann::json single;
+    if (document.is_object()) {
+        if (auto it = document.find("clips"); it != document.end()) {
+            list = &*it;
+        } else {
+            single = nlohmann::json::array({document});
+            list = &single;
+        }
+    }
+    if (!list->is_array()) {
+        Log::Error("Sounds: " + source + " holds no list of clips");
+        return 0;
+    }
+    int added = 0;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const nlohmann::json& entry = (*list)[i];
+        std::string error;
+        auto recipe = ParseClipRecipe(entry, &error);
+        if (!recipe) {
+            std::string label = entry.is_object() && entry.contains("name") && entry["name"].is_string()
+                                    ? "'" + entry["name"].get<std::string>() + "'"
+                                    : "#" + std::to_string(i + 1);
+            Log::Error("Sound recipe " + label + " in " + source + " skipped: " + error);
+            continue;
+        }
+        AudioClipPtr clip;
+        if (recipe->loop) {
+            // Music is tens of seconds of samples: made on a worker so start-up does not wait for it.
+            int frames = ClipFrames(*recipe);
+            auto pending = std::async(std::launch::async, [r = *recipe] { return SynthesiseSamples(r); }).share();
+            clip = std::make_shared<AudioClip>(recipe->name, recipe->stereo ? 2 : 1, frames, true, std::move(pending));
+        } else {
+            clip = Synthesise(*recipe);
+        }
+        if (Has(recipe->name)) Log::Warning("Sounds: clip '" + recipe->name + "' in " + source + " replaces an earlier one");
+        Add(std::move(clip));
+        ++added;
+    }
+    return added;
+}
+
+void AudioClipLibrary::Add(AudioClipPtr clip) {
+    if (!clip) return;
+    std::string name = clip->name();
+    clips_[name] = std::move(clip);
+}
+
+AudioClipPtr AudioClipLibrary::Get(std::string_view name) const {
+    auto it = clips_.find(name);
+    if (it != clips_.end()) return it->second;
+    if (std::find(reportedMissing_.begin(), reportedMissing_.end(), name) == reportedMissing_.end()) {
+        reportedMissing_.emplace_back(name);
+        Log::Error("Sounds: no clip named '" + std::string(name) + "'");
+    }
+    return nullptr;
+}
+
+bool AudioClipLibrary::Has(std::string_view name) const { return clips_.find(name) != clips_.end(); }
+
+std::vector<std::string> AudioClipLibrary::Names() const {
+    std::vector<std::string> out;
+    out.reserve(clips_.size());
+    for (auto& [name, clip] : clips_) out.push_back(name);
+    return out;
+}
+
+void AudioClipLibrary::Clear() {
+    clips_.clear();
+    reportedMissing_.clear();
+}
+
+void AudioClipLibrary::FinishAll() const {
+    for (auto& [name, clip] : clips_) clip->samples();
+}
+
+AudioClipLibrary& AudioClipLibrary::Shared() {
+    static AudioClipLibrary library;
+    return library;
+}
+
+}  // namespace qv

@@ -1,0 +1,232 @@
+#include "engine/audio/audio_system.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/time.hpp"
+
+namespace qv {
+
+namespace {
+
+// A clip in the device's own format, made on its first play and kept until shutdown.
+struct DeviceClip {
+    AudioClipPtr clip;  // keeps the samples' owner alive while the mixer may read them
+    Uint8* data = nullptr;
+    Mix_Chunk* chunk = nullptr;
+};
+
+struct State {
+    bool initialised = false;
+    bool device = false;
+    bool sdlAudioOurs = false;
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    float master = 1.f;
+    std::unordered_map<const AudioClip*, DeviceClip> deviceClips;
+    std::vector<uint64_t> channelIds;     // who holds each mixer channel (0 = nobody)
+    std::vector<float> channelVolumes;    // the holder's own volume, before the master volume
+    uint64_t nextId = 1;
+    std::deque<PlayRecord> played;
+    std::deque<StopRecord> stopped;
+    int stopCount = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+int MixVolume(float volume) {
+    return std::clamp(static_cast<int>(std::lround(volume * S().master * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
+
+Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
+    State& s = S();
+    auto it = s.deviceClips.find(clip.get());
+    if (it != s.deviceClips.end()) return it->second.chunk;
+    const std::vector<int16_t>& pcm = clip->samples();
+    const int bytes = static_cast<int>(pcm.size() * sizeof(int16_t));
+    if (bytes == 0) return nullptr;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->frequency(), s.format,
+                          static_cast<Uint8>(s.channels), s.frequency) < 0) {
+        Log::Error("Sound: cannot convert clip '" + clip->name() + "' for the device: " + SDL_GetError());
+        return nullptr;
+    }
+    cvt.len = bytes;
+    cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(bytes) * static_cast<size_t>(cvt.len_mult)));
+    if (!cvt.buf) return nullptr;
+    std::memcpy(cvt.buf, pcm.data(), static_cast<size_t>(bytes));
+    int length = bytes;
+    if (cvt.needed) {
+        if (SDL_ConvertAudio(&cvt) < 0) {
+            Log::Error("Sound: cannot convert clip '" + clip->name() + "': " + SDL_GetError());
+            SDL_free(cvt.buf);
+            return nullptr;
+        }
+        length = cvt.len_cvt;
+    }
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(cvt.buf, static_cast<Uint32>(length));
+    if (!chunk) {
+        SDL_free(cvt.buf);
+        return nullptr;
+    }
+    s.deviceClips[clip.get()] = DeviceClip{clip, cvt.buf, chunk};
+    return chunk;
+}
+
+// A mixer channel that is not sounding; the mixer gets more channels when all are busy.
+int FreeChannel() {
+    State& s = S();
+    for (size_t ch = 0; ch < s.channelIds.size(); ++ch)
+        if (!Mix_Playing(static_cast<int>(ch))) return static_cast<int>(ch);
+    size_t old = s.channelIds.size();
+    size_t grown = std::max<size_t>(16, old * 2);
+    Mix_AllocateChannels(static_cast<int>(grown));
+    s.channelIds.resize(grown, 0);
+    s.channelVolumes.resize(grown, 1.f);
+    return static_cast<int>(old);
+}
+
+std::string NodeName(const AudioSource& source) { return source.node() ? source.node()->name : std::string(); }
+
+}  // namespace
+
+bool AudioSystem::Init(bool silent) {
+    Shutdown();
+    State& s = S();
+    s.initialised = true;
+    if (silent) return false;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::Warning(std::string("Sound: no audio system (") + SDL_GetError() + "); running silent");
+            return false;
+        }
+        s.sdlAudioOurs = true;
+    }
+    if (Mix_OpenAudio(AudioClip::kFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
+        Log::Warning(std::string("Sound: no audio device (") + Mix_GetError() + "); running silent");
+        if (s.sdlAudioOurs) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s.sdlAudioOurs = false;
+        return false;
+    }
+    Mix_QuerySpec(&s.frequency, &s.format, &s.channels);
+    Mix_AllocateChannels(16);
+    s.channelIds.assign(16, 0);
+    s.channelVolumes.assign(16, 1.f);
+    s.device = true;
+    Log::Info("Sound: device open at " + std::to_string(s.frequency) + " Hz, " + std::to_string(s.channels) +
+              " channels");
+    return true;
+}
+
+void AudioSystem::Shutdown() {
+    State& s = S();
+    if (s.device) {
+        Mix_HaltChannel(-1);
+        for (auto& [key, dc] : s.deviceClips) {
+            Mix_FreeChunk(dc.chunk);
+            SDL_free(dc.data);
+        }
+        s.deviceClips.clear();
+        Mix_CloseAudio();
+        if (s.sdlAudioOurs) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    s.sdlAudioOurs = false;
+    s.device = false;
+    s.initialised = false;
+    s.channelIds.clear();
+    s.channelVolumes.clear();
+}
+
+bool AudioSystem::initialised() { return S().initialised; }
+bool AudioSystem::hasDevice() { return S().device; }
+
+const std::deque<PlayRecord>& AudioSystem::Played() { return S().played; }
+const std::deque<StopRecord>& AudioSystem::Stopped() { return S().stopped; }
+
+void AudioSystem::ClearPlayed() {
+    S().played.clear();
+    S().stopped.clear();
+    S().stopCount = 0;
+}
+
+int AudioSystem::StopCount() { return S().stopCount; }
+
+int AudioSystem::CountPlayed(std::string_view clip, std::string_view node) {
+    int n = 0;
+    for (auto& r : S().played)
+        if (r.clip == clip && (node.empty() || r.node == node)) ++n;
+    return n;
+}
+
+const PlayRecord* AudioSystem::LastPlayed() { return S().played.empty() ? nullptr : &S().played.back(); }
+
+void AudioSystem::SetMasterVolume(float volume) {
+    State& s = S();
+    s.master = std::clamp(volume, 0.f, 1.f);
+    if (!s.device) return;
+    for (size_t ch = 0; ch < s.channelIds.size(); ++ch)
+        if (s.channelIds[ch] != 0) Mix_Volume(static_cast<int>(ch), MixVolume(s.channelVolumes[ch]));
+}
+
+float AudioSystem::masterVolume() { return S().master; }
+
+AudioChannel AudioSystem::StartChannel(const AudioClipPtr& clip, float volume, bool loop) {
+    State& s = S();
+    if (!s.device || !clip) return {};
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) return {};
+    int ch = FreeChannel();
+    Mix_Volume(ch, MixVolume(volume));
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+        Log::Warning("Sound: cannot play '" + clip->name() + "': " + Mix_GetError());
+        return {};
+    }
+    AudioChannel handle{ch, s.nextId++};
+    s.channelIds[static_cast<size_t>(ch)] = handle.id;
+    s.channelVolumes[static_cast<size_t>(ch)] = volume;
+    return handle;
+}
+
+void AudioSystem::StopChannel(const AudioChannel& channel) {
+    State& s = S();
+    if (!s.device || channel.index < 0 || static_cast<size_t>(channel.index) >= s.channelIds.size()) return;
+    // Only the sound that was started with this handle: the channel may have moved on to another.
+    if (s.channelIds[static_cast<size_t>(channel.index)] != channel.id) return;
+    Mix_HaltChannel(channel.index);
+    s.channelIds[static_cast<size_t>(channel.index)] = 0;
+}
+
+void AudioSystem::SetChannelVolume(const AudioChannel& channel, float volume) {
+    State& s = S();
+    if (!s.device || channel.index < 0 || static_cast<size_t>(channel.index) >= s.channelIds.size()) return;
+    if (s.channelIds[static_cast<size_t>(channel.index)] != channel.id) return;
+    s.channelVolumes[static_cast<size_t>(channel.index)] = volume;
+    Mix_Volume(channel.index, MixVolume(volume));
+}
+
+void AudioSystem::RecordPlay(const AudioSource& source, const AudioClip& clip, bool oneShot, float volume) {
+    State& s = S();
+    s.played.push_back(PlayRecord{Time::time, NodeName(source), clip.name(), oneShot, volume});
+    while (s.played.size() > std::max<size_t>(1, maxRecords)) s.played.pop_front();
+}
+
+void AudioSystem::RecordStop(const AudioSource& source, const std::string& clip) {
+    State& s = S();
+    ++s.stopCount;
+    s.stopped.push_back(StopRecord{Time::time, NodeName(source), clip});
+    while (s.stopped.size() > std::max<size_t>(1, maxRecords)) s.stopped.pop_front();
+}
+
+}  // namespace qv
