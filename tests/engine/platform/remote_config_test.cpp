@@ -1,0 +1,103 @@
+#include "engine/platform/remote_config.hpp"
+
+#include "../net/http_test_server.hpp"
+#include "platform_test_support.hpp"
+
+using namespace qv;
+using nlohmann::json;
+using qvtest::HttpTestServer;
+using qvtest::PlatformTest;
+
+namespace {
+
+bool Pump(const std::function<bool()>& done, double seconds = 5.0) {
+    return qvtest::PumpUntil([] { Net::Poll(); }, done, seconds);
+}
+
+struct RemoteConfigTest : PlatformTest {
+    HttpTestServer server;
+    void SetUp() override {
+        PlatformTest::SetUp();
+        ASSERT_TRUE(server.running());
+        server.Route("/config", {200, R"({"welcome":"hi","coins":25,"ratio":"0.5","on":true,"nested":{"a":1}})",
+                                 "application/json", {}, false});
+        server.Route("/not-object", {200, "[1,2,3]", "application/json", {}, false});
+        server.Route("/garbage", {200, "{nope", "application/json", {}, false});
+        server.Route("/hang", {200, "", "text/plain", {}, true});
+        RemoteConfig::SetDefaults(json{{"welcome", "default"}, {"coins", 10}, {"extra", "kept"}});
+    }
+    RemoteConfig::FetchResult Fetch(const std::string& path) {
+        RemoteConfig::FetchResult got;
+        bool done = false;
+        RemoteConfig::FetchAsync(path.empty() ? "" : server.Url(path), [&](const RemoteConfig::FetchResult& r) {
+            got = r;
+            done = true;
+        });
+        EXPECT_EQ(RemoteConfig::LastFetchStatus(), RemoteConfig::FetchStatus::Pending);
+        EXPECT_TRUE(Pump([&] { return done; }));
+        return got;
+    }
+};
+
+TEST_F(RemoteConfigTest, FetchedValuesApplyOnlyAfterActivate) {
+    EXPECT_FALSE(RemoteConfig::Activate());
+    auto r = Fetch("/config");
+    EXPECT_EQ(r.status, RemoteConfig::FetchStatus::Success);
+    EXPECT_EQ(r.valueCount, 4u);  // the nested object is not a value
+    EXPECT_EQ(RemoteConfig::GetString("welcome"), "default");
+    EXPECT_FALSE(RemoteConfig::LastFetchTime().empty());
+
+    EXPECT_TRUE(RemoteConfig::Activate());
+    EXPECT_FALSE(RemoteConfig::Activate());
+    EXPECT_EQ(RemoteConfig::GetString("welcome"), "hi");
+    EXPECT_EQ(RemoteConfig::GetInt("coins"), 25);
+    EXPECT_FLOAT_EQ(RemoteConfig::GetFloat("ratio"), 0.5f);
+    EXPECT_TRUE(RemoteConfig::GetBool("on"));
+    EXPECT_EQ(RemoteConfig::GetString("extra"), "kept");  // defaults fill what the server left out
+    EXPECT_FALSE(RemoteConfig::HasValue("nested"));
+    EXPECT_EQ(RemoteConfig::GetInt("welcome", -1), -1);    // text that is no number
+    EXPECT_EQ(RemoteConfig::GetString("absent", "fb"), "fb");
+    EXPECT_EQ(server.Requests().back().path, "/config");
+}
+
+TEST_F(RemoteConfigTest, FailedFetchesKeepTheCurrentValuesAndAreLogged) {
+    ASSERT_EQ(Fetch("/config").status, RemoteConfig::FetchStatus::Success);
+    ASSERT_TRUE(RemoteConfig::Activate());
+    for (const std::string path : {"/missing", "/not-object", "/garbage", ""}) {
+        Log::Clear();
+        auto r = Fetch(path);
+        EXPECT_EQ(r.status, RemoteConfig::FetchStatus::Failure) << path;
+        EXPECT_FALSE(r.error.empty()) << path;
+        EXPECT_EQ(RemoteConfig::LastFetchStatus(), RemoteConfig::FetchStatus::Failure);
+        EXPECT_TRUE(Log::Contains("remote config: fetch failed")) << path;
+        EXPECT_FALSE(RemoteConfig::Activate()) << path;
+        EXPECT_EQ(RemoteConfig::GetInt("coins"), 25) << path;
+    }
+}
+
+TEST_F(RemoteConfigTest, TimeOutFallsBackToDefaults) {
+    Settings::Override("remoteConfig.timeoutSeconds", "0.3");
+    auto r = Fetch("/hang");
+    EXPECT_EQ(r.status, RemoteConfig::FetchStatus::Failure);
+    EXPECT_EQ(RemoteConfig::GetInt("coins"), 10);
+    EXPECT_EQ(RemoteConfig::GetString("welcome"), "default");
+}
+
+TEST_F(RemoteConfigTest, AddressAndDefaultsComeFromSettingsAndAPendingFetchIsJoined) {
+    Settings::Override("remoteConfig.url", server.Url("/config"));
+    qvtest::ScratchDir d;
+    d.Write("s.json", R"({"remoteConfig": {"defaults": {"coins": 99, "bad": [1]}}})");
+    ASSERT_TRUE(Settings::Load(d / "s.json"));
+    RemoteConfig::LoadDefaultsFromSettings();
+    EXPECT_EQ(RemoteConfig::GetInt("coins"), 99);
+    EXPECT_FALSE(RemoteConfig::HasValue("bad"));
+
+    int calls = 0;
+    auto first = RemoteConfig::FetchAsync([&](const RemoteConfig::FetchResult&) { ++calls; });
+    auto second = RemoteConfig::FetchAsync([&](const RemoteConfig::FetchResult&) { ++calls; });
+    EXPECT_EQ(first.id(), second.id());
+    ASSERT_TRUE(Pump([&] { return calls == 2; }));
+    EXPECT_EQ(server.RequestCount("/config"), 1);
+}
+
+}  // namespace
