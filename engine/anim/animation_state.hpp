@@ -1,0 +1,120 @@
+#pragma once
+// Tracks of animations played on a skeleton: each track plays one animation at a time (cross-fading
+// from the one before over the mix time) with a queue of animations to follow. Higher tracks are
+// applied over lower ones.
+//
+//   state.SetAnimation(0, "shoot", false);
+//   state.AddAnimation(0, "idle", true, 1.5f);   // 1.5 s after "shoot" started
+//   state.AddAnimation(0, "win", false, 0.f);    // as soon as the queued one before it ends
+//
+// Listeners run on the main thread from Update/Apply/SetAnimation, after the state has changed, so
+// they may set or queue animations themselves.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/skeleton.hpp"
+
+namespace qv {
+
+struct AnimationEvent {
+    std::string name;
+    int intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+    float time = 0;  // in the animation
+};
+
+struct TrackEntry {
+    const Animation* animation = nullptr;  // null for the empty animation (mixes out to the setup pose)
+    std::string name;                      // as asked for (may be an alias)
+    int trackIndex = 0;
+    bool loop = false;
+    // Seconds still to wait, on the track clock of the entry before it (see AddAnimation).
+    float delay = 0;
+    float trackTime = 0;     // seconds played (scaled by timeScale)
+    float trackLast = -1;    // trackTime when last applied; -1 before the first apply
+    float timeScale = 1;
+    float alpha = 1;         // weight over the tracks below
+    float mixDuration = 0;   // cross-fade from the entry before it
+    float mixTime = 0;
+    bool ended = false;      // removed from its track (it will not play again)
+
+    // Per-entry listeners, run before the state's own.
+    std::function<void(TrackEntry&)> onStart, onInterrupt, onComplete, onEnd;
+    std::function<void(TrackEntry&, const AnimationEvent&)> onEvent;
+
+    float duration() const;
+    // Time in the animation now (wrapped when looping).
+    float AnimationTime() const;
+    // A non-looping entry played to its end (it holds the last pose until replaced or cleared).
+    bool IsComplete() const { return !loop && trackTime >= duration(); }
+    float MixAlpha() const { return mixDuration > 0 ? std::min(1.f, mixTime / mixDuration) : 1.f; }
+
+private:
+    friend class AnimationState;
+    std::shared_ptr<TrackEntry> from;  // being mixed out
+    std::shared_ptr<TrackEntry> next;  // queued to follow
+};
+
+using TrackEntryPtr = std::shared_ptr<TrackEntry>;
+
+class AnimationState {
+public:
+    explicit AnimationState(std::shared_ptr<const SkeletonData> data);
+
+    // Plays `name` on the track now, cross-fading from what played there; the queue is dropped.
+    // Null (logged) when there is no such animation; the track is then left as it was.
+    TrackEntryPtr SetAnimation(int track, const std::string& name, bool loop);
+    // Queues `name` after the last entry of the track (or plays it after `delay` on an empty track).
+    // delay > 0: seconds after the entry before it started. delay <= 0: when the entry before it ends
+    // (its next loop end if it loops), brought forward by the mix time so the cross-fade finishes then,
+    // plus `delay` (a negative delay starts it earlier).
+    TrackEntryPtr AddAnimation(int track, const std::string& name, bool loop, float delay);
+    // Fades the track out to the setup pose over `mixDuration`.
+    TrackEntryPtr SetEmptyAnimation(int track, float mixDuration);
+    TrackEntryPtr AddEmptyAnimation(int track, float mixDuration, float delay);
+    // Stops the track at once (its entries end; the pose falls back to the setup pose).
+    void ClearTrack(int track);
+    void ClearTracks();
+    TrackEntryPtr GetCurrent(int track) const;
+    int trackCount() const { return static_cast<int>(tracks_.size()); }
+
+    // Advances every track by dt seconds (times timeScale).
+    void Update(float dt);
+    // Poses the skeleton: setup pose, then each track in order. False when no track plays.
+    bool Apply(Skeleton& skeleton);
+
+    float timeScale = 1;
+    // Listeners for every entry of every track.
+    std::function<void(TrackEntry&)> onStart, onInterrupt, onComplete, onEnd;
+    std::function<void(TrackEntry&, const AnimationEvent&)> onEvent;
+
+    const SkeletonData& data() const { return *data_; }
+
+private:
+    enum class Kind { Start, Interrupt, Complete, End, Event };
+    struct Queued {
+        Kind kind;
+        TrackEntryPtr entry;
+        AnimationEvent event;
+    };
+    TrackEntryPtr NewEntry(int track, const Animation* anim, const std::string& name, bool loop, const TrackEntry* last);
+    const Animation* Find(const std::string& name) const;
+    TrackEntryPtr& Track(int track);
+    void SetCurrent(int track, const TrackEntryPtr& entry, bool interrupt);
+    void UpdateMixingFrom(TrackEntry& to, float dt);
+    void ApplyEntry(TrackEntry& e, Skeleton& skeleton, float alpha, bool discrete);
+    void QueueEvents(TrackEntry& e, bool timelineEvents);
+    void EndEntry(const TrackEntryPtr& e);
+    void DisposeNext(TrackEntry& e);
+    void Drain();
+
+    std::shared_ptr<const SkeletonData> data_;
+    std::vector<TrackEntryPtr> tracks_;
+    std::vector<Queued> queue_;
+    bool draining_ = false;
+};
+
+}  // namespace qv

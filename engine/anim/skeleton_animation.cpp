@@ -1,0 +1,103 @@
+#include "engine/anim/skeleton_animation.hpp"
+
+#include "engine/anim/skeleton_renderer.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+
+namespace qv {
+
+bool SkeletonAnimation::Load(const std::string& name) {
+    skeletonName = name;
+    auto data = SkeletonData::Get(name);
+    if (!data) {
+        Log::Warning("anim: " + (node() ? node()->name : std::string("?")) + " has no skeleton \"" + name + "\"");
+        return false;
+    }
+    return SetSkeletonData(std::move(data));
+}
+
+bool SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
+    if (!data) return false;
+    skeleton_ = std::make_unique<Skeleton>(data);
+    state_ = std::make_unique<AnimationState>(data);
+    return true;
+}
+
+void SkeletonAnimation::Awake() {
+    if (!skeleton_ && !skeletonName.empty()) Load(skeletonName);
+    if (!skeleton_) return;
+    if (!initialSkin.empty()) SetSkin(initialSkin);
+    if (!initialAnimation.empty()) SetAnimation(0, initialAnimation, initialLoop);
+    state_->Apply(*skeleton_);
+    skeleton_->UpdateWorldTransform();
+}
+
+TrackEntryPtr SkeletonAnimation::SetAnimation(int track, const std::string& name, bool loop) {
+    return skeleton_ ? state_->SetAnimation(track, name, loop) : nullptr;
+}
+
+TrackEntryPtr SkeletonAnimation::AddAnimation(int track, const std::string& name, bool loop, float delay) {
+    return skeleton_ ? state_->AddAnimation(track, name, loop, delay) : nullptr;
+}
+
+void SkeletonAnimation::ClearTrack(int track) { state_->ClearTrack(track); }
+void SkeletonAnimation::ClearTracks() { state_->ClearTracks(); }
+
+bool SkeletonAnimation::HasAnimation(const std::string& name) const {
+    return skeleton_ && skeleton_->data().FindAnimation(name) != nullptr;
+}
+
+bool SkeletonAnimation::SetSkin(const std::string& name) { return skeleton_ && skeleton_->SetSkin(name); }
+bool SkeletonAnimation::SetSkins(const std::vector<std::string>& names) { return skeleton_ && skeleton_->SetSkins(names); }
+bool SkeletonAnimation::SetAttachment(const std::string& slot, const std::string& attachment) {
+    return skeleton_ && skeleton_->SetAttachment(slot, attachment);
+}
+Slot* SkeletonAnimation::FindSlot(const std::string& name) { return skeleton_ ? skeleton_->FindSlot(name) : nullptr; }
+Bone* SkeletonAnimation::FindBone(const std::string& name) { return skeleton_ ? skeleton_->FindBone(name) : nullptr; }
+
+Vec2 SkeletonAnimation::BoneWorldPosition(const std::string& name) {
+    Bone* b = FindBone(name);
+    if (!b || !node()) return node() ? node()->GetPosition().xy() : Vec2{};
+    skeleton_->UpdateWorldTransform();
+    Vec2 p = b->WorldPosition() * scale;
+    return node()->TransformPoint(p);
+}
+
+void SkeletonAnimation::Advance(float dt) {
+    if (!skeleton_) return;
+    if (!paused) state_->Update(dt * timeScale);
+    // A listener may have loaded another skeleton; state_ and skeleton_ are re-read here.
+    if (skeleton_) {
+        state_->Apply(*skeleton_);
+        skeleton_->UpdateWorldTransform();
+    }
+}
+
+void SkeletonAnimation::Update() {
+    float dt = Time::deltaTime;
+    if (unscaledTime) {
+        double now = Time::unscaledTime;
+        dt = lastUnscaled_ < 0 || now < lastUnscaled_ ? 0.f : static_cast<float>(now - lastUnscaled_);
+        lastUnscaled_ = now;
+        if (Scene* s = scene()) dt = std::min(dt, s->maximumDeltaTime);
+    }
+    Advance(dt);
+}
+
+int SkeletonAnimation::DrawWith(DrawList& out, const Mat2D& toPixels) {
+    lastDrawn_ = 0;
+    if (!skeleton_) return 0;
+    skeleton_->UpdateWorldTransform();  // game code may have moved bones since Update
+    Mat2D m = toPixels * Mat2D::TRS({0, 0}, 0, {scale, scale});
+    lastDrawn_ = DrawSkeleton(*skeleton_, out, m, color);
+    return lastDrawn_;
+}
+
+void SkeletonAnimation::Draw(DrawList& out, const RenderContext& ctx) {
+    if (!node()) return;
+    DrawWith(out, ctx.worldToPixels * node()->WorldMatrix());
+}
+
+}  // namespace qv

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "anim_fixture.hpp"
+#include "engine/anim/skeleton_data.hpp"
+#include "engine/core/log.hpp"
+
+using namespace qv;
+
+namespace {
+
+struct BadCase {
+    const char* what;
+    std::string json;
+    const char* logged;
+};
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+    auto at = s.find(from);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "fixture has no \"" << from << "\"";
+        return s;
+    }
+    return s.replace(at, from.size(), to);
+}
+
+TEST(SkeletonDataTest, TheFixtureLoadsWithEverythingIndexed) {
+    auto d = anim_test::ArmData();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->name, "arm");
+    EXPECT_EQ(d->bones.size(), 4u);
+    EXPECT_EQ(d->slots.size(), 5u);
+    EXPECT_EQ(d->skins.front().name, "default");
+    EXPECT_EQ(d->FindAnimation("attack"), d->FindAnimation("raise"));
+    EXPECT_FLOAT_EQ(d->FindAnimation("raise")->duration, 1.f);
+    EXPECT_FLOAT_EQ(d->GetMix(d->FindAnimation("wave"), d->FindAnimation("raise")), 0.5f);
+    EXPECT_FLOAT_EQ(d->GetMix(d->FindAnimation("raise"), d->FindAnimation("wave")), 0.f);
+    EXPECT_EQ(d->FindSkin("knight")->attachmentCount(), 1);
+}
+
+TEST(SkeletonDataTest, BadDataIsLoggedAndRejected) {
+    const std::string good = anim_test::kArmJson;
+    const BadCase cases[] = {
+        {"not json", "{ \"bones\": [ ", "not valid JSON"},
+        {"not an object", "[1, 2]", "must hold one object"},
+        {"no bones", Replace(good, R"("bones": [)", R"("bonez": [)"), "at least one bone"},
+        {"parent after child", Replace(good, R"("parent": "upper")", R"("parent": "head")"), "is not a bone listed before it"},
+        {"two roots", Replace(good, R"({"name": "head", "parent": "root", "y": 20})", R"({"name": "head", "y": 20})"),
+         "only the first bone may have no parent"},
+        {"duplicate bone", Replace(good, R"("name": "head", "parent")", R"("name": "hand", "parent")"), "two bones have this name"},
+        {"slot on no bone", Replace(good, R"("bone": "hand", "attachment")", R"("bone": "paw", "attachment")"),
+         "bone \"paw\" does not exist"},
+        {"setup attachment missing", Replace(good, R"("attachment": "fist")", R"("attachment": "palm")"),
+         "no skin has its attachment \"palm\""},
+        {"bad type", Replace(good, R"({"type": "circle", "radius": 1})", R"({"type": "blob"})"), "unknown attachment type \"blob\""},
+        {"short polygon", Replace(good, "[[0, 0], [2, 0], [2, 2], [0, 2]]", "[[0, 0], [2, 0]]"), "at least 3 points"},
+        {"bad colour", Replace(good, "#ff0000", "#ff00"), "is not #rrggbb"},
+        {"skin slot", Replace(good, R"("hat": {"hat")", R"("cap": {"hat")"), "skins.knight.cap: no such slot"},
+        {"timeline bone", Replace(good, R"("bones": {"upper": {"rotate": [{"time": 0, "angle": 0}, )",
+                                  R"("bones": {"uper": {"rotate": [{"time": 0, "angle": 0}, )"),
+         "animations.raise.bones.uper: no such bone"},
+        {"key order", Replace(good, R"({"time": 1, "angle": 90}]}},
+      "slots")", R"({"time": -1, "angle": 90}]}},
+      "slots")"), "must not be negative"},
+        {"keys backwards", Replace(good, R"([{"time": 0, "x": 0, "y": 0}, {"time": 1, "x": 4, "y": -2}])",
+                                   R"([{"time": 1, "x": 0, "y": 0}, {"time": 0.5, "x": 4, "y": -2}])"),
+         "keys are not in time order"},
+        {"undeclared event", Replace(good, R"("name": "release"})", R"("name": "relase"})"), "is not declared"},
+        {"bad curve", Replace(good, R"("curve": "stepped")", R"("curve": "bouncy")"), "curve \"bouncy\""},
+        {"alias to nothing", Replace(good, R"("attack": "raise")", R"("attack": "rise")"), "animation \"rise\" does not exist"},
+        {"keyed missing attachment", Replace(good, R"("name": "open"})", R"("name": "opened"})"),
+         "no skin has attachment \"opened\""},
+        {"wrong kind", Replace(good, R"("x": 10, "rotation": 90)", R"("x": "ten", "rotation": 90)"), "\"x\" must be a number"},
+    };
+    Log::SetEcho(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::Clear();
+        EXPECT_EQ(SkeletonData::Parse(c.json, "bad.json"), nullptr);
+        EXPECT_TRUE(Log::Contains(c.logged)) << (Log::Lines().empty() ? "" : Log::Lines().front());
+        EXPECT_TRUE(Log::Contains("anim: bad.json"));
+        EXPECT_TRUE(Log::Contains("rejected") || Log::Contains("not valid JSON"));
+    }
+    Log::SetEcho(true);
+}
+
+TEST(SkeletonDataTest, FilesAndNamesThatCannotBeLoaded) {
+    Log::SetEcho(false);
+    Log::Clear();
+    EXPECT_EQ(SkeletonData::Load("/nonexistent/skeleton.json"), nullptr);
+    EXPECT_TRUE(Log::Contains("cannot be opened"));
+    for (const char* name : {"../settings", "anim/character", "", "a b"}) {
+        Log::Clear();
+        EXPECT_EQ(SkeletonData::Get(name), nullptr) << name;
+        EXPECT_TRUE(Log::Contains("is not a skeleton name")) << name;
+    }
+    EXPECT_EQ(SkeletonData::Get("no_such_skeleton"), nullptr);
+    Log::SetEcho(true);
+}
+
+}  // namespace
