@@ -1,0 +1,54 @@
+#include "engine/physics/capsule_collider2d.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+bool CapsuleCollider2D::LocalPieces(std::vector<phys::ConvexPiece>& out, std::string& error) const {
+    float w = std::fabs(size.x), h = std::fabs(size.y);
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || !phys::Finite(offset)) {
+        error = "capsule size must be positive";
+        return false;
+    }
+    bool vertical = direction == CapsuleDirection2D::Vertical;
+    float across = vertical ? w : h, along = vertical ? h : w;
+    float r = across * 0.5f;
+    float half = std::max(0.f, along * 0.5f - r);  // from the centre to each end circle
+    Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
+    Vec2 side = vertical ? Vec2{1, 0} : Vec2{0, 1};
+    phys::ConvexPiece c;
+    c.circle = true;
+    c.radius = r;
+    if (half <= 0) {
+        c.center = offset;
+        out.push_back(c);
+        return true;
+    }
+    c.center = offset + axis * half;
+    out.push_back(c);
+    c.center = offset - axis * half;
+    out.push_back(c);
+    phys::ConvexPiece box;
+    box.count = 4;
+    Vec2 a = axis * half, s = side * r;
+    if (vertical) {
+        box.v[0] = offset - s - a;
+        box.v[1] = offset + s - a;
+        box.v[2] = offset + s + a;
+        box.v[3] = offset - s + a;
+    } else {
+        box.v[0] = offset - a - s;
+        box.v[1] = offset + a - s;
+        box.v[2] = offset + a + s;
+        box.v[3] = offset - a + s;
+    }
+    out.push_back(box);
+    return true;
+}
+
+void CapsuleCollider2D::ShapeParams(std::vector<float>& out) const {
+    out.insert(out.end(), {size.x, size.y, offset.x, offset.y, direction == CapsuleDirection2D::Vertical ? 0.f : 1.f});
+}
+
+}  // namespace qv

@@ -1,0 +1,111 @@
+#pragma once
+// Base of the 2D colliders. A collider's shapes live on the nearest Rigidbody2D on its node or an
+// ancestor (placed with the node's offset, rotation and lossy scale relative to that body, mirroring
+// included); with none it gets a static body of its own that follows the node. Shape fields
+// (size, offset, radius, points, isTrigger, material) may be changed at any time: the shapes are
+// rebuilt before the next step or query.
+//
+// Triggers are Box2D sensors. When a trigger and another collider start or stop touching (Box2D
+// sees that only when one of the two bodies is dynamic), every active behaviour on both nodes gets
+// OnTriggerEnter / OnTriggerExit with the other collider, after the physics step. A collider that is
+// switched off while touching ends the contact (the other side gets OnTriggerExit); one that is
+// destroyed ends it silently.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/node.hpp"
+#include "engine/physics/bounds2d.hpp"
+#include "engine/physics/node_pose.hpp"
+#include "engine/physics/shape_geometry.hpp"
+
+class b2Body;
+class b2Fixture;
+
+namespace qv {
+
+class PhysicsWorld;
+class Rigidbody2D;
+class SweptTrigger;
+
+class Collider2D : public Behaviour {
+public:
+    ~Collider2D() override;
+
+    bool isTrigger = false;
+    Vec2 offset;             // in the node's local space
+    float density = 1.f;     // kg per square metre (mass of bodies with useAutoMass)
+    float friction = 0.4f;
+    float bounciness = 0.f;  // 0 = no bounce, 1 = full
+
+    // The node's identity, as trigger handlers ask for it.
+    const std::string& name() const { return node()->name; }
+    const std::string& tag() const { return node()->tag; }
+    int layer() const { return node()->layer; }
+    bool CompareTag(std::string_view t) const { return node()->tag == t; }
+    template <class T>
+    T* GetComponent() const {
+        return node()->GetComponent<T>();
+    }
+
+    // Nearest Rigidbody2D on the node or an ancestor; null when the collider has its own static body.
+    Rigidbody2D* attachedRigidbody() const;
+    // World-space box around the shapes as the node is placed now.
+    Bounds2D bounds() const;
+    // Whether the world point is inside the shapes (false while the collider is switched off).
+    bool OverlapPoint(Vec2 worldPoint) const;
+    // Box2D shapes currently in the world for this collider (0 while off or when the shape is unusable).
+    int shapeCount() const { return static_cast<int>(fixtures_.size()); }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+protected:
+    // The collider's convex pieces in the node's local space; false with a reason when unusable.
+    virtual bool LocalPieces(std::vector<phys::ConvexPiece>& out, std::string& error) const = 0;
+    // Every number the pieces depend on, to notice edits.
+    virtual void ShapeParams(std::vector<float>& out) const = 0;
+
+private:
+    friend class PhysicsWorld;
+    friend class Rigidbody2D;
+    friend class SweptTrigger;
+
+    void WorldPieces(std::vector<phys::ConvexPiece>& out) const;
+    Rigidbody2D* ResolveOwner(bool& ready);
+    bool ChainUnchanged() const;
+    void Sync();
+    void Rebuild(b2Body* body, const Mat2D& rel);
+    void DestroyFixtures();
+    void ClearFixtures();
+    void DestroyOwnBody();
+    void Refilter();
+    bool excludedFromContacts() const;
+
+    PhysicsWorld* world_ = nullptr;
+    bool live_ = false;                  // switched on in an active node
+    std::vector<b2Fixture*> fixtures_;
+    b2Body* fixtureBody_ = nullptr;      // where the fixtures are
+    b2Body* ownBody_ = nullptr;          // own static body when no Rigidbody2D is above
+    Rigidbody2D* owner_ = nullptr;
+    std::vector<const Node*> chain_;     // node up to the owner's node (or the root)
+    unsigned epoch_ = 0;
+    bool attached_ = false;
+    bool built_ = false;                 // shapes made (or found unusable) for the current parameters
+    Mat2D builtRel_;
+    std::vector<float> builtParams_;
+    std::vector<float> scratchParams_;
+    bool builtTrigger_ = false;
+    float builtDensity_ = 0, builtFriction_ = 0, builtBounce_ = 0;
+    int builtLayer_ = 0;
+    phys::Pose ownSeen_;
+    bool ownSeenValid_ = false;
+    bool warnedSmall_ = false;
+    SweptTrigger* sweeper_ = nullptr;    // an active swept trigger owns this collider's contacts
+};
+
+}  // namespace qv

@@ -1,0 +1,453 @@
+#include "engine/physics/physics_world.hpp"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/hinge_joint2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/physics/shape_geometry.hpp"
+#include "engine/physics/swept_trigger.hpp"
+
+namespace qv {
+namespace {
+
+constexpr size_t kMaxEventsPerDispatch = 100000;
+
+Collider2D* ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+template <class T>
+void InsertById(std::vector<T*>& v, T* x) {
+    auto it = std::lower_bound(v.begin(), v.end(), x, [](const T* a, const T* b) { return a->id() < b->id(); });
+    if (it != v.end() && *it == x) return;
+    v.insert(it, x);
+}
+
+template <class T>
+void EraseFrom(std::vector<T*>& v, T* x) {
+    auto it = std::find(v.begin(), v.end(), x);
+    if (it != v.end()) v.erase(it);
+}
+
+// The fixture's shape in world space.
+phys::ConvexPiece WorldPiece(const b2Fixture* f) {
+    phys::ConvexPiece piece;
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    if (f->GetType() == b2Shape::e_circle) {
+        auto* s = static_cast<const b2CircleShape*>(f->GetShape());
+        b2Vec2 c = b2Mul(xf, s->m_p);
+        piece.circle = true;
+        piece.center = {c.x, c.y};
+        piece.radius = s->m_radius;
+    } else if (f->GetType() == b2Shape::e_polygon) {
+        auto* s = static_cast<const b2PolygonShape*>(f->GetShape());
+        piece.count = s->m_count;
+        for (int i = 0; i < s->m_count; ++i) {
+            b2Vec2 v = b2Mul(xf, s->m_vertices[i]);
+            piece.v[i] = {v.x, v.y};
+        }
+    }
+    return piece;
+}
+
+struct FixtureCollector : b2QueryCallback {
+    std::vector<b2Fixture*>* out = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+        out->push_back(f);
+        return true;
+    }
+};
+
+bool Accept(const b2Fixture* f, const QueryFilter& filter) {
+    const Collider2D* c = ColliderOf(f);
+    if (!c || !c->isActiveAndEnabled()) return false;
+    if (!filter.hitTriggers && f->IsSensor()) return false;
+    if (!Physics2D::LayerInMask(c->layer(), filter.layerMask)) return false;
+    if (filter.excludeSubtree && c->node()->IsChildOf(filter.excludeSubtree)) return false;
+    if (filter.excludeBody && c->attachedRigidbody() == filter.excludeBody) return false;
+    return true;
+}
+
+}  // namespace
+
+// Box2D's hooks: they only record; behaviours are called later, outside the step.
+struct PhysicsWorld::Callbacks : b2ContactListener, b2ContactFilter, b2DestructionListener {
+    PhysicsWorld* world = nullptr;
+
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        if (!fa->IsSensor() && !fb->IsSensor()) return;
+        Collider2D* a = ColliderOf(fa);
+        Collider2D* b = ColliderOf(fb);
+        if (a && b && a != b) world->ContactBegan(a, b);
+    }
+    void EndContact(b2Contact* contact) override {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        if (!fa->IsSensor() && !fb->IsSensor()) return;
+        Collider2D* a = ColliderOf(fa);
+        Collider2D* b = ColliderOf(fb);
+        if (a && b && a != b) world->ContactEnded(a, b);
+    }
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        const Collider2D* a = ColliderOf(fa);
+        const Collider2D* b = ColliderOf(fb);
+        if (!a || !b) return true;
+        if (a->excludedFromContacts() || b->excludedFromContacts()) return false;
+        return Physics2D::LayersCollide(a->builtLayer_, b->builtLayer_);
+    }
+    // A body went away with joints or shapes still on it.
+    void SayGoodbye(b2Joint* joint) override {
+        auto* hinge = reinterpret_cast<HingeJoint2D*>(joint->GetUserData().pointer);
+        if (hinge && static_cast<b2Joint*>(hinge->joint_) == joint) hinge->joint_ = nullptr;
+    }
+    void SayGoodbye(b2Fixture* fixture) override {
+        Collider2D* c = ColliderOf(fixture);
+        if (!c) return;
+        auto& list = c->fixtures_;
+        list.erase(std::remove(list.begin(), list.end(), fixture), list.end());
+        if (list.empty()) c->fixtureBody_ = nullptr;
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : PhysicsWorld(Vec2{0, kDefaultGravity}) {}
+
+PhysicsWorld::PhysicsWorld(Vec2 gravity) {
+    world_ = std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y));
+    callbacks_ = std::make_unique<Callbacks>();
+    callbacks_->world = this;
+    world_->SetContactListener(callbacks_.get());
+    world_->SetContactFilter(callbacks_.get());
+    world_->SetDestructionListener(callbacks_.get());
+    world_->SetAllowSleeping(true);
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    anchor_ = world_->CreateBody(&def);
+    layerVersion_ = Physics2D::layerMatrixVersion();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components normally leave in OnDestroy, before the scene drops its systems; any still here
+    // must not reach into a deleted world.
+    for (Rigidbody2D* b : bodies_) {
+        b->world_ = nullptr;
+        b->body_ = nullptr;
+    }
+    for (Collider2D* c : colliders_) {
+        c->world_ = nullptr;
+        c->fixtures_.clear();
+        c->fixtureBody_ = nullptr;
+        c->ownBody_ = nullptr;
+    }
+    for (HingeJoint2D* j : joints_) {
+        j->world_ = nullptr;
+        j->joint_ = nullptr;
+    }
+    for (SweptTrigger* s : sweepers_) s->world_ = nullptr;
+    world_->SetContactListener(nullptr);
+    world_->SetDestructionListener(nullptr);
+    world_.reset();
+}
+
+PhysicsWorld* PhysicsWorld::Of(Scene& scene) {
+    if (auto* w = scene.GetSystem<PhysicsWorld>()) return w;
+    return scene.AddSystem<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Active() {
+    Scene* s = Scene::Active();
+    return s ? s->GetSystem<PhysicsWorld>() : nullptr;
+}
+
+Vec2 PhysicsWorld::gravity() const {
+    b2Vec2 g = world_->GetGravity();
+    return {g.x, g.y};
+}
+
+void PhysicsWorld::SetGravity(Vec2 g) {
+    if (!phys::Finite(g)) {
+        Log::Warning("physics: gravity must be finite; kept as it was");
+        return;
+    }
+    world_->SetGravity({g.x, g.y});
+    for (Rigidbody2D* b : bodies_)
+        if (b->body_) b->body_->SetAwake(true);
+}
+
+int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
+int PhysicsWorld::jointCount() const { return world_->GetJointCount(); }
+
+// ---- registries ----
+
+void PhysicsWorld::Add(Rigidbody2D* b) { InsertById(bodies_, b); }
+void PhysicsWorld::Add(Collider2D* c) { InsertById(colliders_, c); }
+void PhysicsWorld::Add(HingeJoint2D* j) { InsertById(joints_, j); }
+void PhysicsWorld::Add(SweptTrigger* s) { InsertById(sweepers_, s); }
+void PhysicsWorld::Remove(Rigidbody2D* b) {
+    EraseFrom(bodies_, b);
+    EraseFrom(writeList_, b);
+}
+void PhysicsWorld::Remove(Collider2D* c) { EraseFrom(colliders_, c); }
+void PhysicsWorld::Remove(HingeJoint2D* j) { EraseFrom(joints_, j); }
+void PhysicsWorld::Remove(SweptTrigger* s) { EraseFrom(sweepers_, s); }
+
+void PhysicsWorld::DetachCollidersFrom(b2Body* body) {
+    for (Collider2D* c : colliders_) {
+        if (c->fixtureBody_ == body || (c->owner_ && c->owner_->body_ == body)) {
+            c->DestroyFixtures();
+            c->owner_ = nullptr;
+            c->attached_ = false;
+        }
+    }
+    stale_ = true;
+}
+
+void PhysicsWorld::OnNodeDestroyed(Node& node) {
+    // Components leave in their OnDestroy; this only catches one that somehow did not, so that no
+    // Box2D object outlives its node.
+    for (size_t i = bodies_.size(); i-- > 0;)
+        if (bodies_[i]->node() == &node) {
+            Log::Error("physics: a body outlived its node \"" + node.name + "\"; removed");
+            bodies_[i]->OnDestroy();
+        }
+    for (size_t i = colliders_.size(); i-- > 0;)
+        if (colliders_[i]->node() == &node) {
+            Log::Error("physics: a collider outlived its node \"" + node.name + "\"; removed");
+            colliders_[i]->OnDestroy();
+        }
+    for (size_t i = joints_.size(); i-- > 0;)
+        if (joints_[i]->node() == &node) joints_[i]->OnDestroy();
+    for (size_t i = sweepers_.size(); i-- > 0;)
+        if (sweepers_[i]->node() == &node) sweepers_[i]->OnDestroy();
+}
+
+// ---- stepping ----
+
+void PhysicsWorld::SyncIfStale() {
+    if (stale_ && Physics2D::autoSyncTransforms) Sync(false);
+}
+
+void PhysicsWorld::SyncTransforms() { Sync(false); }
+
+void PhysicsWorld::Sync(bool forStep) {
+    if (unsigned v = Physics2D::layerMatrixVersion(); v != layerVersion_) {
+        layerVersion_ = v;
+        for (Collider2D* c : colliders_) c->Refilter();
+    }
+    for (Rigidbody2D* b : bodies_) b->SyncFromNode(forStep);
+    for (Collider2D* c : colliders_) c->Sync();
+    for (Rigidbody2D* b : bodies_)
+        if (b->massDirty_) b->ApplyMass();
+    for (HingeJoint2D* j : joints_) j->Sync();
+    stale_ = false;
+}
+
+void PhysicsWorld::FixedStep(Scene& /*scene*/, float dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    lastDt_ = dt;
+    stepping_ = true;
+    Sync(true);
+    for (Rigidbody2D* b : bodies_) b->PrepareStep(dt);
+    world_->Step(dt, velocityIterations, positionIterations);
+    WriteBack();
+    stale_ = false;
+    DispatchEvents();
+    // Movers, in creation order; callbacks may add or remove movers.
+    std::vector<Ref<SweptTrigger>> movers(sweepers_.begin(), sweepers_.end());
+    for (auto& m : movers)
+        if (SweptTrigger* s = m.get()) s->Sweep();
+    DispatchEvents();
+    stepping_ = false;
+    stale_ = true;  // game code runs next
+}
+
+void PhysicsWorld::WriteBack() {
+    writeList_.clear();
+    for (Rigidbody2D* b : bodies_)
+        if (b->AfterStep()) writeList_.push_back(b);
+    if (writeList_.size() > 1) {
+        // Parents first: writing a parent moves its children, which then write themselves.
+        std::vector<std::pair<int, Rigidbody2D*>> order;
+        order.reserve(writeList_.size());
+        for (Rigidbody2D* b : writeList_) {
+            int depth = 0;
+            for (const Node* n = b->node()->parent(); n; n = n->parent()) ++depth;
+            order.emplace_back(depth, b);
+        }
+        std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
+            return x.first != y.first ? x.first < y.first : x.second->id() < y.second->id();
+        });
+        for (size_t i = 0; i < order.size(); ++i) writeList_[i] = order[i].second;
+    }
+    for (size_t i = 0; i < writeList_.size(); ++i) writeList_[i]->WriteNode();
+    writeList_.clear();
+}
+
+// ---- trigger events ----
+
+void PhysicsWorld::ContactBegan(Collider2D* a, Collider2D* b) {
+    if (b->id() < a->id()) std::swap(a, b);
+    auto key = std::make_pair(a->id(), b->id());
+    if (++touching_[key] != 1) return;  // another piece of the same pair already touches
+    // Left and touched again before anyone heard of it (a shape rebuilt, a body re-typed): nothing
+    // happened as far as behaviours are concerned.
+    for (size_t i = events_.size(); i-- > cursor_;) {
+        if (events_[i].key != key) continue;
+        if (!events_[i].enter) {
+            events_.erase(events_.begin() + static_cast<long>(i));
+            return;
+        }
+        break;
+    }
+    events_.push_back({true, Ref<Collider2D>(a), Ref<Collider2D>(b), key});
+}
+
+void PhysicsWorld::ContactEnded(Collider2D* a, Collider2D* b) {
+    if (b->id() < a->id()) std::swap(a, b);
+    auto key = std::make_pair(a->id(), b->id());
+    auto it = touching_.find(key);
+    if (it == touching_.end()) return;
+    if (--it->second > 0) return;
+    touching_.erase(it);
+    events_.push_back({false, Ref<Collider2D>(a), Ref<Collider2D>(b), key});
+}
+
+void PhysicsWorld::DispatchEvents() {
+    // Callbacks may raise more events (switching colliders off); they are handled in this pass.
+    for (size_t i = 0; i < events_.size(); ++i) {
+        if (i >= kMaxEventsPerDispatch) {
+            Log::Error("physics: trigger events keep raising each other; the rest of this step's are dropped");
+            break;
+        }
+        Event e = events_[i];
+        cursor_ = i + 1;
+        Dispatch(e.enter, e.a, e.b);
+    }
+    events_.clear();
+    cursor_ = 0;
+}
+
+void PhysicsWorld::Dispatch(bool enter, const Ref<Collider2D>& a, const Ref<Collider2D>& b) {
+    if (!a || !b) return;
+    CallNode(*a->node(), b, enter);
+    if (!a || !b) return;
+    CallNode(*b->node(), a, enter);
+}
+
+void PhysicsWorld::CallNode(Node& node, const Ref<Collider2D>& other, bool enter) {
+    std::vector<Ref<Behaviour>> targets;
+    targets.reserve(node.components().size());
+    for (const auto& c : node.components()) targets.emplace_back(c.get());
+    for (const auto& t : targets) {
+        Behaviour* b = t.get();
+        if (!b || !b->isActiveAndEnabled()) continue;
+        Collider2D* o = other.get();
+        if (!o) return;
+        stale_ = true;
+        if (enter)
+            b->OnTriggerEnter(*o);
+        else
+            b->OnTriggerExit(*o);
+    }
+}
+
+// ---- queries ----
+
+namespace {
+bool ValidQuery(Vec2 a, Vec2 b, float& radius, const char* what) {
+    if (!phys::Finite(a) || !phys::Finite(b) || !std::isfinite(radius)) {
+        Log::Warning(std::string("physics: ") + what + " with a non-finite point or radius finds nothing");
+        return false;
+    }
+    if (radius < 0) {
+        Log::Warning(std::string("physics: ") + what + " with a negative radius; 0 used");
+        radius = 0;
+    }
+    return true;
+}
+
+void Candidates(b2World& world, Vec2 lo, Vec2 hi, std::vector<b2Fixture*>& out) {
+    FixtureCollector cb;
+    cb.out = &out;
+    b2AABB box;
+    const float pad = 1e-4f;
+    box.lowerBound = {lo.x - pad, lo.y - pad};
+    box.upperBound = {hi.x + pad, hi.y + pad};
+    world.QueryAABB(&cb, box);
+}
+}  // namespace
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 point, float radius, const QueryFilter& filter) {
+    std::vector<Collider2D*> out;
+    if (!ValidQuery(point, point, radius, "OverlapCircle")) return out;
+    SyncIfStale();
+    std::vector<b2Fixture*> fixtures;
+    Candidates(*world_, point - Vec2{radius, radius}, point + Vec2{radius, radius}, fixtures);
+    for (b2Fixture* f : fixtures) {
+        if (!Accept(f, filter)) continue;
+        Collider2D* c = ColliderOf(f);
+        if (std::find(out.begin(), out.end(), c) != out.end()) continue;
+        if (phys::DistanceToPiece(point, WorldPiece(f)) <= radius) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(), [](const Collider2D* x, const Collider2D* y) { return x->id() < y->id(); });
+    return out;
+}
+
+Collider2D* PhysicsWorld::OverlapCircle(Vec2 point, float radius, const QueryFilter& filter) {
+    auto all = OverlapCircleAll(point, radius, filter);
+    return all.empty() ? nullptr : all.front();
+}
+
+bool PhysicsWorld::Overlaps(const Collider2D& c, Vec2 point, float radius) {
+    for (const b2Fixture* f : c.fixtures_)
+        if (phys::DistanceToPiece(point, WorldPiece(f)) <= radius) return true;
+    return false;
+}
+
+std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vec2 start, Vec2 end, float radius, const QueryFilter& filter) {
+    std::vector<RaycastHit2D> out;
+    if (!ValidQuery(start, end, radius, "cast")) return out;
+    SyncIfStale();
+    Vec2 lo{std::min(start.x, end.x) - radius, std::min(start.y, end.y) - radius};
+    Vec2 hi{std::max(start.x, end.x) + radius, std::max(start.y, end.y) + radius};
+    std::vector<b2Fixture*> fixtures;
+    Candidates(*world_, lo, hi, fixtures);
+    Vec2 d = end - start;
+    float length = d.Length();
+    for (b2Fixture* f : fixtures) {
+        if (!Accept(f, filter)) continue;
+        phys::CastResult r;
+        if (!phys::CastCircle(start, d, radius, WorldPiece(f), r)) continue;
+        Collider2D* c = ColliderOf(f);
+        auto it = std::find_if(out.begin(), out.end(), [c](const RaycastHit2D& h) { return h.collider == c; });
+        if (it != out.end() && it->fraction <= r.t) continue;  // another piece of it is met first
+        RaycastHit2D hit;
+        hit.collider = c;
+        hit.fraction = r.t;
+        hit.distance = r.t * length;
+        hit.centroid = start + d * r.t;
+        hit.point = r.point;
+        hit.normal = r.normal;
+        if (it != out.end())
+            *it = hit;
+        else
+            out.push_back(hit);
+    }
+    std::sort(out.begin(), out.end(), [](const RaycastHit2D& x, const RaycastHit2D& y) {
+        return x.fraction != y.fraction ? x.fraction < y.fraction : x.collider->id() < y.collider->id();
+    });
+    return out;
+}
+
+RaycastHit2D PhysicsWorld::CircleCast(Vec2 start, Vec2 end, float radius, const QueryFilter& filter) {
+    auto all = CircleCastAll(start, end, radius, filter);
+    return all.empty() ? RaycastHit2D{} : all.front();
+}
+
+}  // namespace qv

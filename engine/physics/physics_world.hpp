@@ -1,0 +1,135 @@
+#pragma once
+// One Box2D world per scene, stepped in the scene's fixed step. Add it with
+// `scene.AddSystem<PhysicsWorld>()` when the scene is assembled (physics components add it
+// themselves through PhysicsWorld::Of if it is missing).
+//
+// Each fixed step, after the behaviours' FixedUpdate:
+//  1. shapes and bodies catch up with nodes moved or edited since the last step; held and kinematic
+//     bodies get the velocities that bring them to their targets;
+//  2. Box2D steps (8 velocity and 3 position iterations);
+//  3. dynamic and kinematic bodies write their nodes' world position and rotation (parents first);
+//  4. trigger enter/exit events collected during the step (and from colliders switched off since the
+//     last step) are dispatched, in the order Box2D raised them;
+//  5. swept triggers sweep and report, movers in creation order;
+//  6. events raised by those callbacks are dispatched.
+// Behaviours are never called from inside Box2D's callbacks, so they may create, destroy, move and
+// switch anything in them.
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/physics/physics2d.hpp"
+
+class b2World;
+class b2Body;
+
+namespace qv {
+
+class Collider2D;
+class Rigidbody2D;
+class HingeJoint2D;
+class SweptTrigger;
+
+struct QueryFilter {
+    int layerMask = Physics2D::AllLayers;
+    bool hitTriggers = true;
+    const Node* excludeSubtree = nullptr;      // colliders on this node or below are skipped
+    const Rigidbody2D* excludeBody = nullptr;  // colliders attached to this body are skipped
+};
+
+class PhysicsWorld : public SceneSystem {
+public:
+    static constexpr float kDefaultGravity = -9.81f;
+
+    PhysicsWorld();
+    explicit PhysicsWorld(Vec2 gravity);
+    ~PhysicsWorld() override;
+
+    // The scene's world, added on first use.
+    static PhysicsWorld* Of(Scene& scene);
+    // The world of the active scene, or null.
+    static PhysicsWorld* Active();
+
+    Vec2 gravity() const;
+    void SetGravity(Vec2 g);
+    int velocityIterations = 8;
+    int positionIterations = 3;
+
+    void FixedStep(Scene& scene, float dt) override;
+    void OnNodeDestroyed(Node& node) override;
+    // Brings shapes and bodies up to date with their nodes now.
+    void SyncTransforms();
+
+    // Queries (see Physics2D for the ordering rules).
+    Collider2D* OverlapCircle(Vec2 point, float radius, const QueryFilter& filter = {});
+    std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius, const QueryFilter& filter = {});
+    std::vector<RaycastHit2D> CircleCastAll(Vec2 start, Vec2 end, float radius, const QueryFilter& filter = {});
+    RaycastHit2D CircleCast(Vec2 start, Vec2 end, float radius, const QueryFilter& filter = {});
+    bool Overlaps(const Collider2D& c, Vec2 point, float radius);
+
+    // Diagnostics.
+    b2World& box2d() { return *world_; }
+    int bodyCount() const;   // Box2D bodies, including colliders' own static bodies and the world anchor
+    int jointCount() const;
+    int colliderCount() const { return static_cast<int>(colliders_.size()); }
+    int rigidbodyCount() const { return static_cast<int>(bodies_.size()); }
+    int pendingTriggerEvents() const { return static_cast<int>(events_.size()); }
+
+private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    friend class HingeJoint2D;
+    friend class SweptTrigger;
+    struct Callbacks;
+    struct Event {
+        bool enter;
+        Ref<Collider2D> a, b;
+        std::pair<uint64_t, uint64_t> key;
+    };
+
+    void Add(Rigidbody2D* b);
+    void Add(Collider2D* c);
+    void Add(HingeJoint2D* j);
+    void Add(SweptTrigger* s);
+    void Remove(Rigidbody2D* b);
+    void Remove(Collider2D* c);
+    void Remove(HingeJoint2D* j);
+    void Remove(SweptTrigger* s);
+    void BumpAttachEpoch() { ++attachEpoch_; }
+    void MarkStale() { stale_ = true; }
+    void SyncIfStale();
+    void Sync(bool forStep);
+    void WriteBack();
+    void DispatchEvents();
+    void Dispatch(bool enter, const Ref<Collider2D>& a, const Ref<Collider2D>& b);
+    // Calls every active behaviour on the node; false once `other` is gone.
+    void CallNode(Node& node, const Ref<Collider2D>& other, bool enter);
+    void ContactBegan(Collider2D* a, Collider2D* b);
+    void ContactEnded(Collider2D* a, Collider2D* b);
+    void DetachCollidersFrom(b2Body* body);
+    b2Body* anchorBody() const { return anchor_; }
+
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<Callbacks> callbacks_;
+    b2Body* anchor_ = nullptr;  // fixed point for joints without a connected body
+    // Registries in creation order (object id).
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Collider2D*> colliders_;
+    std::vector<HingeJoint2D*> joints_;
+    std::vector<SweptTrigger*> sweepers_;
+    std::vector<Rigidbody2D*> writeList_;
+    std::vector<Event> events_;
+    size_t cursor_ = 0;  // events before it are already dispatched
+    std::map<std::pair<uint64_t, uint64_t>, int> touching_;
+    unsigned attachEpoch_ = 1;
+    unsigned layerVersion_ = 0;
+    bool stale_ = true;
+    bool stepping_ = false;
+    float lastDt_ = 0.02f;
+};
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+#pragma once
+// An outline of points (plus `offset`) in the node's local space, either winding. Concave outlines
+// and outlines of more than eight corners are split into convex pieces; an outline whose edges
+// cross, or that has no area, makes no shapes and says why in the log.
+#include "engine/physics/collider2d.hpp"
+
+namespace qv {
+
+class PolygonCollider2D : public Collider2D {
+public:
+    std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+
+    // Convex pieces the outline was split into (0 when unusable).
+    int pieceCount() const;
+
+protected:
+    bool LocalPieces(std::vector<phys::ConvexPiece>& out, std::string& error) const override;
+    void ShapeParams(std::vector<float>& out) const override;
+
+private:
+    void Decompose() const;
+    mutable std::vector<Vec2> cachedPoints_;
+    mutable std::vector<phys::ConvexPiece> cachedPieces_;
+    mutable std::string cachedError_;
+    mutable bool cacheValid_ = false;
+};
+
+}  // namespace qv
