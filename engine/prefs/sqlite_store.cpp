@@ -165,6 +165,28 @@ int SqliteStore::OpenFile(std::string* reason) {
             return int(OpenResult::Damaged);
         }
     }
+    {
+        // A database of some other layout is not a profile we can read; checked before
+        // anything is written to it, so a rejected file is moved aside untouched.
+        sqlite3_stmt* info = nullptr;
+        rc = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs')", -1, &info, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "profile table");
+        bool hasKey = false, hasType = false, hasValue = false;
+        int columns = 0;
+        while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
+            ++columns;
+            std::string col = reinterpret_cast<const char*>(sqlite3_column_text(info, 0));
+            hasKey |= col == "key";
+            hasType |= col == "type";
+            hasValue |= col == "value";
+        }
+        sqlite3_finalize(info);
+        if (rc != SQLITE_DONE) return fail(rc, "profile table");
+        if (columns > 0 && (!hasKey || !hasType || !hasValue)) {
+            *reason = "table prefs has another layout";
+            return int(OpenResult::Damaged);
+        }
+    }
     auto exec = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
     {
         sqlite3_stmt* mode = nullptr;
@@ -186,25 +208,6 @@ int SqliteStore::OpenFile(std::string* reason) {
     if ((rc = exec("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return fail(rc, "checkpoint setting");
     rc = exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)");
     if (rc != SQLITE_OK) return fail(rc, "profile table");
-    {
-        // A database of some other layout is not a profile we can read.
-        sqlite3_stmt* info = nullptr;
-        rc = sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs')", -1, &info, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, "profile table");
-        bool hasKey = false, hasType = false, hasValue = false;
-        while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
-            std::string col = reinterpret_cast<const char*>(sqlite3_column_text(info, 0));
-            hasKey |= col == "key";
-            hasType |= col == "type";
-            hasValue |= col == "value";
-        }
-        sqlite3_finalize(info);
-        if (rc != SQLITE_DONE) return fail(rc, "profile table");
-        if (!hasKey || !hasType || !hasValue) {
-            *reason = "table prefs has another layout";
-            return int(OpenResult::Damaged);
-        }
-    }
     rc = sqlite3_prepare_v3(db_,
                             "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
                             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
@@ -402,6 +405,9 @@ void SqliteStore::StartCheckpointer() {
         inlineCheckpoints_ = true;
         return;
     }
+    // A connection finds the file is in WAL mode on its first read; until then a checkpoint
+    // through it does nothing.
+    sqlite3_exec(checkpointDb_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     checkpointer_ = std::thread([this] { CheckpointLoop(); });
 }
 

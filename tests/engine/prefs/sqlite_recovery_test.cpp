@@ -1,0 +1,219 @@
+// The profile file against the things that go wrong on players' machines: a killed process, a
+// damaged file, a missing folder, a game that writes many times a second.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/prefs/sqlite_store.hpp"
+#include "temp_folder.hpp"
+
+using namespace qv;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+struct QuietLog : ::testing::Test {
+    void SetUp() override {
+        Log::SetEcho(false);
+        Log::Clear();
+    }
+    void TearDown() override { Log::SetEcho(true); }
+};
+
+// A child process writes, tells the parent through a pipe each time a Set has returned, and is
+// killed without warning; whatever it reported must be in the file.
+struct KillCase {
+    const char* name;
+    int killAfter;  // reports received before the kill
+    bool keepWriting;
+};
+
+class KilledProcess : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledProcess, KeepsEveryReturnedSet) {
+    qv_test::TempFolder folder;
+    const std::string path = folder.File("profile.db");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        Log::SetEcho(false);
+        auto store = SqliteStore::Open(path);
+        if (!store) _exit(3);
+        PlayerPrefs::SetStore(store);
+        PlayerPrefs::SetString("Marker", "written before the first report");
+        for (int i = 1;; ++i) {
+            PlayerPrefs::SetInt("Counter", i);
+            PlayerPrefs::SetFloat("TimeGift", float(i) * 0.02f);
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
+            if (!GetParam().keepWriting) pause();
+        }
+    }
+    close(fds[1]);
+    int last = 0, got = 0;
+    while (got < GetParam().killAfter) {
+        ASSERT_EQ(read(fds[0], &last, sizeof last), ssize_t(sizeof last));
+        ++got;
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with " << WEXITSTATUS(status);
+
+    auto store = SqliteStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->movedAside().empty());
+    PlayerPrefs::SetStore(store);
+    EXPECT_GE(PlayerPrefs::GetInt("Counter"), last);
+    EXPECT_GE(PlayerPrefs::GetFloat("TimeGift"), float(last) * 0.02f);
+    EXPECT_EQ(PlayerPrefs::GetString("Marker"), "written before the first report");
+    PlayerPrefs::SetStore(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Durability, KilledProcess,
+                         ::testing::Values(KillCase{"RightAfterOneSet", 1, false},
+                                           KillCase{"InTheMiddleOfAStreamOfSets", 3000, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Damage the profile file three ways; each is moved aside, kept byte for byte, and a fresh
+// profile starts in its place.
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& path)> damage;
+    const char* reason;  // a fragment of the log line
+};
+
+class DamagedProfile : public QuietLog, public ::testing::WithParamInterface<DamageCase> {};
+
+void MakeProfile(const std::string& path, int rows) {
+    auto store = SqliteStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    for (int i = 0; i < rows; ++i) store->Write("key" + std::to_string(i), PrefsStore::Value{PrefType::String, 0, 0, std::string(200, 'v')});
+}
+
+TEST_P(DamagedProfile, IsMovedAsideAndAFreshProfileStarts) {
+    qv_test::TempFolder folder;
+    const std::string path = folder.File("profile.db");
+    GetParam().damage(path);
+    const std::string damagedBytes = ReadAll(path);
+    // An earlier casualty keeps its name.
+    WriteAll(path + ".damaged-1", "older");
+
+    auto store = SqliteStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->movedAside(), path + ".damaged-2");
+    EXPECT_TRUE(ReadAll(path + ".damaged-2") == damagedBytes) << "the damaged file was changed";
+    EXPECT_EQ(ReadAll(path + ".damaged-1"), "older");
+    EXPECT_TRUE(Log::Contains("moved to " + path + ".damaged-2")) << (Log::Lines().empty() ? "" : Log::Lines().back());
+    EXPECT_TRUE(Log::Contains(GetParam().reason));
+    EXPECT_TRUE(store->Keys().empty());
+
+    PlayerPrefs::SetStore(store);
+    PlayerPrefs::SetInt("Gold", 10);
+    PlayerPrefs::SetStore(nullptr);
+    store.reset();
+    Log::Clear();
+    store = SqliteStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->movedAside().empty());
+    EXPECT_EQ(store->Read("Gold")->i, 10);
+    EXPECT_FALSE(fs::exists(path + ".damaged-3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, DamagedProfile,
+    ::testing::Values(
+        DamageCase{"GarbageBytes",
+                   [](const std::string& p) {
+                       std::string junk;
+                       for (int i = 0; i < 8192; ++i) junk += char((i * 7919) & 0xff);
+                       WriteAll(p, junk);
+                   },
+                   "not a database"},
+        DamageCase{"CutShort",
+                   [](const std::string& p) {
+                       MakeProfile(p, 400);
+                       fs::resize_file(p, fs::file_size(p) / 2);
+                   },
+                   "cannot be used"},
+        DamageCase{"SomeoneElsesDatabase",
+                   [](const std::string& p) {
+                       sqlite3* db = nullptr;
+                       sqlite3_open(p.c_str(), &db);
+                       sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB)", nullptr, nullptr, nullptr);
+                       sqlite3_close(db);
+                   },
+                   "another layout"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuietLog, AMissingFolderIsCreated) {
+    qv_test::TempFolder folder;
+    const std::string path = (folder.path() / "home" / "quiver" / "profile.db").string();
+    auto store = OpenSqliteStore(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(fs::exists(path));
+    PlayerPrefs::SetStore(store);
+    PlayerPrefs::SetInt("Level", 4);
+    PlayerPrefs::SetStore(nullptr);
+    store.reset();
+    store = OpenSqliteStore(path);
+    EXPECT_EQ(store->Read("Level")->i, 4);
+}
+
+TEST_F(QuietLog, AFolderThatCannotBeMadeGivesNoStore) {
+    qv_test::TempFolder folder;
+    WriteAll(folder.File("plain-file"), "x");
+    // A file stands where the folder should be: no profile, a log line, no crash.
+    EXPECT_EQ(OpenSqliteStore(folder.File("plain-file") + "/profile.db"), nullptr);
+    EXPECT_TRUE(Log::Contains("cannot create"));
+}
+
+TEST_F(QuietLog, TheLogStaysSmallUnderManyWrites) {
+    qv_test::TempFolder folder;
+    const std::string path = folder.File("profile.db");
+    auto store = SqliteStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    PlayerPrefs::SetStore(store);
+    long long largest = 0;
+    for (int i = 0; i < 20000; ++i) {
+        // The menu's gift timer and a handful of other keys, as the game writes them.
+        PlayerPrefs::SetFloat("TimeGift", float(i) / 50.f);
+        if (i % 10 == 0) PlayerPrefs::SetInt("Gold", i);
+        if (i % 100 == 0) {
+            std::error_code ec;
+            largest = std::max<long long>(largest, static_cast<long long>(fs::file_size(path + "-wal", ec)));
+        }
+    }
+    RecordProperty("largest_wal_bytes", std::to_string(largest));
+    EXPECT_LT(largest, 4 * 1024 * 1024);
+    EXPECT_GT(store->truncations(), 0);
+    store->WaitForCheckpoint();
+    EXPECT_LT(fs::file_size(path + "-wal"), 64u * 1024u);
+    PlayerPrefs::SetStore(nullptr);
+    store.reset();
+    store = SqliteStore::Open(path);
+    EXPECT_EQ(store->Read("Gold")->i, 19990);
+    EXPECT_FLOAT_EQ(static_cast<float>(store->Read("TimeGift")->f), 19999.f / 50.f);
+}
+
+}  // namespace
