@@ -1,0 +1,581 @@
+#include "engine/ui/ui_layout.hpp"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/core/application.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/scroll_strip.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/toggle.hpp"
+#include "engine/ui/ui_rect.hpp"
+
+namespace qv {
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+// Reads fields of one element, logging what it cannot use under the element's path.
+struct Reader {
+    const std::string& source;
+    std::string path;
+    const json& j;
+
+    void Bad(const std::string& key, const std::string& what) const {
+        Log::Warning("ui layout " + source + ": '" + path + "': field '" + key + "' " + what + ", default kept");
+    }
+    bool Has(const char* key) const { return j.contains(key); }
+
+    bool Bool(const char* key, bool& out) const {
+        if (!Has(key)) return false;
+        if (!j[key].is_boolean()) return Bad(key, "is not true/false"), false;
+        out = j[key].get<bool>();
+        return true;
+    }
+    bool Float(const char* key, float& out) const {
+        if (!Has(key)) return false;
+        if (!j[key].is_number()) return Bad(key, "is not a number"), false;
+        out = j[key].get<float>();
+        return true;
+    }
+    bool Int(const char* key, int& out) const {
+        if (!Has(key)) return false;
+        if (!j[key].is_number_integer()) return Bad(key, "is not a whole number"), false;
+        out = j[key].get<int>();
+        return true;
+    }
+    bool String(const char* key, std::string& out) const {
+        if (!Has(key)) return false;
+        if (!j[key].is_string()) return Bad(key, "is not a text"), false;
+        out = j[key].get<std::string>();
+        return true;
+    }
+    static bool ToVec2(const json& v, Vec2& out) {
+        if (v.is_number()) {
+            out = {v.get<float>(), v.get<float>()};
+            return true;
+        }
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+        out = {v[0].get<float>(), v[1].get<float>()};
+        return true;
+    }
+    bool Vec(const char* key, Vec2& out) const {
+        if (!Has(key)) return false;
+        Vec2 v;
+        if (!ToVec2(j[key], v)) return Bad(key, "is not [x, y]"), false;
+        out = v;
+        return true;
+    }
+    static bool ToColor(const json& v, Color& out) {
+        if (v.is_string()) {
+            std::string s = v.get<std::string>();
+            if (s == "white") return out = Color::White(), true;
+            if (s == "black") return out = Color::Black(), true;
+            if (s == "clear") return out = Color::Clear(), true;
+            if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+            for (size_t i = 1; i < s.size(); ++i)
+                if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+            out = Color::FromHex(s.c_str());
+            return true;
+        }
+        if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+            float c[4] = {1, 1, 1, 1};
+            for (size_t i = 0; i < v.size(); ++i) {
+                if (!v[i].is_number()) return false;
+                c[i] = Mathf::Clamp01(v[i].get<float>());
+            }
+            out = {c[0], c[1], c[2], c[3]};
+            return true;
+        }
+        return false;
+    }
+    bool Colour(const char* key, Color& out) const {
+        if (!Has(key)) return false;
+        Color c;
+        if (!ToColor(j[key], c)) return Bad(key, "is not a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])"), false;
+        out = c;
+        return true;
+    }
+    template <class E>
+    bool Enum(const char* key, const std::vector<std::pair<const char*, E>>& names, E& out) const {
+        if (!Has(key)) return false;
+        if (j[key].is_string()) {
+            std::string s = j[key].get<std::string>();
+            for (auto& [n, v] : names)
+                if (s == n) return out = v, true;
+        }
+        std::string list;
+        for (auto& [n, v] : names) list += (list.empty() ? "" : ", ") + std::string(n);
+        Bad(key, "is not one of " + list);
+        return false;
+    }
+};
+
+const std::set<std::string> kCommonKeys = {"name", "kind", "anchor", "anchorMin", "anchorMax", "pivot", "position",
+                                           "size", "inset", "rotation", "scale", "active", "tag", "layer",
+                                           "mask", "children", "comment"};
+const std::set<std::string> kImageKeys = {"color", "shape", "radius", "outline", "gradient", "fill", "raycast", "art"};
+const std::set<std::string> kTextKeys = {"text", "textKey", "fontSize", "align", "valign", "bold", "wrap",
+                                         "color", "outline", "shadow", "raycast"};
+const std::set<std::string> kButtonKeys = {"interactable", "pressedColor", "disabledColor", "tint", "label"};
+const std::set<std::string> kToggleKeys = {"isOn", "onGraphic", "offGraphic"};
+const std::set<std::string> kGroupKeys = {"alpha", "interactable", "blocksRaycasts", "ignoreParentGroups"};
+const std::set<std::string> kStripKeys = {"cells", "spacing", "paddingLeft", "paddingRight", "movement",
+                                          "elasticity", "inertia", "layoutCells", "color", "raycast"};
+const std::set<std::string> kCanvasKeys = {"sortingOrder", "referenceResolution"};
+
+bool AnchorPreset(const std::string& s, Vec2& mn, Vec2& mx) {
+    struct P { const char* n; Vec2 a, b; };
+    static const P presets[] = {
+        {"center", {0.5f, 0.5f}, {0.5f, 0.5f}},   {"stretch", {0, 0}, {1, 1}},
+        {"top", {0.5f, 1}, {0.5f, 1}},            {"bottom", {0.5f, 0}, {0.5f, 0}},
+        {"left", {0, 0.5f}, {0, 0.5f}},           {"right", {1, 0.5f}, {1, 0.5f}},
+        {"top-left", {0, 1}, {0, 1}},             {"top-right", {1, 1}, {1, 1}},
+        {"bottom-left", {0, 0}, {0, 0}},          {"bottom-right", {1, 0}, {1, 0}},
+        {"top-stretch", {0, 1}, {1, 1}},          {"bottom-stretch", {0, 0}, {1, 0}},
+        {"left-stretch", {0, 0}, {0, 1}},         {"right-stretch", {1, 0}, {1, 1}},
+        {"middle-stretch", {0, 0.5f}, {1, 0.5f}}, {"center-stretch", {0.5f, 0}, {0.5f, 1}},
+    };
+    for (auto& p : presets)
+        if (s == p.n) {
+            mn = p.a;
+            mx = p.b;
+            return true;
+        }
+    return false;
+}
+
+class Builder {
+public:
+    explicit Builder(const std::string& source) : source_(source) {}
+
+    Node* Build(const json& j, Node* parent, const std::string& parentPath, int depth) {
+        if (depth > kMaxDepth) {
+            Log::Error("ui layout " + source_ + ": '" + parentPath + "': nested deeper than " + std::to_string(kMaxDepth) +
+                       " levels, the rest is skipped");
+            return nullptr;
+        }
+        if (!j.is_object()) {
+            Log::Error("ui layout " + source_ + ": an element under '" + parentPath + "' is not an object, skipped");
+            return nullptr;
+        }
+        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty() ||
+            j["name"].get<std::string>().find('/') != std::string::npos) {
+            Log::Error("ui layout " + source_ + ": an element under '" + parentPath +
+                       "' has no usable \"name\" (a text without '/'), skipped");
+            return nullptr;
+        }
+        std::string name = j["name"].get<std::string>();
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        std::string kind = "group";
+        if (j.contains("kind")) {
+            if (!j["kind"].is_string()) {
+                Log::Error("ui layout " + source_ + ": '" + path + "': \"kind\" is not a text, skipped");
+                return nullptr;
+            }
+            kind = j["kind"].get<std::string>();
+        }
+        static const std::set<std::string> kinds = {"group", "image", "text", "button", "toggle", "strip", "canvas"};
+        if (!kinds.count(kind)) {
+            Log::Error("ui layout " + source_ + ": '" + path + "': unknown kind '" + kind + "', skipped with its children");
+            return nullptr;
+        }
+        if (parent && parent->Find(name)) Log::Warning("ui layout " + source_ + ": '" + path + "': a sibling has the same name; Find returns the first");
+
+        Reader r{source_, path, j};
+        CheckKeys(r, kind);
+        Node* n = parent->CreateChild(name);
+        ApplyNode(r, n);
+        if (kind == "canvas") {
+            BuildCanvas(r, n);
+        } else {
+            ApplyRect(r, n->AddComponent<UIRect>());
+            if (kind == "group") BuildGroup(r, n);
+            else if (kind == "image") BuildImage(r, n->AddComponent<Image>());
+            else if (kind == "text") BuildText(r, n->AddComponent<Text>());
+            else if (kind == "button") BuildButton(r, n, n->AddComponent<Button>());
+            else if (kind == "toggle") BuildButton(r, n, n->AddComponent<Toggle>());
+            else if (kind == "strip") BuildStrip(r, n, depth);
+        }
+        bool mask = false;
+        if (r.Bool("mask", mask) && mask && !n->GetComponent<RectMask>()) n->AddComponent<RectMask>();
+        BuildChildren(r, "children", n, path, depth);
+        if (kind == "toggle") BindToggle(r, n);
+        // Switched off last, so every component below has been made (and woken) first.
+        bool active = true;
+        if (r.Bool("active", active) && !active) n->SetActive(false);
+        return n;
+    }
+
+private:
+    void CheckKeys(const Reader& r, const std::string& kind) {
+        std::set<std::string> allowed = kCommonKeys;
+        auto add = [&](const std::set<std::string>& s) { allowed.insert(s.begin(), s.end()); };
+        if (kind == "image") add(kImageKeys);
+        if (kind == "text") add(kTextKeys);
+        if (kind == "button" || kind == "toggle") add(kImageKeys), add(kButtonKeys);
+        if (kind == "toggle") add(kToggleKeys);
+        if (kind == "group") add(kGroupKeys);
+        if (kind == "strip") add(kStripKeys);
+        if (kind == "canvas") add(kCanvasKeys);
+        for (auto it = r.j.begin(); it != r.j.end(); ++it)
+            if (!allowed.count(it.key()))
+                Log::Warning("ui layout " + source_ + ": '" + r.path + "': field '" + it.key() + "' means nothing for a " +
+                             kind + ", ignored");
+    }
+
+    void ApplyNode(const Reader& r, Node* n) {
+        float rot = 0;
+        if (r.Float("rotation", rot)) n->localRotation = rot;
+        Vec2 sc{1, 1};
+        if (r.Vec("scale", sc)) n->localScale = {sc.x, sc.y, 1};
+        std::string tag;
+        if (r.String("tag", tag)) n->tag = tag;
+        int layer = 0;
+        if (r.Int("layer", layer)) n->layer = layer;
+    }
+
+    void ApplyRect(const Reader& r, UIRect* rect) {
+        if (r.Has("anchor")) {
+            std::string s;
+            if (r.String("anchor", s) && !AnchorPreset(s, rect->anchorMin, rect->anchorMax))
+                r.Bad("anchor", "is not a known anchor preset (center, stretch, top, bottom-left, top-stretch, ...)");
+        }
+        r.Vec("anchorMin", rect->anchorMin);
+        r.Vec("anchorMax", rect->anchorMax);
+        if (r.Has("pivot") && r.j["pivot"].is_string()) {
+            Vec2 mn, mx;
+            if (AnchorPreset(r.j["pivot"].get<std::string>(), mn, mx) && mn == mx) rect->pivot = mn;
+            else r.Bad("pivot", "is not [x, y] or a point preset");
+        } else {
+            r.Vec("pivot", rect->pivot);
+        }
+        r.Vec("position", rect->anchoredPosition);
+        // Stretching elements default to filling their span; fixed ones to 100 x 100.
+        bool stretchX = rect->anchorMin.x != rect->anchorMax.x, stretchY = rect->anchorMin.y != rect->anchorMax.y;
+        if (stretchX) rect->sizeDelta.x = 0;
+        if (stretchY) rect->sizeDelta.y = 0;
+        float inset = 0;
+        if (r.Float("inset", inset)) {
+            if (stretchX) rect->sizeDelta.x = -2 * inset;
+            if (stretchY) rect->sizeDelta.y = -2 * inset;
+        }
+        r.Vec("size", rect->sizeDelta);
+    }
+
+    void BuildCanvas(const Reader& r, Node* n) {
+        auto* c = n->AddComponent<Canvas>();
+        r.Int("sortingOrder", c->sortingOrder);
+        r.Vec("referenceResolution", c->referenceResolution);
+        if (c->referenceResolution.x <= 0 || c->referenceResolution.y <= 0) {
+            r.Bad("referenceResolution", "must be positive");
+            c->referenceResolution = {1280, 720};
+        }
+    }
+
+    void BuildGroup(const Reader& r, Node* n) {
+        auto* g = n->AddComponent<CanvasGroup>();
+        if (r.Float("alpha", g->alpha)) g->alpha = Mathf::Clamp01(g->alpha);
+        r.Bool("interactable", g->interactable);
+        r.Bool("blocksRaycasts", g->blocksRaycasts);
+        r.Bool("ignoreParentGroups", g->ignoreParentGroups);
+    }
+
+    void BuildImage(const Reader& r, Image* img) {
+        r.Colour("color", img->color);
+        r.Enum<ImageShape>("shape",
+                           {{"rect", ImageShape::Rect},
+                            {"roundedRect", ImageShape::RoundedRect},
+                            {"circle", ImageShape::Circle},
+                            {"ellipse", ImageShape::Ellipse},
+                            {"art", ImageShape::Art}},
+                           img->shape);
+        r.Float("radius", img->cornerRadius);
+        if (r.Has("outline")) {
+            const json& o = r.j["outline"];
+            Reader sub{source_, r.path + ".outline", o};
+            if (o.is_object()) {
+                img->outlineWidth = 2.f;
+                sub.Colour("color", img->outlineColor);
+                sub.Float("width", img->outlineWidth);
+            } else {
+                r.Bad("outline", "is not {\"color\", \"width\"}");
+            }
+        }
+        if (r.Colour("gradient", img->gradientColor)) img->useGradient = true;
+        if (r.Has("fill")) {
+            const json& f = r.j["fill"];
+            if (!f.is_object()) {
+                r.Bad("fill", "is not {\"method\", \"origin\", \"amount\", \"clockwise\"}");
+            } else {
+                Reader sub{source_, r.path + ".fill", f};
+                sub.Enum<FillMethod>("method",
+                                     {{"none", FillMethod::None},
+                                      {"horizontal", FillMethod::Horizontal},
+                                      {"vertical", FillMethod::Vertical},
+                                      {"radial", FillMethod::Radial360}},
+                                     img->fillMethod);
+                if (f.contains("origin") && f["origin"].is_string()) {
+                    std::string o = f["origin"].get<std::string>();
+                    bool radial = img->fillMethod == FillMethod::Radial360;
+                    if (o == "left") img->fillOrigin = radial ? 3 : 0;
+                    else if (o == "right") img->fillOrigin = 1;
+                    else if (o == "bottom") img->fillOrigin = 0;
+                    else if (o == "top") img->fillOrigin = radial ? 2 : 1;
+                    else sub.Bad("origin", "is not left, right, bottom or top");
+                } else {
+                    sub.Int("origin", img->fillOrigin);
+                }
+                if (sub.Float("amount", img->fillAmount)) img->fillAmount = Mathf::Clamp01(img->fillAmount);
+                sub.Bool("clockwise", img->fillClockwise);
+            }
+        }
+        r.Bool("raycast", img->raycastTarget);
+        if (r.Has("art")) BuildArt(r, img);
+    }
+
+    void BuildArt(const Reader& r, Image* img) {
+        const json& a = r.j["art"];
+        if (!a.is_array()) return r.Bad("art", "is not a list of primitives");
+        for (size_t i = 0; i < a.size(); ++i) {
+            Reader p{source_, r.path + ".art[" + std::to_string(i) + "]", a[i]};
+            if (!a[i].is_object()) {
+                Log::Warning("ui layout " + source_ + ": '" + p.path + "' is not an object, skipped");
+                continue;
+            }
+            ShapePrimitive prim;
+            if (!p.Has("kind") || !p.Enum<ShapePrimitive::Kind>("kind",
+                                                               {{"rect", ShapePrimitive::Kind::Rect},
+                                                                {"roundedRect", ShapePrimitive::Kind::RoundedRect},
+                                                                {"circle", ShapePrimitive::Kind::Circle},
+                                                                {"ellipse", ShapePrimitive::Kind::Ellipse},
+                                                                {"polygon", ShapePrimitive::Kind::Polygon},
+                                                                {"line", ShapePrimitive::Kind::Line}},
+                                                               prim.kind)) {
+                Log::Warning("ui layout " + source_ + ": '" + p.path + "' has no usable \"kind\", skipped");
+                continue;
+            }
+            p.Colour("color", prim.color);
+            p.Vec("center", prim.center);
+            p.Vec("size", prim.size);
+            p.Float("radius", prim.radius);
+            p.Float("width", prim.width);
+            if (p.Has("points")) {
+                const json& pts = a[i]["points"];
+                bool ok = pts.is_array();
+                for (size_t k = 0; ok && k < pts.size(); ++k) {
+                    Vec2 v;
+                    ok = Reader::ToVec2(pts[k], v) && pts[k].is_array();
+                    if (ok) prim.points.push_back(v);
+                }
+                if (!ok) {
+                    p.Bad("points", "is not a list of [x, y]");
+                    prim.points.clear();
+                }
+            }
+            img->art.push_back(std::move(prim));
+        }
+        img->shape = ImageShape::Art;
+    }
+
+    void BuildText(const Reader& r, Text* t) {
+        r.String("text", t->text);
+        r.String("textKey", t->textKey);
+        if (r.Float("fontSize", t->fontSize) && t->fontSize <= 0) {
+            r.Bad("fontSize", "must be positive");
+            t->fontSize = 28.f;
+        }
+        r.Enum<TextAlign>("align", {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}},
+                          t->align);
+        r.Enum<TextVAlign>("valign",
+                           {{"top", TextVAlign::Top}, {"middle", TextVAlign::Middle}, {"bottom", TextVAlign::Bottom}},
+                           t->valign);
+        r.Bool("bold", t->bold);
+        r.Bool("wrap", t->wrap);
+        r.Colour("color", t->color);
+        if (r.Has("outline")) {
+            if (r.j["outline"].is_object()) {
+                Reader sub{source_, r.path + ".outline", r.j["outline"]};
+                sub.Colour("color", t->outlineColor);
+            } else {
+                r.Colour("outline", t->outlineColor);
+            }
+        }
+        if (r.Has("shadow")) {
+            if (r.j["shadow"].is_object()) {
+                Reader sub{source_, r.path + ".shadow", r.j["shadow"]};
+                t->shadowColor = Color(0, 0, 0, 0.5f);
+                sub.Colour("color", t->shadowColor);
+                sub.Vec("offset", t->shadowOffset);
+            } else {
+                r.Colour("shadow", t->shadowColor);
+            }
+        }
+        r.Bool("raycast", t->raycastTarget);
+    }
+
+    void BuildButton(const Reader& r, Node* n, Button* b) {
+        BuildImage(r, n->AddComponent<Image>());
+        r.Bool("interactable", b->interactable);
+        r.Colour("pressedColor", b->pressedColor);
+        r.Colour("disabledColor", b->disabledColor);
+        r.Bool("tint", b->tintTransition);
+        if (auto* tg = dynamic_cast<Toggle*>(b)) {
+            bool on = false;
+            if (r.Bool("isOn", on)) tg->SetIsOn(on, false);
+        }
+        if (r.Has("label")) {
+            const json& l = r.j["label"];
+            if (!l.is_object()) return r.Bad("label", "is not a text element");
+            Node* ln = n->CreateChild("Label");
+            ln->AddComponent<UIRect>()->Stretch();
+            Reader lr{source_, r.path + "/Label", l};
+            BuildText(lr, ln->AddComponent<Text>());
+            for (auto it = l.begin(); it != l.end(); ++it)
+                if (!kTextKeys.count(it.key()))
+                    Log::Warning("ui layout " + source_ + ": '" + lr.path + "': field '" + it.key() +
+                                 "' means nothing for a label, ignored");
+        }
+    }
+
+    void BindToggle(const Reader& r, Node* n) {
+        auto* tg = n->GetComponent<Toggle>();
+        auto bind = [&](const char* key, Ref<Node>& target) {
+            std::string p;
+            if (!r.String(key, p)) return;
+            Node* found = n->Find(p);
+            if (!found) r.Bad(key, "names no child '" + p + "'");
+            else target = found;
+        };
+        bind("onGraphic", tg->onGraphic);
+        bind("offGraphic", tg->offGraphic);
+        tg->SetIsOn(tg->isOn(), false);  // show the right graphic now
+    }
+
+    void BuildStrip(const Reader& r, Node* n, int depth) {
+        BuildImageBackground(r, n);
+        auto* s = n->AddComponent<ScrollStrip>();
+        Node* content = n->CreateChild("Content");
+        auto* cr = content->AddComponent<UIRect>();
+        cr->anchorMin = {0, 0};
+        cr->anchorMax = {0, 1};
+        cr->pivot = {0, 0.5f};
+        cr->sizeDelta = {0, 0};
+        s->content = content;
+        r.Float("spacing", s->spacing);
+        r.Float("paddingLeft", s->paddingLeft);
+        r.Float("paddingRight", s->paddingRight);
+        r.Float("elasticity", s->elasticity);
+        r.Bool("inertia", s->inertia);
+        r.Bool("layoutCells", s->layoutCells);
+        r.Enum<ScrollStrip::Movement>("movement",
+                                      {{"elastic", ScrollStrip::Movement::Elastic},
+                                       {"clamped", ScrollStrip::Movement::Clamped},
+                                       {"unrestricted", ScrollStrip::Movement::Unrestricted}},
+                                      s->movementType);
+        BuildChildren(r, "cells", content, r.path + "/Content", depth);
+        s->Rebuild();
+    }
+
+    // A strip's background (clear unless coloured) catches drags that start between cells.
+    void BuildImageBackground(const Reader& r, Node* n) {
+        auto* img = n->AddComponent<Image>();
+        img->color = Color::Clear();
+        r.Colour("color", img->color);
+        r.Bool("raycast", img->raycastTarget);
+    }
+
+    void BuildChildren(const Reader& r, const char* key, Node* under, const std::string& path, int depth) {
+        if (!r.Has(key)) return;
+        const json& list = r.j[key];
+        if (!list.is_array()) return r.Bad(key, "is not a list of elements");
+        for (const auto& child : list) Build(child, under, path, depth + 1);
+    }
+
+    const std::string& source_;
+};
+
+std::string ReadFile(const std::filesystem::path& p, bool& ok) {
+    std::ifstream in(p, std::ios::binary);
+    ok = static_cast<bool>(in);
+    if (!ok) return {};
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+Node* UILayout::Load(const std::string& path, Node* parent) {
+    namespace fs = std::filesystem;
+    fs::path p(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec) && p.is_relative() && !Application::contentPath.empty())
+        p = fs::path(Application::contentPath) / path;
+    if (!fs::is_regular_file(p, ec)) {
+        Log::Error("ui layout " + path + ": file not found, nothing built");
+        return nullptr;
+    }
+    bool ok = false;
+    std::string text = ReadFile(p, ok);
+    if (!ok) {
+        Log::Error("ui layout " + path + ": cannot be read, nothing built");
+        return nullptr;
+    }
+    return LoadString(text, parent, path);
+}
+
+Node* UILayout::LoadString(const std::string& text, Node* parent, const std::string& sourceName) {
+    json root = json::parse(text, nullptr, false, true);  // no exceptions; comments allowed
+    if (root.is_discarded()) {
+        Log::Error("ui layout " + sourceName + ": not valid JSON, nothing built");
+        return nullptr;
+    }
+    return LoadJson(root, parent, sourceName);
+}
+
+Node* UILayout::LoadJson(const json& root, Node* parent, const std::string& sourceName) {
+    if (!parent) {
+        Log::Error("ui layout " + sourceName + ": no parent node to build under, nothing built");
+        return nullptr;
+    }
+    if (!root.is_object()) {
+        Log::Error("ui layout " + sourceName + ": the file must hold one element object, nothing built");
+        return nullptr;
+    }
+    Builder b(sourceName);
+    int before = parent->childCount();
+    try {
+        return b.Build(root, parent, "", 0);
+    } catch (const std::exception& e) {
+        // Every field is type-checked before use; this is only a last line of defence, and it
+        // takes away whatever half of the panel was made.
+        Log::Error("ui layout " + sourceName + ": " + e.what() + ", nothing built");
+        while (parent->childCount() > before) parent->scene()->DestroyImmediate(parent->GetChild(parent->childCount() - 1));
+        return nullptr;
+    }
+}
+
+Node* UILayout::Find(Node* parent, std::string_view path) {
+    if (!parent) {
+        Log::Warning("ui: Find('" + std::string(path) + "') without a parent");
+        return nullptr;
+    }
+    Node* n = parent->Find(path);
+    if (!n) Log::Warning("ui: no element '" + std::string(path) + "' under '" + parent->name + "'");
+    return n;
+}
+
+}  // namespace qv
