@@ -139,6 +139,9 @@ void RenderNote(const Instrument& in, const NoteSpec& n, float* buf, long bufLen
                 float p2 = phase + 1.f - d;
                 if (p2 >= 1.f) p2 -= 1.f;
                 s -= Blep(p2, dt);
+                // Centred and scaled so a narrow pulse has no offset and still peaks at 1.
+                const float offset = 2.f * d - 1.f;
+                s = (s - offset) / (1.f + std::fabs(offset));
                 break;
             }
             case Waveform::Noise:
