@@ -118,8 +118,8 @@ TextTextureCache::~TextTextureCache() { Clear(); }
 
 void TextTextureCache::Clear() {
     for (auto& [k, e] : map_) {
-        if (e.fill) SDL_DestroyTexture(e.fill);
-        if (e.outline) SDL_DestroyTexture(e.outline);
+        if (e.fill.tex) SDL_DestroyTexture(e.fill.tex);
+        if (e.outline.tex) SDL_DestroyTexture(e.outline.tex);
     }
     map_.clear();
     lru_.clear();
@@ -130,8 +130,8 @@ void TextTextureCache::EvictTo(size_t entries, size_t bytes) {
     while (!lru_.empty() && (map_.size() > entries || bytes_ > bytes)) {
         auto it = map_.find(lru_.back());
         if (it != map_.end()) {
-            if (it->second.fill) SDL_DestroyTexture(it->second.fill);
-            if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+            if (it->second.fill.tex) SDL_DestroyTexture(it->second.fill.tex);
+            if (it->second.outline.tex) SDL_DestroyTexture(it->second.outline.tex);
             bytes_ -= it->second.bytes;
             map_.erase(it);
         }
@@ -139,32 +139,64 @@ void TextTextureCache::EvictTo(size_t entries, size_t bytes) {
     }
 }
 
-SDL_Texture* TextTextureCache::Rasterise(const std::string& utf8, int size, bool bold, int outlinePx, int wrapPx, TextAlign align,
-                                         int& w, int& h) {
+bool TextTextureCache::Rasterise(const std::string& utf8, int size, bool bold, int outlinePx, int wrapPx, TextAlign align,
+                                 SDL_Color colour, Entry::Part& part, int& w, int& h) {
     TTF_Font* font = FontLibrary::Get(size, bold, outlinePx);
-    if (!font) return nullptr;
-    const SDL_Color white{255, 255, 255, 255};
+    if (!font) return false;
+    const SDL_Color ink{colour.r, colour.g, colour.b, 255};
     SDL_Surface* s = nullptr;
     bool multiline = wrapPx > 0 || utf8.find('\n') != std::string::npos;
     if (multiline) {
         TTF_SetFontWrappedAlign(font, align == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
                                       : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                    : TTF_WRAPPED_ALIGN_RIGHT);
-        s = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<Uint32>(std::max(0, wrapPx)));
+        s = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), ink, static_cast<Uint32>(std::max(0, wrapPx)));
     } else {
-        s = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+        s = TTF_RenderUTF8_Blended(font, utf8.c_str(), ink);
     }
     if (!s) {
         static int logged = 0;
         if (logged++ < 5) Log::Warning(std::string("Text: cannot render \"") + utf8.substr(0, 40) + "\": " + TTF_GetError());
-        return nullptr;
+        return false;
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
     w = s->w;
     h = s->h;
+    // Cut the blank margins (line spacing, side bearings): every drawn frame blits less.
+    SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    int x0 = argb ? argb->w : 0, y0 = argb ? argb->h : 0, x1 = 0, y1 = 0;
+    if (argb) {
+        SDL_LockSurface(argb);
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < argb->w; ++x)
+                if (row[x] >> 24) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x + 1);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y + 1);
+                }
+        }
+        SDL_UnlockSurface(argb);
+    }
+    if (x1 <= x0 || y1 <= y0) {  // nothing inked (spaces): nothing to draw, still laid out
+        if (argb != s) SDL_FreeSurface(argb);
+        SDL_FreeSurface(s);
+        part = {};
+        return true;
+    }
+    SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormatFrom(static_cast<uint8_t*>(argb->pixels) + y0 * argb->pitch + x0 * 4, x1 - x0, y1 - y0,
+                                                         32, argb->pitch, SDL_PIXELFORMAT_ARGB8888);
+    part.tex = cut ? SDL_CreateTextureFromSurface(renderer_, cut) : nullptr;
+    part.x = x0;
+    part.y = y0;
+    part.w = x1 - x0;
+    part.h = y1 - y0;
+    if (cut) SDL_FreeSurface(cut);
+    if (argb != s) SDL_FreeSurface(argb);
     SDL_FreeSurface(s);
-    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return tex;
+    if (!part.tex) return false;
+    SDL_SetTextureBlendMode(part.tex, SDL_BLENDMODE_BLEND);
+    return true;
 }
 
 const TextTextureCache::Entry* TextTextureCache::Get(const DrawText& t) {
@@ -184,6 +216,12 @@ const TextTextureCache::Entry* TextTextureCache::Get(const DrawText& t) {
     key += 'o';
     key += std::to_string(outlinePx);
     if (multiline) key += static_cast<char>('0' + static_cast<int>(t.align));
+    // Colour is part of the texture (an unmodulated blit is the fast one); alpha is applied when
+    // drawing, so a fade does not rasterise again.
+    SDL_Color fillRgb = ToSdl(t.color), outlineRgb = ToSdl(t.outline);
+    key += '#';
+    key.append(reinterpret_cast<const char*>(&fillRgb), 3);
+    if (outlinePx > 0) key.append(reinterpret_cast<const char*>(&outlineRgb), 3);
     if (auto it = map_.find(key); it != map_.end()) {
         ++hits_;
         if (it->second.lru != lru_.begin()) lru_.splice(lru_.begin(), lru_, it->second.lru);
@@ -193,10 +231,9 @@ const TextTextureCache::Entry* TextTextureCache::Get(const DrawText& t) {
     Entry e;
     e.rasterSize = size;
     e.outlinePx = outlinePx;
-    e.fill = Rasterise(t.utf8, size, t.bold, 0, wrap, t.align, e.w, e.h);
-    if (!e.fill) return nullptr;
-    if (outlinePx > 0) e.outline = Rasterise(t.utf8, size, t.bold, outlinePx, wrap, t.align, e.ow, e.oh);
-    e.bytes = static_cast<size_t>(e.w) * e.h * 4 + static_cast<size_t>(e.ow) * e.oh * 4;
+    if (!Rasterise(t.utf8, size, t.bold, 0, wrap, t.align, fillRgb, e.fill, e.w, e.h)) return nullptr;
+    if (outlinePx > 0) Rasterise(t.utf8, size, t.bold, outlinePx, wrap, t.align, outlineRgb, e.outline, e.ow, e.oh);
+    e.bytes = static_cast<size_t>(e.fill.w) * e.fill.h * 4 + static_cast<size_t>(e.outline.w) * e.outline.h * 4 + 256;
     EvictTo(maxEntries > 0 ? maxEntries - 1 : 0, maxBytes > e.bytes ? maxBytes - e.bytes : 0);
     lru_.push_front(key);
     e.lru = lru_.begin();
@@ -248,30 +285,39 @@ void SdlTarget::DrawTextCommand(const DrawText& t) {
     const TextTextureCache::Entry* e = texts_ ? texts_->Get(t) : nullptr;
     if (!e) return;
     float k = t.sizePx / static_cast<float>(e->rasterSize);
+    // Software renderers blit an unscaled texture several times faster than a scaled one; the
+    // raster size is already within half a pixel of the asked size.
+    bool exact = snapVertices_ && t.rotationDeg == 0.f && std::fabs(k - 1.f) < 0.08f;
+    if (exact) k = 1.f;
     float w = e->w * k, h = e->h * k;
     float x = t.pos.x - (t.align == TextAlign::Left ? 0.f : t.align == TextAlign::Center ? w * 0.5f : w);
     float y = t.pos.y - (t.valign == TextVAlign::Top ? 0.f : t.valign == TextVAlign::Middle ? h * 0.5f : h);
-    auto blit = [&](SDL_Texture* tex, Color c, float dx, float dy, float dw, float dh) {
-        SDL_Color sc = ToSdl(c);
-        SDL_SetTextureColorMod(tex, sc.r, sc.g, sc.b);
-        SDL_SetTextureAlphaMod(tex, sc.a);
-        SDL_FRect dst{dx, dy, dw, dh};
+    if (exact) {
+        x = std::nearbyint(x);
+        y = std::nearbyint(y);
+    }
+    // (bx, by): top-left of the laid-out box the part sits in.
+    auto blit = [&](const TextTextureCache::Entry::Part& part, Color c, float bx, float by) {
+        if (!part.tex) return;
+        SDL_SetTextureAlphaMod(part.tex, ToSdl(c).a);
+        float dx = bx + part.x * k, dy = by + part.y * k;
+        SDL_FRect dst{dx, dy, part.w * k, part.h * k};
         if (t.rotationDeg == 0.f) {
-            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+            SDL_RenderCopyF(renderer_, part.tex, nullptr, &dst);
         } else {
             // SDL turns clockwise about a point given relative to the destination.
             SDL_FPoint centre{t.pos.x - dx, t.pos.y - dy};
-            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -t.rotationDeg, &centre, SDL_FLIP_NONE);
+            SDL_RenderCopyExF(renderer_, part.tex, nullptr, &dst, -t.rotationDeg, &centre, SDL_FLIP_NONE);
         }
     };
-    if (e->outline && t.outline.a > 0) {
+    if (e->outline.tex && t.outline.a > 0) {
         float o = e->outlinePx * k;
-        blit(e->outline, t.outline, x - o, y - o, e->ow * k, e->oh * k);
+        blit(e->outline, t.outline, x - o, y - o);
     }
-    blit(e->fill, t.color, x, y, w, h);
+    blit(e->fill, t.color, x, y);
 }
 
-void SdlTarget::PlayCommands(const DrawList& list, Color clear) {
+void SdlTarget::PlayCommands(const DrawList& list, Color clear, SpanRaster* raster) {
     clipStack_.clear();
     bool clipEmpty = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -279,6 +325,64 @@ void SdlTarget::PlayCommands(const DrawList& list, Color clear) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, 255);
     SDL_RenderClear(renderer_);
+    if (raster) {
+        SDL_RenderFlush(renderer_);
+        raster->ClearClip();
+        bool sdlPending = false;  // text queued in SDL that must land before more direct fills
+        for (const auto& cmd : list.commands()) {
+            switch (cmd.kind) {
+                case DrawList::Command::Kind::Geometry: {
+                    if (clipEmpty) break;
+                    if (sdlPending) {
+                        SDL_RenderFlush(renderer_);
+                        sdlPending = false;
+                    }
+                    const auto& v = list.vertices();
+                    const auto& idx = list.indices();
+                    const int nv = static_cast<int>(v.size());
+                    int end = std::min(cmd.first + cmd.count, static_cast<int>(idx.size()));
+                    for (int i = std::max(0, cmd.first); i + 2 < end; i += 3) {
+                        int a = idx[static_cast<size_t>(i)], b = idx[static_cast<size_t>(i) + 1], c = idx[static_cast<size_t>(i) + 2];
+                        if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv) continue;
+                        raster->Triangle(v[static_cast<size_t>(a)], v[static_cast<size_t>(b)], v[static_cast<size_t>(c)]);
+                    }
+                    break;
+                }
+                case DrawList::Command::Kind::Text:
+                    if (!clipEmpty && cmd.text >= 0 && cmd.text < static_cast<int>(list.texts().size())) {
+                        DrawTextCommand(list.texts()[static_cast<size_t>(cmd.text)]);
+                        sdlPending = true;
+                    }
+                    break;
+                case DrawList::Command::Kind::PushClip:
+                case DrawList::Command::Kind::PopClip: {
+                    if (cmd.kind == DrawList::Command::Kind::PushClip) {
+                        SDL_Rect r = ToPixelRect(cmd.clip);
+                        if (!clipStack_.empty()) {
+                            SDL_Rect out;
+                            if (!SDL_IntersectRect(&r, &clipStack_.back(), &out)) out = {r.x, r.y, 0, 0};
+                            r = out;
+                        }
+                        clipStack_.push_back(r);
+                    } else if (!clipStack_.empty()) {
+                        clipStack_.pop_back();
+                    }
+                    clipEmpty = !clipStack_.empty() && (clipStack_.back().w <= 0 || clipStack_.back().h <= 0);
+                    if (clipStack_.empty()) raster->ClearClip();
+                    else {
+                        const SDL_Rect& r = clipStack_.back();
+                        raster->SetClip(r.x, r.y, r.x + r.w, r.y + r.h);
+                    }
+                    if (!clipEmpty) ApplyClip();
+                    sdlPending = true;
+                    break;
+                }
+            }
+        }
+        clipStack_.clear();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
 
     const auto& src = list.vertices();
     verts_.resize(src.size());

@@ -10,19 +10,22 @@
 #include <vector>
 
 #include "engine/render/render_target.hpp"
+#include "engine/render/span_raster.hpp"
 
 namespace qv {
 
-// Rendered text textures by (text, size, bold, wrap width, outline), least recently used out
-// first. Colour is applied when drawing (colour and alpha modulation of white glyphs), so a
-// fading or colour-tweened text reuses its texture instead of rasterising every frame.
+// Rendered text textures by (text, size, bold, wrap width, outline, colour), least recently used
+// out first. Alpha is applied when drawing, so a fading text reuses its texture.
 class TextTextureCache {
 public:
     struct Entry {
-        SDL_Texture* fill = nullptr;
-        SDL_Texture* outline = nullptr;
-        int w = 0, h = 0;      // fill size in raster pixels
-        int ow = 0, oh = 0;    // outline size
+        struct Part {
+            SDL_Texture* tex = nullptr;
+            int x = 0, y = 0, w = 0, h = 0;  // inked area inside the laid-out box (blank margins cut)
+        };
+        Part fill, outline;
+        int w = 0, h = 0;      // laid-out size of the text in raster pixels
+        int ow = 0, oh = 0;    // laid-out size of the outline
         int outlinePx = 0;
         int rasterSize = 0;
         size_t bytes = 0;
@@ -44,7 +47,8 @@ public:
     size_t maxBytes = 48u << 20;
 
 private:
-    SDL_Texture* Rasterise(const std::string& utf8, int size, bool bold, int outlinePx, int wrapPx, TextAlign align, int& w, int& h);
+    bool Rasterise(const std::string& utf8, int size, bool bold, int outlinePx, int wrapPx, TextAlign align, SDL_Color colour,
+                   Entry::Part& part, int& w, int& h);
     void EvictTo(size_t entries, size_t bytes);
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Entry> map_;
@@ -62,8 +66,9 @@ public:
     TextTextureCache* textCache() { return texts_; }
 
 protected:
-    // Called with the renderer already drawing into the frame.
-    void PlayCommands(const DrawList& list, Color clear);
+    // Called with the renderer already drawing into the frame. With `raster` the geometry is
+    // filled straight into that frame (software target) and only text goes through SDL.
+    void PlayCommands(const DrawList& list, Color clear, SpanRaster* raster = nullptr);
     void Attach(SDL_Renderer* r);
     void Detach();
     SDL_Renderer* renderer_ = nullptr;

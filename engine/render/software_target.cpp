@@ -41,6 +41,14 @@ void SoftwareTarget::Resize(int width, int height) {
     Create();
 }
 
+void SoftwareTarget::Play(const DrawList& list, Color clear) {
+    if (!renderer_ || !surface_) return;
+    if (useSdlGeometry) return SdlTarget::Play(list, clear);
+    raster_.Begin(static_cast<uint32_t*>(surface_->pixels), surface_->pitch / 4, width_, height_);
+    PlayCommands(list, clear, &raster_);
+    SDL_RenderFlush(renderer_);
+}
+
 bool SoftwareTarget::ReadPixels(PixelImage& out) {
     if (!surface_) return false;
     out.width = width_;

@@ -16,6 +16,9 @@ public:
     // One pixel of the last frame (0,0 = top-left).
     PixelImage::Rgba Pixel(int x, int y) const;
     SDL_Surface* surface() const { return surface_; }
+    void Play(const DrawList& list, Color clear) override;
+    // Geometry through SDL_RenderGeometry instead of the span filler (slower; same picture).
+    bool useSdlGeometry = false;
     const char* kind() const override { return "software"; }
 
 private:
@@ -23,6 +26,7 @@ private:
     void Destroy();
     int width_, height_;
     SDL_Surface* surface_ = nullptr;
+    SpanRaster raster_;
 };
 
 }  // namespace qv
