@@ -21,6 +21,7 @@ struct CommandLine {
     std::string screenshotFile;
     double screenshotAfter = 0;
     std::string ads;  // instant | video | no-fill
+    bool memoryProfile = false;  // the harness: an in-memory profile, nothing on disk
 
     // Parses argv. On a bad option returns nullopt and fills `error`.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

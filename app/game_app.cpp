@@ -18,6 +18,16 @@
 #include "engine/render/software_target.hpp"
 #include "engine/render/test_pattern.hpp"
 #include "engine/render/window_target.hpp"
+#include "app/game_scene.hpp"
+#include "app/loading_scene.hpp"
+#include "core/loading_manager.hpp"
+#include "core/stepwise_scene_load.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/platform/analytics.hpp"
+#include "engine/platform/settings.hpp"
+#include "engine/platform/url_opener.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/prefs/sqlite_store.hpp"
 
 using namespace qv;
 
@@ -88,15 +98,52 @@ bool GameApp::Init() {
         Input::SetWindowSize(ww, wh);
     }
     renderer_ = std::make_unique<Renderer>();
-
-    scene_ = std::make_unique<Scene>();
-    scene_->MakeActive();
-    EngineTestPattern(*scene_);
+    OpenServices();
+    StartLoadingScene();
 
     lastTicks_ = SDL_GetPerformanceCounter();
     running_ = true;
-    stats_.MarkStartupDone();
     return true;
+}
+
+void GameApp::OpenServices() {
+    Settings::LoadDefault();
+    if (!options_.ads.empty()) Settings::Override("ads.mode", options_.ads);
+    UrlOpener::SetLaunchEnabled(!options_.headless);
+    if (!options_.headless || !options_.profileDir.empty()) Analytics::Open(Settings::AnalyticsLogPath());
+
+    std::string db = paths_.profileDir + "/profile.db";
+    std::shared_ptr<PrefsStore> store = options_.memoryProfile ? nullptr : OpenSqliteStore(db);
+    if (!store) {
+        if (!options_.memoryProfile) Log::Error("the profile " + db + " cannot be used; this run keeps its profile in memory only");
+        store = PlayerPrefs::MakeMemoryStore();
+    }
+    PlayerPrefs::SetStore(store);
+    AudioSystem::Init(options_.headless);
+}
+
+void GameApp::StartLoadingScene() {
+    scene_ = std::make_unique<Scene>();
+    scene_->MakeActive();
+    LoadingManager* loading = BuildLoadingScene(*scene_);
+    loading->loadSceneAsync = [this](int /*buildIndex*/) {
+        nextScene_ = std::make_unique<Scene>();
+        auto op = std::make_shared<StepwiseSceneLoad>(GameSceneBuildSteps(*nextScene_), [this] { activateNext_ = true; });
+        load_ = op;
+        return std::shared_ptr<SceneLoadOperation>(op);
+    };
+}
+
+void GameApp::AdvanceSceneLoad() {
+    if (load_) load_->Advance(1);
+    if (!activateNext_) return;
+    activateNext_ = false;
+    load_.reset();
+    // The loading scene goes first, so the game scene's camera becomes the main one.
+    scene_.reset();
+    scene_ = std::move(nextScene_);
+    ActivateGameScene(*scene_);
+    stats_.MarkStartupDone();
 }
 
 double GameApp::FrameSeconds() {
@@ -173,6 +220,7 @@ bool GameApp::Step() {
         // Headless runs draw only the frames someone asked to see.
         if (!options_.headless || wantShot) RenderNow();
     });
+    AdvanceSceneLoad();
     if (wantShot) {
         screenshotTaken_ = true;
         if (!target_->Screenshot(options_.screenshotFile))
@@ -206,7 +254,11 @@ int GameApp::Run() {
 
 void GameApp::Shutdown() {
     running_ = false;
+    load_.reset();
+    nextScene_.reset();
     scene_.reset();
+    Analytics::Close();
+    AudioSystem::Shutdown();
     renderer_.reset();
     target_.reset();
     window_ = nullptr;

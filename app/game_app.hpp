@@ -15,6 +15,8 @@ class Renderer;
 class WindowTarget;
 }  // namespace qv
 
+class StepwiseSceneLoad;
+
 class GameApp {
 public:
     GameApp(CommandLine options, RunStats& stats);
@@ -36,6 +38,9 @@ public:
     bool SaveScreenshot(const std::string& path);
 
 private:
+    void OpenServices();
+    void StartLoadingScene();
+    void AdvanceSceneLoad();
     void PollEvents();
     void ToggleFullscreen();
     double FrameSeconds();
@@ -50,6 +55,9 @@ private:
     qv::WindowTarget* window_ = nullptr;
     std::unique_ptr<qv::Renderer> renderer_;
     std::unique_ptr<qv::Scene> scene_;
+    std::unique_ptr<qv::Scene> nextScene_;
+    std::shared_ptr<StepwiseSceneLoad> load_;
+    bool activateNext_ = false;
     uint64_t lastTicks_ = 0;
     double wallStart_ = 0;
 };
