@@ -86,17 +86,17 @@ void SkeletonAnimation::Update() {
     Advance(dt);
 }
 
-int SkeletonAnimation::DrawWith(DrawList& out, const Mat2D& toPixels) {
+int SkeletonAnimation::DrawWith(DrawList& out, const Mat2D& toPixels, Color multiplier) {
     lastDrawn_ = 0;
     if (!skeleton_) return 0;
     skeleton_->UpdateWorldTransform();  // game code may have moved bones since Update
     Mat2D m = toPixels * Mat2D::TRS({0, 0}, 0, {scale, scale});
-    lastDrawn_ = DrawSkeleton(*skeleton_, out, m, color);
+    lastDrawn_ = DrawSkeleton(*skeleton_, out, m, tint * multiplier);
     return lastDrawn_;
 }
 
 void SkeletonAnimation::Draw(DrawList& out, const RenderContext& ctx) {
-    if (!node()) return;
+    if (!node() || drawnByOwner) return;
     DrawWith(out, ctx.worldToPixels * node()->WorldMatrix());
 }
 

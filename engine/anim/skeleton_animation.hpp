@@ -1,6 +1,7 @@
 #pragma once
 // A skeleton with its animation state on a node: advanced in Update by Time::deltaTime and drawn in
-// the node's space (skeleton units times `scale` are node units).
+// the node's space (skeleton units times `scale` are node units), tinted by Renderable::tint.
+// Inside a UI canvas, set `drawnByOwner` and let a UI graphic call DrawWith with its own mapping.
 //
 //   auto* anim = node->AddComponent<SkeletonAnimation>();
 //   anim->Load("giftbox");                 // content/anim/giftbox.json
@@ -27,8 +28,8 @@ public:
     float timeScale = 1.f;
     // Skeleton units to node units.
     float scale = 1.f;
-    // Tint over everything drawn (fades).
-    Color color = Color::White();
+    // The renderer skips it; whoever owns it (a UI graphic) draws it through DrawWith.
+    bool drawnByOwner = false;
     // Counts game time ignoring Time::timeScale (menus over a paused game).
     bool unscaledTime = false;
     // Stops advancing; the pose holds.
@@ -66,8 +67,8 @@ public:
     void Update() override;
     void Draw(DrawList& out, const RenderContext& ctx) override;
     // For canvases and other owners that place the skeleton themselves: `toPixels` maps node units
-    // to target pixels. Returns the attachments drawn.
-    int DrawWith(DrawList& out, const Mat2D& toPixels);
+    // to target pixels; `multiplier` tints on top of `tint`. Returns the attachments drawn.
+    int DrawWith(DrawList& out, const Mat2D& toPixels, Color multiplier = Color::White());
     int lastDrawnAttachments() const { return lastDrawn_; }
 
 private:
