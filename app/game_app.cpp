@@ -99,6 +99,7 @@ bool GameApp::Init() {
     }
     renderer_ = std::make_unique<Renderer>();
     OpenServices();
+    if (onServicesReady) onServicesReady();
     StartLoadingScene();
 
     lastTicks_ = SDL_GetPerformanceCounter();
@@ -143,6 +144,7 @@ void GameApp::AdvanceSceneLoad() {
     scene_.reset();
     scene_ = std::move(nextScene_);
     ActivateGameScene(*scene_);
+    gameSceneActive_ = true;
     stats_.MarkStartupDone();
 }
 

@@ -31,6 +31,11 @@ public:
     void Shutdown();
 
     qv::Scene* scene() const { return scene_.get(); }
+    // True once the game scene runs (the loading scene is gone).
+    bool inGameScene() const { return gameSceneActive_; }
+    // Runs after the profile store is open and before the loading scene is built (the harness
+    // fills a test profile here).
+    std::function<void()> onServicesReady;
     const AppPaths& paths() const { return paths_; }
     const CommandLine& options() const { return options_; }
     // Draws the current frame into the target now (headless: only when asked).
@@ -58,6 +63,7 @@ private:
     std::unique_ptr<qv::Scene> nextScene_;
     std::shared_ptr<StepwiseSceneLoad> load_;
     bool activateNext_ = false;
+    bool gameSceneActive_ = false;
     uint64_t lastTicks_ = 0;
     double wallStart_ = 0;
 };

@@ -1,1 +1,0 @@
-// headless harness lands here
