@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/painter.hpp"
 #include "engine/ui/ui_geometry.hpp"
 
 namespace qv {
@@ -81,51 +82,21 @@ void Image::Populate(UIDrawContext& ctx) {
     }
 }
 
+Mat2D Image::ArtToLocal(const LayoutRect& r) const {
+    if (artBounds.w <= 0 || artBounds.h <= 0) return Mat2D{0, 0, 0, 0, r.center().x, r.center().y};
+    float sx = r.w / artBounds.w, sy = r.h / artBounds.h;
+    if (preserveAspect) sx = sy = std::min(sx, sy);
+    // The centre of the art's box lands on the centre of the rect.
+    Vec2 ac = artBounds.center(), rc = r.center();
+    return {sx, 0, 0, sy, rc.x - ac.x * sx, rc.y - ac.y * sy};
+}
+
 void Image::DrawArt(UIDrawContext& ctx) const {
-    const LayoutRect& r = ctx.rect;
-    auto at = [&](Vec2 f) { return Vec2{r.x + f.x * r.w, r.y + f.y * r.h}; };
-    Color base = Mul(color, ctx.multiplier);
-    std::vector<Vec2> poly;
-    for (const auto& prim : art) {
-        Color c = Mul(prim.color, base);
-        if (c.a <= 0) continue;
-        auto flat = [c](Vec2) { return c; };
-        switch (prim.kind) {
-            case ShapePrimitive::Kind::Rect:
-            case ShapePrimitive::Kind::RoundedRect:
-            case ShapePrimitive::Kind::Ellipse: {
-                Vec2 cen = at(prim.center);
-                LayoutRect pr{cen.x - prim.size.x * r.w * 0.5f, cen.y - prim.size.y * r.h * 0.5f, prim.size.x * r.w,
-                              prim.size.y * r.h};
-                ImageShape s = prim.kind == ShapePrimitive::Kind::Rect          ? ImageShape::Rect
-                               : prim.kind == ShapePrimitive::Kind::RoundedRect ? ImageShape::RoundedRect
-                                                                                : ImageShape::Ellipse;
-                BasicOutline(s, pr, prim.radius, SegmentsFor(s, pr, prim.radius, ctx.pixelsPerUnit), poly);
-                uigeo::EmitConvex(ctx.out, ctx.localToPixels, poly, flat);
-                break;
-            }
-            case ShapePrimitive::Kind::Circle: {
-                float rad = prim.radius * std::min(r.w, r.h);
-                uigeo::EllipsePoly(at(prim.center), rad, rad, uigeo::SegmentsForPixels(rad * ctx.pixelsPerUnit), poly);
-                uigeo::EmitConvex(ctx.out, ctx.localToPixels, poly, flat);
-                break;
-            }
-            case ShapePrimitive::Kind::Polygon: {
-                if (prim.points.size() < 3) break;
-                poly.clear();
-                for (Vec2 f : prim.points) poly.push_back(ctx.localToPixels.Apply(at(f)));
-                ctx.out.FillPolygon(poly.data(), static_cast<int>(poly.size()), c);
-                break;
-            }
-            case ShapePrimitive::Kind::Line: {
-                if (prim.points.size() < 2) break;
-                poly.clear();
-                for (Vec2 f : prim.points) poly.push_back(ctx.localToPixels.Apply(at(f)));
-                ctx.out.Polyline(poly.data(), static_cast<int>(poly.size()), prim.width * ctx.pixelsPerUnit, c);
-                break;
-            }
-        }
-    }
+    Color tint = color * ctx.multiplier;
+    if (tint.a <= 0 || art.empty()) return;
+    Painter painter(ctx.out, ctx.localToPixels * ArtToLocal(ctx.rect), tint);
+    for (const auto& prim : art)
+        if (prim.visible) PaintPrimitive(painter, prim);
 }
 
 }  // namespace qv

@@ -1,9 +1,11 @@
 #pragma once
 // A procedural picture filling the element's rect: a plain, rounded, round or elliptic shape
-// (with optional outline and vertical gradient), or a list of primitives drawn in order. Bars and
-// timers use the fill: horizontal, vertical or radial, cut by fillAmount.
+// (with optional outline and vertical gradient), or art: the render module's shape primitives
+// (the same kind of art as the world's, content/art/*.json) fitted to the rect. Bars and timers
+// use the fill: horizontal, vertical or radial, cut by fillAmount (basic shapes only).
 #include <vector>
 
+#include "engine/render/shape_primitive.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace qv {
@@ -11,23 +13,18 @@ namespace qv {
 enum class ImageShape { Rect, RoundedRect, Circle, Ellipse, Art };
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
-// One primitive of an Image's art. Coordinates are fractions of the element's rect (0,0 its
-// bottom-left, 1,1 its top-right), so the art scales with the element.
-struct ShapePrimitive {
-    enum class Kind { Rect, RoundedRect, Circle, Ellipse, Polygon, Line } kind = Kind::Rect;
-    Color color = Color::White();
-    Vec2 center{0.5f, 0.5f};    // Rect, RoundedRect, Circle, Ellipse
-    Vec2 size{1, 1};            // Rect, RoundedRect, Ellipse (fractions of the rect)
-    float radius = 0.5f;        // Circle: fraction of the rect's smaller side; RoundedRect: canvas units
-    std::vector<Vec2> points;   // Polygon (any simple polygon), Line (a polyline)
-    float width = 2.f;          // Line, canvas units
-};
-
 class Image : public Graphic {
 public:
     ImageShape shape = ImageShape::Rect;
     float cornerRadius = 8.f;  // RoundedRect, canvas units
+
+    // Art: primitives in art units, where `artBounds` is stretched over the rect (or fitted
+    // inside it, centred, with `preserveAspect`). Colours multiply with the image's colour.
     std::vector<ShapePrimitive> art;
+    LayoutRect artBounds{-0.5f, -0.5f, 1.f, 1.f};
+    bool preserveAspect = false;
+    // Art units to the rect's local units.
+    Mat2D ArtToLocal(const LayoutRect& rect) const;
 
     // Vertical gradient: `color` at the top, `gradientColor` at the bottom.
     bool useGradient = false;

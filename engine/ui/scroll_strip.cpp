@@ -205,7 +205,11 @@ void ScrollStrip::LateUpdate() {
             if (movementType == Movement::Elastic && offset != 0.f) {
                 next = SmoothDamp(pos, pos + offset, velocity, elasticity, dt);
                 if (std::fabs(velocity) < 1.f) velocity = 0.f;
-                if (std::fabs(next - (pos + offset)) < 0.01f) next = pos + offset;
+                // The spring crawls at the very end; half a reference pixel is invisible, land.
+                if (std::fabs(next - (pos + offset)) < 0.5f) {
+                    next = pos + offset;
+                    velocity = 0.f;
+                }
             } else if (inertia) {
                 velocity *= std::pow(decelerationRate, dt);
                 if (std::fabs(velocity) < 1.f) velocity = 0.f;

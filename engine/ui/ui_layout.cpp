@@ -10,6 +10,7 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/render/shape_art.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
@@ -126,7 +127,8 @@ struct Reader {
 const std::set<std::string> kCommonKeys = {"name", "kind", "anchor", "anchorMin", "anchorMax", "pivot", "position",
                                            "size", "inset", "rotation", "scale", "active", "tag", "layer",
                                            "mask", "children", "comment"};
-const std::set<std::string> kImageKeys = {"color", "shape", "radius", "outline", "gradient", "fill", "raycast", "art"};
+const std::set<std::string> kImageKeys = {"color", "shape", "radius", "outline", "gradient", "fill", "raycast", "art",
+                                          "artBounds", "preserveAspect"};
 const std::set<std::string> kTextKeys = {"text", "textKey", "fontSize", "align", "valign", "bold", "wrap",
                                          "color", "outline", "shadow", "raycast"};
 const std::set<std::string> kButtonKeys = {"interactable", "pressedColor", "disabledColor", "tint", "label"};
@@ -346,48 +348,32 @@ private:
         if (r.Has("art")) BuildArt(r, img);
     }
 
+    // Art in the render module's shape-art format: a list of primitives, or the name of a file
+    // in content/art/. Art units default to a unit box centred on the rect.
     void BuildArt(const Reader& r, Image* img) {
         const json& a = r.j["art"];
-        if (!a.is_array()) return r.Bad("art", "is not a list of primitives");
-        for (size_t i = 0; i < a.size(); ++i) {
-            Reader p{source_, r.path + ".art[" + std::to_string(i) + "]", a[i]};
-            if (!a[i].is_object()) {
-                Log::Warning("ui layout " + source_ + ": '" + p.path + "' is not an object, skipped");
-                continue;
-            }
-            ShapePrimitive prim;
-            if (!p.Has("kind") || !p.Enum<ShapePrimitive::Kind>("kind",
-                                                               {{"rect", ShapePrimitive::Kind::Rect},
-                                                                {"roundedRect", ShapePrimitive::Kind::RoundedRect},
-                                                                {"circle", ShapePrimitive::Kind::Circle},
-                                                                {"ellipse", ShapePrimitive::Kind::Ellipse},
-                                                                {"polygon", ShapePrimitive::Kind::Polygon},
-                                                                {"line", ShapePrimitive::Kind::Line}},
-                                                               prim.kind)) {
-                Log::Warning("ui layout " + source_ + ": '" + p.path + "' has no usable \"kind\", skipped");
-                continue;
-            }
-            p.Colour("color", prim.color);
-            p.Vec("center", prim.center);
-            p.Vec("size", prim.size);
-            p.Float("radius", prim.radius);
-            p.Float("width", prim.width);
-            if (p.Has("points")) {
-                const json& pts = a[i]["points"];
-                bool ok = pts.is_array();
-                for (size_t k = 0; ok && k < pts.size(); ++k) {
-                    Vec2 v;
-                    ok = Reader::ToVec2(pts[k], v) && pts[k].is_array();
-                    if (ok) prim.points.push_back(v);
-                }
-                if (!ok) {
-                    p.Bad("points", "is not a list of [x, y]");
-                    prim.points.clear();
-                }
-            }
-            img->art.push_back(std::move(prim));
-        }
         img->shape = ImageShape::Art;
+        if (a.is_string()) {
+            auto data = ShapeArtLibrary::Get(a.get<std::string>());
+            img->art = *data;
+            if (img->art.empty()) r.Bad("art", "names art with nothing usable in it");
+        } else if (a.is_array()) {
+            ShapeArtData data;
+            ShapeArtLibrary::Parse(json{{"primitives", a}}.dump(), source_ + ": '" + r.path + "'.art", data);
+            img->art = std::move(data);
+        } else {
+            r.Bad("art", "is not a list of primitives or the name of an art file");
+        }
+        if (r.Has("artBounds")) {
+            const json& b = r.j["artBounds"];
+            bool ok = b.is_array() && b.size() == 4;
+            for (size_t i = 0; ok && i < 4; ++i) ok = b[i].is_number();
+            if (ok && b[2].get<float>() > 0 && b[3].get<float>() > 0)
+                img->artBounds = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+            else
+                r.Bad("artBounds", "is not [x, y, width, height] with a positive size");
+        }
+        r.Bool("preserveAspect", img->preserveAspect);
     }
 
     void BuildText(const Reader& r, Text* t) {

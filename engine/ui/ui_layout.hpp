@@ -19,7 +19,10 @@
 // "shadow"), "button", "toggle" ("isOn", "onGraphic", "offGraphic": child paths), "strip" ("cells"
 // go into its content; "spacing", "paddingLeft", "paddingRight", "movement", "elasticity",
 // "inertia", "layoutCells") and "canvas" (a root: "sortingOrder", "referenceResolution").
-// Any element may set "mask": true to clip what is below it.
+// Any element may set "mask": true to clip what is below it. Images with "shape": "art" take
+// "art": a list of primitives in the shape-art format (engine/render/shape_art.hpp) or the name
+// of a file in content/art/, with "artBounds": [x, y, w, h] (the art units spread over the rect,
+// default a unit box centred on it) and "preserveAspect".
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>

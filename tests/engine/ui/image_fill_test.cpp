@@ -143,3 +143,39 @@ TEST_F(ImageDrawTest, FilledBarGradientAndOutlineReachTheDrawList) {
     for (int i : dl.indices()) outlineMaxX = std::max(outlineMaxX, dl.vertices()[static_cast<size_t>(i)].pos.x);
     EXPECT_NEAR(outlineMaxX, 840.f, 1e-3f) << "the outline frames the whole bar";
 }
+
+TEST_F(ImageDrawTest, ArtIsFittedToTheRect) {
+    UIRect* cell = Element("Cell", {0, 0}, {200, 100});
+    auto* img = cell->node()->AddComponent<Image>();
+    img->shape = ImageShape::Art;
+    img->art.push_back(ShapePrimitive::MakeRect({0, 0}, {1, 1}, Color(0, 1, 0, 1)));
+    img->color = Color(1, 1, 1, 0.5f);  // the image's colour tints its art
+    DrawList dl;
+    RenderContext ctx;
+    canvas->Draw(dl, ctx);
+    auto box = [&] {
+        Bounds b;
+        for (int i : dl.indices()) {
+            Vec2 p = dl.vertices()[static_cast<size_t>(i)].pos;
+            b.x0 = std::min(b.x0, p.x);
+            b.x1 = std::max(b.x1, p.x);
+            b.y0 = std::min(b.y0, p.y);
+            b.y1 = std::max(b.y1, p.y);
+        }
+        return b;
+    };
+    Bounds b = box();
+    EXPECT_NEAR(b.x0, 540.f, 1.f) << "the unit box is stretched over the rect";
+    EXPECT_NEAR(b.x1, 740.f, 1.f);
+    ASSERT_FALSE(dl.vertices().empty());
+    EXPECT_FLOAT_EQ(dl.vertices().front().color.a, 0.5f);
+
+    img->preserveAspect = true;
+    dl.Clear();
+    canvas->Draw(dl, ctx);
+    b = box();
+    EXPECT_NEAR(b.x0, 590.f, 1.f) << "kept square and centred";
+    EXPECT_NEAR(b.x1, 690.f, 1.f);
+    EXPECT_NEAR(b.y0, 310.f, 1.f);
+    EXPECT_NEAR(b.y1, 410.f, 1.f);
+}
