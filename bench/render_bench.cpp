@@ -172,6 +172,22 @@ void BM_RenderFrameSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrameSoftware)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same frame with SDL_RenderGeometry filling the triangles (the window's path), for
+// comparison with the span filler the software target uses.
+void BM_RenderFrameSdlGeometry(benchmark::State& state) {
+    Fixture& f = Shared();
+    f.target.useSdlGeometry = true;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        f.renderer.Render(f.scene, f.target);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    f.target.useSdlGeometry = false;
+    state.counters["median_ms"] = Median(ms);
+}
+BENCHMARK(BM_RenderFrameSdlGeometry)->Unit(benchmark::kMillisecond);
+
 // The CPU half alone: gather, sort and tessellate into the draw list.
 void BM_BuildDrawList(benchmark::State& state) {
     Fixture& f = Shared();

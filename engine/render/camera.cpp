@@ -21,7 +21,7 @@ Mat2D Camera::ViewToWorld() const {
 
 float Camera::pixelsPerUnit(int height) const {
     float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
-    return static_cast<float>(height) / (2.f * size);
+    return static_cast<float>(height > 0 ? height : 1) / (2.f * size);
 }
 float Camera::pixelsPerUnit() const { return pixelsPerUnit(Screen::height); }
 

@@ -223,8 +223,8 @@ void PaintBand(Painter& pt, const ShapePrimitive& p, float startDeg, float sweep
     g_inner.clear();
     AppendArc(g_pts, p.centre, rOut, rOut, startDeg, sweepDeg, seg, 0);
     AppendArc(g_inner, p.centre, rIn, rIn, startDeg, sweepDeg, seg, 0);
-    std::vector<Vec2> all;
-    all.reserve(g_pts.size() * 2);
+    static std::vector<Vec2> all;
+    all.clear();
     for (size_t i = 0; i < g_pts.size(); ++i) {
         all.push_back(g_pts[i]);
         all.push_back(g_inner[i]);
@@ -262,8 +262,15 @@ void PaintCapsules(Painter& pt, const ShapePrimitive& p) {
         return;
     }
     size_t segs = p.closed && n > 2 ? n : n - 1;
-    ShapePrimitive cap = p;
+    static ShapePrimitive cap;  // reused: no allocation per frame
     cap.kind = ShapeKind::Capsule;
+    cap.visible = true;
+    cap.width = p.width;
+    cap.color = p.color;
+    cap.gradient = p.gradient;
+    cap.colorBottom = p.colorBottom;
+    cap.outlineColor = p.outlineColor;
+    cap.outlineWidth = p.outlineWidth;
     cap.points.resize(2);
     for (size_t i = 0; i < segs; ++i) {
         cap.points[0] = p.points[i];
@@ -325,12 +332,12 @@ void PaintPrimitive(Painter& pt, const ShapePrimitive& p) {
         case ShapeKind::Star:
         case ShapeKind::Arc: {
             // Star-shaped about the centre: a fan from the centre point is exact.
-            std::vector<Vec2> fan;
-            fan.reserve(pts.size() + 1);
+            static std::vector<Vec2> fan;
+            static std::vector<Color> fanCols;
+            fan.clear();
             bool isArc = p.kind == ShapeKind::Arc;
             if (!isArc) fan.push_back(p.centre);
             fan.insert(fan.end(), pts.begin(), pts.end());
-            std::vector<Color> fanCols;
             if (cols) {
                 float top, bottom;
                 YRange(pts, top, bottom);
