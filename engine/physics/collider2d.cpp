@@ -220,8 +220,9 @@ void Collider2D::Rebuild(b2Body* body, const Mat2D& rel) {
             fd.shape = &polygon;
         }
         fd.isSensor = isTrigger;
-        // Triggers weigh nothing, as a player would expect of an invisible zone.
-        fd.density = (!isTrigger && std::isfinite(density) && density > 0) ? density : 0.f;
+        // Triggers have density too (as in Box2D): a ragdoll of trigger parts still swings about
+        // the middle of its shapes, not about its node's origin.
+        fd.density = (std::isfinite(density) && density > 0) ? density : 0.f;
         fd.friction = (std::isfinite(friction) && friction > 0) ? friction : 0.f;
         fd.restitution = std::isfinite(bounciness) ? std::clamp(bounciness, 0.f, 1.f) : 0.f;
         fd.userData.pointer = reinterpret_cast<uintptr_t>(this);

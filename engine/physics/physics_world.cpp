@@ -229,8 +229,10 @@ void PhysicsWorld::OnNodeDestroyed(Node& node) {
 
 // ---- stepping ----
 
-void PhysicsWorld::SyncIfStale() {
-    if (stale_ && Physics2D::autoSyncTransforms) Sync(false);
+// Shape fields are plain fields, so a query cannot know whether they were edited: it looks at
+// everything (cheap next to the query itself; the game queries a few times per frame at most).
+void PhysicsWorld::QuerySync() {
+    if (Physics2D::autoSyncTransforms) Sync(false);
 }
 
 void PhysicsWorld::SyncTransforms() { Sync(false); }
@@ -384,9 +386,13 @@ void Candidates(b2World& world, Vec2 lo, Vec2 hi, std::vector<b2Fixture*>& out) 
 }  // namespace
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 point, float radius, const QueryFilter& filter) {
+    QuerySync();
+    return OverlapImpl(point, radius, filter);
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapImpl(Vec2 point, float radius, const QueryFilter& filter) {
     std::vector<Collider2D*> out;
     if (!ValidQuery(point, point, radius, "OverlapCircle")) return out;
-    SyncIfStale();
     std::vector<b2Fixture*> fixtures;
     Candidates(*world_, point - Vec2{radius, radius}, point + Vec2{radius, radius}, fixtures);
     for (b2Fixture* f : fixtures) {
@@ -411,9 +417,13 @@ bool PhysicsWorld::Overlaps(const Collider2D& c, Vec2 point, float radius) {
 }
 
 std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vec2 start, Vec2 end, float radius, const QueryFilter& filter) {
+    QuerySync();
+    return CastImpl(start, end, radius, filter);
+}
+
+std::vector<RaycastHit2D> PhysicsWorld::CastImpl(Vec2 start, Vec2 end, float radius, const QueryFilter& filter) {
     std::vector<RaycastHit2D> out;
     if (!ValidQuery(start, end, radius, "cast")) return out;
-    SyncIfStale();
     Vec2 lo{std::min(start.x, end.x) - radius, std::min(start.y, end.y) - radius};
     Vec2 hi{std::max(start.x, end.x) + radius, std::max(start.y, end.y) + radius};
     std::vector<b2Fixture*> fixtures;

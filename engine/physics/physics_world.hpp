@@ -101,7 +101,9 @@ private:
     void Remove(SweptTrigger* s);
     void BumpAttachEpoch() { ++attachEpoch_; }
     void MarkStale() { stale_ = true; }
-    void SyncIfStale();
+    void QuerySync();
+    std::vector<Collider2D*> OverlapImpl(Vec2 point, float radius, const QueryFilter& filter);
+    std::vector<RaycastHit2D> CastImpl(Vec2 start, Vec2 end, float radius, const QueryFilter& filter);
     void Sync(bool forStep);
     void WriteBack();
     void DispatchEvents();
@@ -127,7 +129,7 @@ private:
     std::map<std::pair<uint64_t, uint64_t>, int> touching_;
     unsigned attachEpoch_ = 1;
     unsigned layerVersion_ = 0;
-    bool stale_ = true;
+    bool stale_ = true;  // game code may have changed things since the last sync (used inside the step)
     bool stepping_ = false;
     float lastDt_ = 0.02f;
 };

@@ -136,7 +136,7 @@ void SweptTrigger::Sweep() {
     filter.hitTriggers = hitTriggers;
     filter.excludeSubtree = node();
     filter.excludeBody = node()->GetComponentInParent<Rigidbody2D>();
-    std::vector<RaycastHit2D> hits = world->CircleCastAll(from, cur, radius, filter);
+    std::vector<RaycastHit2D> hits = world->CastImpl(from, cur, radius, filter);
     std::vector<Ref<Collider2D>> path;
     path.reserve(hits.size());
     for (const auto& h : hits) path.emplace_back(h.collider);
