@@ -37,6 +37,7 @@ TrackEntryPtr AnimationState::GetCurrent(int track) const {
 TrackEntryPtr AnimationState::NewEntry(int track, const Animation* anim, const std::string& name, bool loop,
                                        const TrackEntry* last) {
     auto e = std::make_shared<TrackEntry>();
+    e->data_ = data_;
     e->animation = anim;
     e->name = name;
     e->trackIndex = track;

@@ -54,6 +54,7 @@ struct TrackEntry {
 
 private:
     friend class AnimationState;
+    std::shared_ptr<const SkeletonData> data_;  // keeps `animation` valid for as long as the entry is held
     std::shared_ptr<TrackEntry> from;  // being mixed out
     std::shared_ptr<TrackEntry> next;  // queued to follow
 };

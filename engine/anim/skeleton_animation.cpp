@@ -20,8 +20,15 @@ bool SkeletonAnimation::Load(const std::string& name) {
 
 bool SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
     if (!data) return false;
+    // A listener may be doing this from inside the old state's update: keep the old pair alive.
+    retiredSkeleton_ = std::move(skeleton_);
+    retiredState_ = std::move(state_);
     skeleton_ = std::make_unique<Skeleton>(data);
     state_ = std::make_unique<AnimationState>(data);
+    if (advancing_ == 0) {
+        retiredSkeleton_.reset();
+        retiredState_.reset();
+    }
     return true;
 }
 
@@ -34,16 +41,40 @@ void SkeletonAnimation::Awake() {
     skeleton_->UpdateWorldTransform();
 }
 
+// Calls into the state run listeners; one of them may replace the skeleton under our feet.
+template <class F>
+auto SkeletonAnimation::Guarded(F&& f) {
+    ++advancing_;
+    auto result = f();
+    if (--advancing_ == 0) {
+        retiredSkeleton_.reset();
+        retiredState_.reset();
+    }
+    return result;
+}
+
 TrackEntryPtr SkeletonAnimation::SetAnimation(int track, const std::string& name, bool loop) {
-    return skeleton_ ? state_->SetAnimation(track, name, loop) : nullptr;
+    if (!skeleton_) return nullptr;
+    return Guarded([&] { return state_->SetAnimation(track, name, loop); });
 }
 
 TrackEntryPtr SkeletonAnimation::AddAnimation(int track, const std::string& name, bool loop, float delay) {
-    return skeleton_ ? state_->AddAnimation(track, name, loop, delay) : nullptr;
+    if (!skeleton_) return nullptr;
+    return Guarded([&] { return state_->AddAnimation(track, name, loop, delay); });
 }
 
-void SkeletonAnimation::ClearTrack(int track) { state_->ClearTrack(track); }
-void SkeletonAnimation::ClearTracks() { state_->ClearTracks(); }
+void SkeletonAnimation::ClearTrack(int track) {
+    Guarded([&] {
+        state_->ClearTrack(track);
+        return 0;
+    });
+}
+void SkeletonAnimation::ClearTracks() {
+    Guarded([&] {
+        state_->ClearTracks();
+        return 0;
+    });
+}
 
 bool SkeletonAnimation::HasAnimation(const std::string& name) const {
     return skeleton_ && skeleton_->data().FindAnimation(name) != nullptr;
@@ -67,12 +98,13 @@ Vec2 SkeletonAnimation::BoneWorldPosition(const std::string& name) {
 
 void SkeletonAnimation::Advance(float dt) {
     if (!skeleton_) return;
-    if (!paused) state_->Update(dt * timeScale);
-    // A listener may have loaded another skeleton; state_ and skeleton_ are re-read here.
-    if (skeleton_) {
+    Guarded([&] {
+        if (!paused) state_->Update(dt * timeScale);
+        // A listener may have loaded another skeleton: state_ and skeleton_ are read afresh.
         state_->Apply(*skeleton_);
         skeleton_->UpdateWorldTransform();
-    }
+        return 0;
+    });
 }
 
 void SkeletonAnimation::Update() {

@@ -72,8 +72,14 @@ public:
     int lastDrawnAttachments() const { return lastDrawn_; }
 
 private:
+    template <class F>
+    auto Guarded(F&& f);
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_ = std::make_unique<AnimationState>(nullptr);
+    // Replaced by a listener while they were running: freed once the update is over.
+    std::unique_ptr<Skeleton> retiredSkeleton_;
+    std::unique_ptr<AnimationState> retiredState_;
+    int advancing_ = 0;
     double lastUnscaled_ = -1;
     int lastDrawn_ = 0;
 };

@@ -123,3 +123,23 @@ TEST_F(ComponentTest, MenuFigureCycleShootsThenIdlesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComponentTest, AListenerMaySwapTheSkeletonWhileItIsPlaying) {
+    // The completion of the box's opening loads another skeleton from inside the update.
+    auto* anim = scene->CreateNode("swap")->AddComponent<SkeletonAnimation>();
+    ASSERT_TRUE(anim->Load("giftbox"));
+    auto opening = anim->SetAnimation(0, "open", false);
+    anim->state().onComplete = [anim](TrackEntry&) {
+        anim->Load("character");
+        anim->SetAnimation(0, "win", true);
+    };
+    Run(2.f);
+    EXPECT_EQ(anim->skeleton()->data().name, "character");
+    EXPECT_EQ(anim->state().GetCurrent(0)->name, "win");
+    // The old entry is still readable: it keeps its data alive.
+    EXPECT_FLOAT_EQ(opening->duration(), 1.2f);
+}
+
+}  // namespace
