@@ -28,8 +28,9 @@ BowRecord ReadBow(const nlohmann::json& j, int index, const std::string& source)
     b.id = index;
     if (f.Has("id")) {
         int id = f.Int("id", index, -1000000, 1000000);
-        if (id != index) qv::Log::Warning(where + ": \"id\" is " + std::to_string(id) + " but the bow stands at " +
-                                          std::to_string(index) + "; its place in the list is its id");
+        if (id != index)
+            qv::Log::Warning(where + ": \"id\" is " + std::to_string(id) + " but the bow stands at " +
+                             std::to_string(index) + "; its place in the list is its id");
     }
     b.nameBow = f.String("nameBow", "Bow " + std::to_string(index));
     b.idAnim = f.String("idAnim", std::to_string(index));
@@ -51,8 +52,10 @@ BowRecord ReadBow(const nlohmann::json& j, int index, const std::string& source)
     b.isAddItem = f.Bool("isAddItem", false);
     b.isBonusBow = f.Has("isBonusBow") && f.Bool("isBonusBow", false);
     b.isDailyMission = f.Has("isDailyMission") && f.Bool("isDailyMission", false);
-    if (f.Has("art")) b.art = ReadArt(j["art"], where);
-    else qv::Log::Warning(where + ": \"art\" is missing; drawn in the default colours");
+    if (f.Has("art"))
+        b.art = ReadArt(j["art"], where);
+    else
+        qv::Log::Warning(where + ": \"art\" is missing; drawn in the default colours");
 
     // A bow fires one way and carries one effect. Keep the first of each in the order the game
     // groups them (two discrete, two together, three discrete, three together; fire, ice, bomb).
@@ -81,13 +84,16 @@ BowRecord ReadBow(const nlohmann::json& j, int index, const std::string& source)
         b.isAddItem = true;
     }
     if (b.IsMultiArrow() && b.diffYToTrippleArrow <= 0.f)
-        qv::Log::Warning(where + ": extra arrows with no spacing (\"diffYToTrippleArrow\") sit on one another");
+        qv::Log::Warning(where +
+                         ": extra arrows with no spacing (\"diffYToTrippleArrow\") sit on one another");
     if (b.isIceArrow && b.timeFreeze <= 0.f) qv::Log::Warning(where + ": ice bow with no \"timeFreeze\"");
     return b;
 }
 }  // namespace
 
-std::string BowCatalogue::DefaultPath() { return ContentFiles::Path("bows.json"); }
+std::string BowCatalogue::DefaultPath() {
+    return ContentFiles::Path("bows.json");
+}
 
 BowCatalogue BowCatalogue::Load(const std::string& path) {
     auto doc = ContentFiles::ReadJson(path);
@@ -114,7 +120,8 @@ BowCatalogue BowCatalogue::FromJson(const nlohmann::json& doc, const std::string
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_object()) {
             // Its place must still be taken, or every later bow would change its id.
-            qv::Log::Error(source + ": bow " + std::to_string(i) + " is not an object; a plain default bow stands in");
+            qv::Log::Error(source + ": bow " + std::to_string(i) +
+                           " is not an object; a plain default bow stands in");
             BowRecord b;
             b.id = static_cast<int>(i);
             b.nameBow = "Bow " + std::to_string(i);
@@ -128,7 +135,8 @@ BowCatalogue BowCatalogue::FromJson(const nlohmann::json& doc, const std::string
         qv::Log::Warning(source + ": only " + std::to_string(cat.bows.size()) + " bows; the game expects " +
                          std::to_string(kOrdinaryBowCount) + " ordinary ones");
     if (doc.contains("valueAccessory"))
-        cat.valueAccessory = JsonFields::WholeNumbers(doc["valueAccessory"], source + ": valueAccessory", 0, 100000000);
+        cat.valueAccessory =
+            JsonFields::WholeNumbers(doc["valueAccessory"], source + ": valueAccessory", 0, 100000000);
     else
         qv::Log::Warning(source + ": \"valueAccessory\" is missing; no page sells a random unlock");
     return cat;

@@ -1,10 +1,9 @@
 #pragma once
 // The authored bows (content/bows.json): the list indexed by bow id, and the coin price of each
 // bow-store page's random unlock.
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/bow_record.hpp"
 

@@ -34,7 +34,8 @@ std::optional<nlohmann::json> ContentFiles::ReadJson(const std::string& path) {
     return doc;
 }
 
-JsonFields::JsonFields(const nlohmann::json& object, std::string where) : object_(object), where_(std::move(where)) {}
+JsonFields::JsonFields(const nlohmann::json& object, std::string where)
+    : object_(object), where_(std::move(where)) {}
 
 const nlohmann::json* JsonFields::Field(const char* name) const {
     if (!object_.is_object()) return nullptr;
@@ -42,7 +43,9 @@ const nlohmann::json* JsonFields::Field(const char* name) const {
     return it == object_.end() ? nullptr : &*it;
 }
 
-bool JsonFields::Has(const char* name) const { return Field(name) != nullptr; }
+bool JsonFields::Has(const char* name) const {
+    return Field(name) != nullptr;
+}
 
 void JsonFields::Report(const char* name, const std::string& what) const {
     qv::Log::Warning(where_ + ": \"" + name + "\" " + what);
@@ -61,8 +64,8 @@ float JsonFields::Float(const char* name, float def, float lo, float hi) const {
     float v = f->get<float>();
     if (!(v >= lo && v <= hi)) {
         float c = v < lo ? lo : hi;
-        Report(name, "= " + std::to_string(v) + " is outside " + std::to_string(lo) + " .. " + std::to_string(hi) +
-                         "; using " + std::to_string(c));
+        Report(name, "= " + std::to_string(v) + " is outside " + std::to_string(lo) + " .. " +
+                         std::to_string(hi) + "; using " + std::to_string(c));
         return c;
     }
     return v;
@@ -81,8 +84,8 @@ int JsonFields::Int(const char* name, int def, int lo, int hi) const {
     long long v = f->get<long long>();
     if (v < lo || v > hi) {
         int c = v < lo ? lo : hi;
-        Report(name, "= " + std::to_string(v) + " is outside " + std::to_string(lo) + " .. " + std::to_string(hi) +
-                         "; using " + std::to_string(c));
+        Report(name, "= " + std::to_string(v) + " is outside " + std::to_string(lo) + " .. " +
+                         std::to_string(hi) + "; using " + std::to_string(c));
         return c;
     }
     return static_cast<int>(v);
@@ -123,7 +126,7 @@ std::optional<qv::Color> JsonFields::ParseColour(const nlohmann::json& value) {
         int v = 0;
         for (size_t k = 1; k <= 2; ++k) {
             char ch = s[i + k];
-            int d = (ch >= '0' && ch <= '9') ? ch - '0'
+            int d = (ch >= '0' && ch <= '9')   ? ch - '0'
                     : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
                     : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
                                                : -1;
@@ -146,7 +149,8 @@ qv::Color JsonFields::Colour(const char* name, qv::Color def) const {
     return def;
 }
 
-std::vector<int> JsonFields::WholeNumbers(const nlohmann::json& list, const std::string& where, int lo, int hi) {
+std::vector<int> JsonFields::WholeNumbers(const nlohmann::json& list, const std::string& where, int lo,
+                                          int hi) {
     std::vector<int> out;
     if (!list.is_array()) {
         qv::Log::Warning(where + " is not a list");
@@ -157,8 +161,8 @@ std::vector<int> JsonFields::WholeNumbers(const nlohmann::json& list, const std:
         if (v.is_number_integer() && v.get<long long>() >= lo && v.get<long long>() <= hi) {
             out.push_back(v.get<int>());
         } else {
-            qv::Log::Warning(where + ": entry " + std::to_string(i) + " is not a whole number in " + std::to_string(lo) +
-                             " .. " + std::to_string(hi) + "; " + std::to_string(lo));
+            qv::Log::Warning(where + ": entry " + std::to_string(i) + " is not a whole number in " +
+                             std::to_string(lo) + " .. " + std::to_string(hi) + "; " + std::to_string(lo));
             out.push_back(lo);
         }
     }

@@ -1,10 +1,9 @@
 #pragma once
 // The authored content/ folder and its JSON files, as the game's loaders read them.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/math.hpp"
 
@@ -19,7 +18,7 @@ struct ContentFiles {
 // its range reads as the default (or the nearest bound) and logs one line naming the place.
 // Optional fields are tested with Has first.
 class JsonFields {
-public:
+  public:
     JsonFields(const nlohmann::json& object, std::string where);
 
     bool Has(const char* name) const;
@@ -32,10 +31,12 @@ public:
     // Same as Colour for a value that is not a field (array entries).
     static std::optional<qv::Color> ParseColour(const nlohmann::json& value);
     // A list of whole numbers in lo .. hi; a bad entry reads as lo (logged).
-    static std::vector<int> WholeNumbers(const nlohmann::json& list, const std::string& where, int lo, int hi);
+    static std::vector<int> WholeNumbers(const nlohmann::json& list, const std::string& where, int lo,
+                                         int hi);
 
     const std::string& where() const { return where_; }
-private:
+
+  private:
     const nlohmann::json* Field(const char* name) const;
     void Report(const char* name, const std::string& what) const;
     const nlohmann::json& object_;

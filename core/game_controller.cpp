@@ -59,7 +59,8 @@ void GameController::Start() {
     if (SoundAndAudioManager::instance && own)
         SoundAndAudioManager::instance->SetSound(own);
     else
-        qv::Log::Warning("GameController: no sound manager or no audio source of its own; music switch not applied");
+        qv::Log::Warning(
+            "GameController: no sound manager or no audio source of its own; music switch not applied");
     BowGroups groups = GroupBows(bows);
     bow1 = std::move(groups.bow1);
     bow2Together = std::move(groups.bow2Together);
@@ -87,8 +88,9 @@ void GameController::MeasureScreen() {
     // The game camera is 20 units tall about the origin; measure as it would.
     qv::Log::Warning("GameController: no main camera; screen edges taken from the standard view");
     height = 10.f;
-    width = qv::Screen::height > 0 ? 10.f * static_cast<float>(qv::Screen::width) / static_cast<float>(qv::Screen::height)
-                                   : 10.f * 16.f / 9.f;
+    width = qv::Screen::height > 0
+                ? 10.f * static_cast<float>(qv::Screen::width) / static_cast<float>(qv::Screen::height)
+                : 10.f * 16.f / 9.f;
 }
 
 void GameController::LoadProfile() {
@@ -112,15 +114,19 @@ void GameController::LoadProfile() {
     isPlayTutorial = PlayerPrefs::GetInt(G::isPlayTutorial);
     // A damaged profile must not index past the catalogue; the stored keys stay as they are.
     if (!bows.empty() && (currentBow < 0 || currentBow >= static_cast<int>(bows.size()))) {
-        qv::Log::Warning("GameController: stored bow " + std::to_string(currentBow) + " does not exist; bow 0 is used");
+        qv::Log::Warning("GameController: stored bow " + std::to_string(currentBow) +
+                         " does not exist; bow 0 is used");
         currentBow = 0;
     }
-    if (!outfitOfPlayers.empty() && (currentOutfit < -1 || currentOutfit >= static_cast<int>(outfitOfPlayers.size()))) {
-        qv::Log::Warning("GameController: stored outfit " + std::to_string(currentOutfit) + " does not exist; none is worn");
+    if (!outfitOfPlayers.empty() &&
+        (currentOutfit < -1 || currentOutfit >= static_cast<int>(outfitOfPlayers.size()))) {
+        qv::Log::Warning("GameController: stored outfit " + std::to_string(currentOutfit) +
+                         " does not exist; none is worn");
         currentOutfit = -1;
     }
     if (control != 0 && control != 1) {
-        qv::Log::Warning("GameController: stored side " + std::to_string(control) + " is neither 0 nor 1; left is used");
+        qv::Log::Warning("GameController: stored side " + std::to_string(control) +
+                         " is neither 0 nor 1; left is used");
         control = 0;
     }
 }
@@ -129,15 +135,21 @@ BowGroups GameController::GroupBows(const std::vector<BowRecord>& bows) {
     BowGroups g;
     for (int id = 0; id < 30; ++id) {
         if (id >= static_cast<int>(bows.size())) {
-            qv::Log::Error("GameController: bow " + std::to_string(id) + " is missing from the catalogue; not grouped");
+            qv::Log::Error("GameController: bow " + std::to_string(id) +
+                           " is missing from the catalogue; not grouped");
             continue;
         }
         const BowRecord& b = bows[static_cast<size_t>(id)];
-        if (b.isDoubleArrowDiscrete) g.bow2Discrete.push_back(id);
-        else if (b.isDoubleArrowTogether) g.bow2Together.push_back(id);
-        else if (b.isTrippleArrowDiscrete) g.bow3Discrete.push_back(id);
-        else if (b.isTrippleArrowTogether) g.bow3Together.push_back(id);
-        else g.bow1.push_back(id);
+        if (b.isDoubleArrowDiscrete)
+            g.bow2Discrete.push_back(id);
+        else if (b.isDoubleArrowTogether)
+            g.bow2Together.push_back(id);
+        else if (b.isTrippleArrowDiscrete)
+            g.bow3Discrete.push_back(id);
+        else if (b.isTrippleArrowTogether)
+            g.bow3Together.push_back(id);
+        else
+            g.bow1.push_back(id);
     }
     return g;
 }

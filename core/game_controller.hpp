@@ -23,7 +23,7 @@ struct BowGroups {
 };
 
 class GameController : public qv::Behaviour {
-public:
+  public:
     static inline GameController* instance = nullptr;
 
     Mode modePlay = Mode::Endless;
@@ -53,9 +53,9 @@ public:
     qv::Ref<qv::ShapeArt> bgImg;  // the scene's background picture
     // Background pictures and the matching cloud layers, indexed alike (art names).
     std::vector<std::string> bg, cloud1, cloud2;
-    float height = 0.f;  // world y of the top edge of the screen
-    float width = 0.f;   // world x of the right edge of the screen
-    std::vector<BowRecord> bows;             // index = bow id
+    float height = 0.f;                         // world y of the top edge of the screen
+    float width = 0.f;                          // world x of the right edge of the screen
+    std::vector<BowRecord> bows;                // index = bow id
     std::vector<OutfitRecord> outfitOfPlayers;  // index = outfit id - 1
     std::vector<int> bow1, bow2Together, bow2Discrete, bow3Discrete, bow3Together;
     bool isPlayMode2Player = false;
@@ -79,7 +79,7 @@ public:
     // skipped with a log line, ids from 30 on are in no list.
     static BowGroups GroupBows(const std::vector<BowRecord>& bows);
 
-private:
+  private:
     void ShowBackground();
     void MeasureScreen();
 };

@@ -87,4 +87,6 @@ constexpr PrefKey kKeys[] = {
 };
 }  // namespace
 
-std::span<const PrefKey> GamePlayVariable::All() { return kKeys; }
+std::span<const PrefKey> GamePlayVariable::All() {
+    return kKeys;
+}

@@ -68,13 +68,17 @@ void LoadingManager::Awake() {
     RunFirstStartDefaults();
 }
 
-void LoadingManager::Start() { LoadLevel(1); }
+void LoadingManager::Start() {
+    LoadLevel(1);
+}
 
 void LoadingManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void LoadingManager::LoadLevel(int scene) { StartCoroutine(LoadingRoutine(scene)); }
+void LoadingManager::LoadLevel(int scene) {
+    StartCoroutine(LoadingRoutine(scene));
+}
 
 qv::Routine LoadingManager::LoadingRoutine(int scene) {
     std::shared_ptr<SceneLoadOperation> op = loadSceneAsync ? loadSceneAsync(scene) : nullptr;

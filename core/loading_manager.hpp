@@ -17,7 +17,7 @@ struct Resolution {
 };
 
 class LoadingManager : public qv::Behaviour {
-public:
+  public:
     static inline LoadingManager* instance = nullptr;
 
     // Fill of the loading bar, 0 to 1; the loading screen's picture binds to it.
@@ -46,7 +46,7 @@ public:
     // Writes the first-run defaults unless "IsFirstPlay" is already set; true when it wrote them.
     static bool RunFirstStartDefaults();
 
-private:
+  private:
     qv::Routine LoadingRoutine(int scene);
     std::shared_ptr<SceneLoadOperation> operation_;
 };

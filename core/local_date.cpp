@@ -53,7 +53,8 @@ std::optional<LocalDate> LocalDate::FromText(std::string_view text) {
     if (text.size() != 10) {
         int h = 0, m = 0, s = 0;
         if (text.size() != 19 || text[10] != ' ' || !Digits(text, 11, 2, h) || text[13] != ':' ||
-            !Digits(text, 14, 2, m) || text[16] != ':' || !Digits(text, 17, 2, s) || h > 23 || m > 59 || s > 59)
+            !Digits(text, 14, 2, m) || text[16] != ':' || !Digits(text, 17, 2, s) || h > 23 || m > 59 ||
+            s > 59)
             return std::nullopt;
     }
     if (!d.IsValid()) return std::nullopt;
@@ -76,9 +77,13 @@ LocalDate LocalDate::SystemToday() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-LocalDate LocalDate::Today() { return Clock() ? Clock()() : SystemToday(); }
+LocalDate LocalDate::Today() {
+    return Clock() ? Clock()() : SystemToday();
+}
 
-void LocalDate::SetClock(std::function<LocalDate()> clock) { Clock() = std::move(clock); }
+void LocalDate::SetClock(std::function<LocalDate()> clock) {
+    Clock() = std::move(clock);
+}
 
 LocalDate LocalDate::ReadPref(const std::string& key, const LocalDate& fallback) {
     std::string text = qv::PlayerPrefs::GetString(key, fallback.ToText());

@@ -20,8 +20,10 @@ bool ReadPart(const nlohmann::json& j, const std::string& where, OutfitPartRecor
     JsonFields f(j, where);
     const auto it = j.find("bodyPart_StickMan");
     bool ok = false;
-    if (it != j.end() && it->is_string()) ok = OutfitCatalogue::BodyPartFromName(it->get<std::string>(), p.bodyPart_StickMan);
-    else if (it != j.end() && it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < kBodyPartCount) {
+    if (it != j.end() && it->is_string())
+        ok = OutfitCatalogue::BodyPartFromName(it->get<std::string>(), p.bodyPart_StickMan);
+    else if (it != j.end() && it->is_number_integer() && it->get<int>() >= 0 &&
+             it->get<int>() < kBodyPartCount) {
         p.bodyPart_StickMan = static_cast<BodyPart_StickMan>(it->get<int>());
         ok = true;
     }
@@ -54,8 +56,9 @@ OutfitRecord ReadOutfit(const nlohmann::json& j, int index, const std::string& s
     if (f.Has("id")) {
         int given = f.Int("id", id, -1000000, 1000000);
         if (given != id)
-            qv::Log::Warning(where + ": \"id\" is " + std::to_string(given) + " but the outfit stands at place " +
-                             std::to_string(id) + "; its place in the list is its id");
+            qv::Log::Warning(where + ": \"id\" is " + std::to_string(given) +
+                             " but the outfit stands at place " + std::to_string(id) +
+                             "; its place in the list is its id");
     }
     o.idAnim = f.String("idAnim", std::to_string(id));
     o.nameOutfit = f.String("nameOutfit", "Outfit " + std::to_string(id));
@@ -71,7 +74,8 @@ OutfitRecord ReadOutfit(const nlohmann::json& j, int index, const std::string& s
             if (ReadPart(parts[i], where + ": piece " + std::to_string(i), p)) o.outfitParts.push_back(p);
         }
     } else {
-        qv::Log::Warning(where + ": \"outfitParts\" is missing or not a list; the outfit only tints the body");
+        qv::Log::Warning(where +
+                         ": \"outfitParts\" is missing or not a list; the outfit only tints the body");
     }
     int helmets = 0;
     for (auto& p : o.outfitParts)
@@ -82,7 +86,8 @@ OutfitRecord ReadOutfit(const nlohmann::json& j, int index, const std::string& s
         }
     if (f.Has("missionToAchiveOutFit")) {
         const auto& m = j["missionToAchiveOutFit"];
-        if (!m.is_string() || !OutfitCatalogue::MissionFromName(m.get<std::string>(), o.missionToAchiveOutFit)) {
+        if (!m.is_string() ||
+            !OutfitCatalogue::MissionFromName(m.get<std::string>(), o.missionToAchiveOutFit)) {
             qv::Log::Warning(where + ": \"missionToAchiveOutFit\" is not a mission kind; None");
             o.missionToAchiveOutFit = MissionToAchiveOutFit::None;
         }
@@ -113,7 +118,9 @@ bool OutfitCatalogue::MissionFromName(std::string_view name, MissionToAchiveOutF
     return false;
 }
 
-std::string OutfitCatalogue::DefaultPath() { return ContentFiles::Path("outfits.json"); }
+std::string OutfitCatalogue::DefaultPath() {
+    return ContentFiles::Path("outfits.json");
+}
 
 OutfitCatalogue OutfitCatalogue::Load(const std::string& path) {
     auto doc = ContentFiles::ReadJson(path);
@@ -152,10 +159,12 @@ OutfitCatalogue OutfitCatalogue::FromJson(const nlohmann::json& doc, const std::
         cat.outfits.push_back(ReadOutfit(list[i], static_cast<int>(i), source));
     }
     if (static_cast<int>(cat.outfits.size()) < kOrdinaryOutfitCount)
-        qv::Log::Warning(source + ": only " + std::to_string(cat.outfits.size()) + " outfits; the game expects " +
-                         std::to_string(kOrdinaryOutfitCount) + " ordinary ones");
+        qv::Log::Warning(source + ": only " + std::to_string(cat.outfits.size()) +
+                         " outfits; the game expects " + std::to_string(kOrdinaryOutfitCount) +
+                         " ordinary ones");
     if (doc.contains("valueAccessory"))
-        cat.valueAccessory = JsonFields::WholeNumbers(doc["valueAccessory"], source + ": valueAccessory", 0, 100000000);
+        cat.valueAccessory =
+            JsonFields::WholeNumbers(doc["valueAccessory"], source + ": valueAccessory", 0, 100000000);
     else
         qv::Log::Warning(source + ": \"valueAccessory\" is missing; every page is a mission page");
     // An ordinary outfit on a mission page with no mission can never be earned.

@@ -1,11 +1,10 @@
 #pragma once
 // The authored outfits (content/outfits.json): the list in id order (outfit id k at index k - 1)
 // and the coin price of each outfit-store page's random unlock (0 on mission pages).
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/outfit_record.hpp"
 

@@ -24,13 +24,13 @@ struct OutfitPartRecord {
 };
 
 struct OutfitRecord {
-    int id = 1;                // outfit ids start at 1; index in outfitOfPlayers = id - 1
-    std::string idAnim;        // skin id in the preview character ("12", or a name with "_")
-    std::string nameOutfit;    // display name
-    qv::Color skin{1, 1, 1, 1};// tint of the fighter's body
-    int hpAdded = 0;           // health added when worn
-    float hpUpgraded = 0.f;    // health added per upgrade level
-    int costUpgrade = 0;       // coins of the first upgrade level (then 2x per level)
+    int id = 1;                  // outfit ids start at 1; index in outfitOfPlayers = id - 1
+    std::string idAnim;          // skin id in the preview character ("12", or a name with "_")
+    std::string nameOutfit;      // display name
+    qv::Color skin{1, 1, 1, 1};  // tint of the fighter's body
+    int hpAdded = 0;             // health added when worn
+    float hpUpgraded = 0.f;      // health added per upgrade level
+    int costUpgrade = 0;         // coins of the first upgrade level (then 2x per level)
     std::vector<OutfitPartRecord> outfitParts;
     bool isBonusOutfit = false;  // owned by every player, never offered by a mission or spin
     // How an ordinary outfit on a mission page is earned (None on spin pages and bonus outfits).

@@ -15,7 +15,9 @@ int SextetOf(char c) {
     return -1;
 }
 
-void CorruptLine(const std::string& key) { qv::Log::Warning("Corrupt preference file for " + key); }
+void CorruptLine(const std::string& key) {
+    qv::Log::Warning("Corrupt preference file for " + key);
+}
 }  // namespace
 
 std::string PrefsArrayStore::Base64Encode(const std::vector<uint8_t>& bytes) {
@@ -86,7 +88,8 @@ std::string PrefsArrayStore::EncodeIntArray(const std::vector<int>& values) {
     return Base64Encode(bytes);
 }
 
-std::optional<std::vector<int>> PrefsArrayStore::DecodeIntArray(std::string_view text, const std::string& key) {
+std::optional<std::vector<int>> PrefsArrayStore::DecodeIntArray(std::string_view text,
+                                                                const std::string& key) {
     auto bytes = Base64Decode(text);
     // Not Base64 at all, or no tag byte: as damaged as a bad length.
     if (!bytes || bytes->empty() || (bytes->size() - 1) % 4 != 0) {

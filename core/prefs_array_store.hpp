@@ -9,7 +9,7 @@
 #include <vector>
 
 class PrefsArrayStore {
-public:
+  public:
     // The tag byte's values; the game stores only Int32 arrays.
     enum class ArrayType : uint8_t {
         Float = 0,

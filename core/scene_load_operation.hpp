@@ -2,7 +2,7 @@
 // An asynchronous scene load as the loading screen sees it. Progress runs from 0 to 1; a load
 // whose activation is held back stops at exactly kHeldProgress until activation is allowed.
 class SceneLoadOperation {
-public:
+  public:
     static constexpr float kHeldProgress = 0.9f;
 
     virtual ~SceneLoadOperation() = default;

@@ -10,27 +10,75 @@
 #include "engine/core/time.hpp"
 
 namespace {
-constexpr const char* kNames[SoundAndAudioManager::kClipCount] = {
-    "bgNoel",     "bg1",         "bg2",         "headshot",     "trungnguoi",
-    "trungGo",    "dead",        "arrowExplosion", "fire",      "coinAdd",
-    "spin",       "ice",         "attackShield", "useShield",   "heal",
-    "clickButton", "clickButtonInfoScroll", "openBox", "dongDau", "scroll",
-    "blackListComplete", "endGameWin", "endGameDraw", "endGameLose", "upgrade",
-    "keoCung",    "fireGrowSmall"};
+constexpr const char* kNames[SoundAndAudioManager::kClipCount] = {"bgNoel",
+                                                                  "bg1",
+                                                                  "bg2",
+                                                                  "headshot",
+                                                                  "trungnguoi",
+                                                                  "trungGo",
+                                                                  "dead",
+                                                                  "arrowExplosion",
+                                                                  "fire",
+                                                                  "coinAdd",
+                                                                  "spin",
+                                                                  "ice",
+                                                                  "attackShield",
+                                                                  "useShield",
+                                                                  "heal",
+                                                                  "clickButton",
+                                                                  "clickButtonInfoScroll",
+                                                                  "openBox",
+                                                                  "dongDau",
+                                                                  "scroll",
+                                                                  "blackListComplete",
+                                                                  "endGameWin",
+                                                                  "endGameDraw",
+                                                                  "endGameLose",
+                                                                  "upgrade",
+                                                                  "keoCung",
+                                                                  "fireGrowSmall"};
 
 // The switches live on the game state; without one nothing is switched on.
-int SoundSwitch() { return GameController::instance ? GameController::instance->sound : 0; }
-int EffectsSwitch() { return GameController::instance ? GameController::instance->music : 0; }
+int SoundSwitch() {
+    return GameController::instance ? GameController::instance->sound : 0;
+}
+int EffectsSwitch() {
+    return GameController::instance ? GameController::instance->music : 0;
+}
 }  // namespace
 
-const char* const* SoundAndAudioManager::ClipNames() { return kNames; }
+const char* const* SoundAndAudioManager::ClipNames() {
+    return kNames;
+}
 
 qv::AudioClipPtr* SoundAndAudioManager::ClipField(int index) {
-    qv::AudioClipPtr* fields[kClipCount] = {
-        &bgNoel,  &bg1,          &bg2,       &headshot,    &trungnguoi, &trungGo,     &dead,
-        &arrowExplosion, &fire,  &coinAdd,   &spin,        &ice,        &attackShield, &useShield,
-        &heal,    &clickButton,  &clickButtonInfoScroll, &openBox, &dongDau, &scroll,
-        &blackListComplete, &endGameWin, &endGameDraw, &endGameLose, &upgrade, &keoCung, &fireGrowSmall};
+    qv::AudioClipPtr* fields[kClipCount] = {&bgNoel,
+                                            &bg1,
+                                            &bg2,
+                                            &headshot,
+                                            &trungnguoi,
+                                            &trungGo,
+                                            &dead,
+                                            &arrowExplosion,
+                                            &fire,
+                                            &coinAdd,
+                                            &spin,
+                                            &ice,
+                                            &attackShield,
+                                            &useShield,
+                                            &heal,
+                                            &clickButton,
+                                            &clickButtonInfoScroll,
+                                            &openBox,
+                                            &dongDau,
+                                            &scroll,
+                                            &blackListComplete,
+                                            &endGameWin,
+                                            &endGameDraw,
+                                            &endGameLose,
+                                            &upgrade,
+                                            &keoCung,
+                                            &fireGrowSmall};
     return index >= 0 && index < kClipCount ? fields[index] : nullptr;
 }
 
@@ -44,13 +92,19 @@ int SoundAndAudioManager::AssignClips(const qv::AudioClipLibrary& library) {
     return set;
 }
 
+int SoundAndAudioManager::PreloadClips() {
+    qv::AudioClipLibrary& library = qv::AudioClipLibrary::Shared();
+    if (library.size() == 0) library.Load(ContentFiles::Path("sounds"));
+    return static_cast<int>(library.size());
+}
+
 void SoundAndAudioManager::Awake() {
     if (!instance) instance = this;
     audioSourceBG = node()->GetComponent<qv::AudioSource>();
-    if (!audioSourceBG) qv::Log::Error("SoundAndAudioManager: no audio source of its own; the music stays silent");
-    qv::AudioClipLibrary& library = qv::AudioClipLibrary::Shared();
-    if (library.size() == 0) library.Load(ContentFiles::Path("sounds"));
-    int set = AssignClips(library);
+    if (!audioSourceBG)
+        qv::Log::Error("SoundAndAudioManager: no audio source of its own; the music stays silent");
+    PreloadClips();
+    int set = AssignClips(qv::AudioClipLibrary::Shared());
     if (set < kClipCount)
         qv::Log::Error("SoundAndAudioManager: " + std::to_string(kClipCount - set) + " of the " +
                        std::to_string(kClipCount) + " clips are missing");
@@ -64,7 +118,8 @@ void SoundAndAudioManager::Update() {
     qv::AudioSource* bg = audioSourceBG.get();
     if (isRunBG) {
         if (curTime == 0.f && bg) {
-            bool inMatch = GameController::instance && GameController::instance->stateGame == StateGame::RunningGame;
+            bool inMatch =
+                GameController::instance && GameController::instance->stateGame == StateGame::RunningGame;
             bg->clip = inMatch ? (qv::Random::Range(0, 2) == 0 ? bg1 : bg2) : bgNoel;
             bg->Play();
         }
@@ -95,8 +150,10 @@ void SoundAndAudioManager::SetSound(qv::AudioSource* source) {
         qv::Log::Warning("SetSound: no source");
         return;
     }
-    if (SoundSwitch() == 1) TurnOnSound(source);
-    else source->SetEnabled(false);
+    if (SoundSwitch() == 1)
+        TurnOnSound(source);
+    else
+        source->SetEnabled(false);
 }
 
 void SoundAndAudioManager::TurnOnSound(qv::AudioSource* source) {
@@ -113,9 +170,11 @@ void SoundAndAudioManager::SetAudio(qv::AudioSource* source) {
     source->SetEnabled(EffectsSwitch() == 1);
 }
 
-void SoundAndAudioManager::PlayOn(qv::AudioSource* source, const qv::AudioClipPtr& clip, const char* operation) {
+void SoundAndAudioManager::PlayOn(qv::AudioSource* source, const qv::AudioClipPtr& clip,
+                                  const char* operation) {
     if (!source || !clip) {
-        qv::Log::Warning(std::string(operation) + ": " + (source ? "no clip" : "no source") + "; nothing played");
+        qv::Log::Warning(std::string(operation) + ": " + (source ? "no clip" : "no source") +
+                         "; nothing played");
         return;
     }
     source->clip = clip;

@@ -16,7 +16,7 @@ class AudioClipLibrary;
 }  // namespace qv
 
 class SoundAndAudioManager : public qv::Behaviour {
-public:
+  public:
     static inline SoundAndAudioManager* instance = nullptr;
     static constexpr float kMusicPeriod = 36.f;
     static constexpr float kSilencePeriod = 10.f;
@@ -56,11 +56,14 @@ public:
     // Every clip field from the library by its own name ("bgNoel", "keoCung", ...); fields
     // already set are kept. Returns how many of the 27 are set afterwards.
     int AssignClips(const qv::AudioClipLibrary& library);
+    // Makes the shared library's clips from content/sounds unless it has some already; a loading
+    // step can call it so the game scene's first frame does not synthesise. Returns the clip count.
+    static int PreloadClips();
     // The 27 clip names, in the field order above.
     static const char* const* ClipNames();
     static constexpr int kClipCount = 27;
     qv::AudioClipPtr* ClipField(int index);
 
-private:
+  private:
     static void PlayOn(qv::AudioSource* source, const qv::AudioClipPtr& clip, const char* operation);
 };

@@ -10,7 +10,7 @@
 #include "core/scene_load_operation.hpp"
 
 class StepwiseSceneLoad : public SceneLoadOperation {
-public:
+  public:
     using Step = std::function<void()>;
 
     StepwiseSceneLoad(std::vector<Step> steps, std::function<void()> activate);
@@ -24,7 +24,7 @@ public:
     int stepsDone() const { return static_cast<int>(next_); }
     int stepCount() const { return static_cast<int>(steps_.size()); }
 
-private:
+  private:
     std::vector<Step> steps_;
     std::function<void()> activate_;
     size_t next_ = 0;

@@ -149,7 +149,7 @@ TEST_F(CatalogueTest, BrokenBowDataIsLoggedAndMadeSafe) {
         7,
         {"nameBow": "C", "id": 5}
     ], "valueAccessory": [100, -5, "x"]})",
-                                          "bad.json");
+                                           "bad.json");
     ASSERT_EQ(cat.bows.size(), 3u);
     const BowRecord& a = cat.bows[0];
     EXPECT_EQ(a.damage, BowRecord{}.damage);
@@ -188,7 +188,7 @@ TEST_F(CatalogueTest, BrokenOutfitDataIsLoggedAndMadeSafe) {
     EXPECT_EQ(a.skin, (qv::Color{1, 1, 1, 1}));
     EXPECT_EQ(a.hpAdded, 0);
     EXPECT_EQ(a.missionToAchiveOutFit, MissionToAchiveOutFit::None);
-    ASSERT_EQ(a.outfitParts.size(), 3u);  // the piece on an unknown body part is dropped
+    ASSERT_EQ(a.outfitParts.size(), 3u);    // the piece on an unknown body part is dropped
     EXPECT_FALSE(a.outfitParts[0].helmet);  // a helmet off the head is a plain piece
     EXPECT_TRUE(a.outfitParts[1].helmet);
     EXPECT_EQ(a.outfitParts[1].countBlockArrow, 2);

@@ -15,7 +15,7 @@
 
 // Passes every call to a memory store and remembers the keys written, in order.
 class RecordingStore : public qv::PrefsStore {
-public:
+  public:
     RecordingStore() : inner_(qv::PlayerPrefs::MakeMemoryStore()) {}
     std::optional<Value> Read(const std::string& key) const override { return inner_->Read(key); }
     void Write(const std::string& key, const Value& value) override {
@@ -28,12 +28,12 @@ public:
 
     std::vector<std::string> writes;
 
-private:
+  private:
     std::shared_ptr<qv::PrefsStore> inner_;
 };
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         store = std::make_shared<RecordingStore>();
         qv::PlayerPrefs::SetStore(store);

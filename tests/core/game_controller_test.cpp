@@ -7,7 +7,7 @@ using qv::PlayerPrefs;
 // A manager of the default order made before the game state: its Start must still see the
 // loaded profile.
 class ProfileReader : public qv::Behaviour {
-public:
+  public:
     int goldSeen = -1;
     int groupedSeen = -1;
     void Start() override {
@@ -20,9 +20,10 @@ class GameControllerTest : public GameSceneTest {};
 
 TEST_F(GameControllerTest, StartLoadsTheProfileBeforeOtherManagersStart) {
     const std::pair<const char*, int> keys[] = {
-        {"StartLv", 4}, {"EndLv", 7},  {"Control", 1},   {"Level", 12},  {"Gold", 345},  {"MaxGold", 900},
-        {"Sound", 1},   {"Audio", 0},  {"Language", 2},  {"BestScore", 77}, {"CurScore", 11}, {"CurBow", 5},
-        {"CurOutfit", 3}, {"Heal", 2}, {"Shield", 4},    {"IsPlayTutorial", 1}};
+        {"StartLv", 4},   {"EndLv", 7},      {"Control", 1},   {"Level", 12},
+        {"Gold", 345},    {"MaxGold", 900},  {"Sound", 1},     {"Audio", 0},
+        {"Language", 2},  {"BestScore", 77}, {"CurScore", 11}, {"CurBow", 5},
+        {"CurOutfit", 3}, {"Heal", 2},       {"Shield", 4},    {"IsPlayTutorial", 1}};
     for (auto [k, v] : keys) PlayerPrefs::SetInt(k, v);
     auto* reader = scene.CreateNode("Early")->AddComponent<ProfileReader>();
     Build();
@@ -95,18 +96,26 @@ TEST_F(GameControllerTest, DamagedBowAndOutfitChoicesFallBackWithoutRewriting) {
 BowRecord WithFlags(const char* flags) {
     BowRecord b;
     for (const char* p = flags; *p; ++p) switch (*p) {
-            case 'd': b.isDoubleArrowDiscrete = true; break;
-            case 'D': b.isDoubleArrowTogether = true; break;
-            case 't': b.isTrippleArrowDiscrete = true; break;
-            case 'T': b.isTrippleArrowTogether = true; break;
+            case 'd':
+                b.isDoubleArrowDiscrete = true;
+                break;
+            case 'D':
+                b.isDoubleArrowTogether = true;
+                break;
+            case 't':
+                b.isTrippleArrowDiscrete = true;
+                break;
+            case 'T':
+                b.isTrippleArrowTogether = true;
+                break;
         }
     return b;
 }
 
 TEST(GroupBows, EachIdLandsInTheFirstMatchingList) {
     // d = two discrete, D = two together, t = three discrete, T = three together.
-    const char* kinds[30] = {"",  "d", "D", "t", "T", "",   "dT", "tD", "DtT", "Tt", "", "", "", "", "",
-                             "T", "T", "t", "D", "d", "dDtT", "",  "",   "",    "",   "", "", "", "", "t"};
+    const char* kinds[30] = {"",  "d", "D", "t", "T", "",     "dT", "tD", "DtT", "Tt", "", "", "", "", "",
+                             "T", "T", "t", "D", "d", "dDtT", "",   "",   "",    "",   "", "", "", "", "t"};
     std::vector<BowRecord> bows;
     for (const char* k : kinds) bows.push_back(WithFlags(k));
     for (int i = 0; i < 5; ++i) bows.push_back(WithFlags("d"));  // ids 30-34: in no list

@@ -11,7 +11,7 @@
 #include "engine/render/camera.hpp"
 
 class GameSceneTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         qv::AudioSystem::Init(true);

@@ -1,7 +1,8 @@
+#include "core/loading_manager.hpp"
+
 #include <algorithm>
 
 #include "core/game_play_variable.hpp"
-#include "core/loading_manager.hpp"
 #include "core/prefs_array_store.hpp"
 #include "core/stepwise_scene_load.hpp"
 #include "core_fixture.hpp"
@@ -20,11 +21,16 @@ TEST(LoadingRules, LanguageOfTheDesktopLocale) {
         int language;
     };
     const Case cases[] = {
-        {"ru", 1},    {"ru_RU.UTF-8", 1}, {"RU_ru", 1},  {"de_DE", 2}, {"de-AT", 2}, {"de_CH.UTF-8@euro", 2},
-        {"en_US", 0}, {"", 0},            {"C", 0},      {"POSIX", 0}, {"fr_FR", 0}, {"rus", 0},
+        {"ru", 1},    {"ru_RU.UTF-8", 1},
+        {"RU_ru", 1}, {"de_DE", 2},
+        {"de-AT", 2}, {"de_CH.UTF-8@euro", 2},
+        {"en_US", 0}, {"", 0},
+        {"C", 0},     {"POSIX", 0},
+        {"fr_FR", 0}, {"rus", 0},
         {"uk_UA", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(LoadingManager::LanguageFromLocale(c.locale), c.language) << c.locale;
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadingManager::LanguageFromLocale(c.locale), c.language) << c.locale;
 }
 
 TEST(LoadingRules, ScreensWiderThan1280GetSevenHundredTwentyLines) {
@@ -37,14 +43,15 @@ TEST(LoadingRules, ScreensWiderThan1280GetSevenHundredTwentyLines) {
         {1920, 1080, Resolution{1280, 720}}, {3440, 1440, Resolution{1720, 720}}, {1024, 768, std::nullopt},
         {1281, 720, Resolution{1281, 720}},  {2400, 1080, Resolution{1600, 720}},
     };
-    for (const auto& c : cases) EXPECT_EQ(LoadingManager::LimitedResolution(c.w, c.h), c.expect) << c.w << "x" << c.h;
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadingManager::LimitedResolution(c.w, c.h), c.expect) << c.w << "x" << c.h;
     qv::Log::SetEcho(false);
     EXPECT_EQ(LoadingManager::LimitedResolution(2000, 0), std::nullopt);
     qv::Log::SetEcho(true);
 }
 
 class FirstStartTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         qv::Application::systemLanguage = "de_DE.UTF-8";
@@ -57,9 +64,9 @@ protected:
 
 TEST_F(FirstStartTest, WritesExactlyTheDefaultsInOrderOnce) {
     EXPECT_TRUE(LoadingManager::RunFirstStartDefaults());
-    const std::vector<std::string> order{"BowUnlocked", "IsFirstPlay", "Day",       "LastOpenDay", "Sound",
-                                         "Audio",       "Level",       "BestScore", "Gold",        "Language",
-                                         "Heal",        "Shield",      "TimeOfGift", "CurBow",     "CurOutfit"};
+    const std::vector<std::string> order{
+        "BowUnlocked", "IsFirstPlay", "Day",  "LastOpenDay", "Sound",      "Audio",  "Level",    "BestScore",
+        "Gold",        "Language",    "Heal", "Shield",      "TimeOfGift", "CurBow", "CurOutfit"};
     EXPECT_EQ(store->writes, order);
     auto keys = store->Keys();
     std::sort(keys.begin(), keys.end());
@@ -70,10 +77,10 @@ TEST_F(FirstStartTest, WritesExactlyTheDefaultsInOrderOnce) {
     EXPECT_EQ(PlayerPrefs::GetString("BowUnlocked"), "AQAAAAA=");
     EXPECT_EQ(PrefsArrayStore::GetIntArray("BowUnlocked"), std::vector<int>{0});
     EXPECT_EQ(PlayerPrefs::GetString("LastOpenDay"), "2024-03-09 00:00:00");
-    const std::pair<const char*, int> ints[] = {{"IsFirstPlay", 1}, {"Day", 0},   {"Sound", 1},     {"Audio", 1},
-                                                {"Level", 1},       {"BestScore", 0}, {"Gold", 0},  {"Language", 2},
-                                                {"Heal", 1},        {"Shield", 1}, {"TimeOfGift", 5}, {"CurBow", 0},
-                                                {"CurOutfit", -1}};
+    const std::pair<const char*, int> ints[] = {
+        {"IsFirstPlay", 1}, {"Day", 0},    {"Sound", 1},     {"Audio", 1}, {"Level", 1},
+        {"BestScore", 0},   {"Gold", 0},   {"Language", 2},  {"Heal", 1},  {"Shield", 1},
+        {"TimeOfGift", 5},  {"CurBow", 0}, {"CurOutfit", -1}};
     for (auto [key, value] : ints) EXPECT_EQ(PlayerPrefs::GetInt(key, 12345), value) << key;
 
     // The player changes things; a second start rewrites none of them.
@@ -89,7 +96,8 @@ TEST_F(FirstStartTest, WritesExactlyTheDefaultsInOrderOnce) {
 }
 
 TEST_F(FirstStartTest, LanguageFollowsTheDesktop) {
-    const std::pair<const char*, int> cases[] = {{"ru_RU.UTF-8", 1}, {"de-AT", 2}, {"en_GB.UTF-8", 0}, {"", 0}};
+    const std::pair<const char*, int> cases[] = {
+        {"ru_RU.UTF-8", 1}, {"de-AT", 2}, {"en_GB.UTF-8", 0}, {"", 0}};
     for (auto [locale, language] : cases) {
         store->EraseAll();
         qv::Application::systemLanguage = locale;
@@ -101,23 +109,25 @@ TEST_F(FirstStartTest, LanguageFollowsTheDesktop) {
 // A load that reports a scripted progress, one value per frame, and goes live the frame after
 // activation is allowed at the held value.
 class ScriptedLoad : public SceneLoadOperation {
-public:
+  public:
     explicit ScriptedLoad(std::vector<float> script) : script_(std::move(script)) {}
     float progress() const override { return done_ ? 1.f : script_[std::min(frame_, script_.size() - 1)]; }
     bool isDone() const override { return done_; }
     void EndOfFrame() {
-        if (allowSceneActivation && progress() == kHeldProgress) done_ = true;
-        else ++frame_;
+        if (allowSceneActivation && progress() == kHeldProgress)
+            done_ = true;
+        else
+            ++frame_;
     }
 
-private:
+  private:
     std::vector<float> script_;
     size_t frame_ = 0;
     bool done_ = false;
 };
 
 class LoadingSceneTest : public CoreTest {
-protected:
+  protected:
     void TearDown() override {
         qv::Screen::onSetResolution = nullptr;
         qv::Screen::width = 1280;

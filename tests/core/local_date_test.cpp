@@ -1,4 +1,5 @@
 #include "core/local_date.hpp"
+
 #include "core_fixture.hpp"
 
 namespace {
@@ -18,8 +19,8 @@ TEST_F(LocalDateTest, TextIsTheDateAtMidnightAndReadsBack) {
 
 TEST_F(LocalDateTest, RejectsTextsThatAreNotDates) {
     for (const char* bad : {"", "garbage", "2024-1-01 00:00:00", "2024-02-30 00:00:00", "2023-02-29",
-                            "2024-13-01 00:00:00", "2024-03-09 24:00:00", "2024-03-09 00:00", "2024-03-09T00:00:00",
-                            "2024-03-09 00:00:00 ", "03/09/2024 00:00:00"})
+                            "2024-13-01 00:00:00", "2024-03-09 24:00:00", "2024-03-09 00:00",
+                            "2024-03-09T00:00:00", "2024-03-09 00:00:00 ", "03/09/2024 00:00:00"})
         EXPECT_FALSE(LocalDate::FromText(bad)) << bad;
     EXPECT_TRUE(LocalDate::FromText("2024-02-29 00:00:00"));
 }
@@ -30,12 +31,10 @@ TEST_F(LocalDateTest, CountsWholeDaysEitherWay) {
         int days;
     };
     const Case cases[] = {
-        {{2024, 3, 9}, {2024, 3, 9}, 0},
-        {{2024, 3, 9}, {2024, 3, 10}, 1},
-        {{2024, 2, 28}, {2024, 3, 1}, 2},   // leap year
-        {{2023, 2, 28}, {2023, 3, 1}, 1},
-        {{2023, 12, 31}, {2024, 1, 1}, 1},
-        {{2024, 3, 9}, {2024, 3, 4}, -5},   // clock set back
+        {{2024, 3, 9}, {2024, 3, 9}, 0},    {{2024, 3, 9}, {2024, 3, 10}, 1},
+        {{2024, 2, 28}, {2024, 3, 1}, 2},  // leap year
+        {{2023, 2, 28}, {2023, 3, 1}, 1},   {{2023, 12, 31}, {2024, 1, 1}, 1},
+        {{2024, 3, 9}, {2024, 3, 4}, -5},  // clock set back
         {{2020, 1, 1}, {2024, 1, 1}, 1461},
     };
     for (const auto& c : cases) EXPECT_EQ(LocalDate::DaysBetween(c.from, c.to), c.days) << c.from.ToText();

@@ -1,6 +1,7 @@
+#include "core/prefs_array_store.hpp"
+
 #include <climits>
 
-#include "core/prefs_array_store.hpp"
 #include "core_fixture.hpp"
 
 namespace {
@@ -13,10 +14,7 @@ TEST_F(PrefsArrayStoreTest, WritesTheDocumentedTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {{0}, "AQAAAAA="},
-        {{}, "AQ=="},
-        {{0, 5, 12}, "AQAAAAAFAAAADAAAAA=="},
-        {{-1}, "Af////8="},
+        {{0}, "AQAAAAA="},          {{}, "AQ=="}, {{0, 5, 12}, "AQAAAAAFAAAADAAAAA=="}, {{-1}, "Af////8="},
         {{1, 256}, "AQEAAAAAAQAA"},
     };
     for (const auto& c : cases) {
@@ -51,12 +49,12 @@ TEST_F(PrefsArrayStoreTest, WrongTypeTagReadsEmptyLogsAndLeavesTheValue) {
 
 TEST_F(PrefsArrayStoreTest, DamagedTextsReadEmptyWithTheCorruptLine) {
     const char* damaged[] = {
-        "AQAAAA==",   // tag and three bytes: not a whole element
-        "AQAAAAAF",   // tag, one element and one byte
-        "",           // no tag at all
-        "AQ=",        // bad Base64 length
-        "A*AAAAA=",   // not the Base64 alphabet
-        "AQ==AQ==",   // padding in the middle
+        "AQAAAA==",  // tag and three bytes: not a whole element
+        "AQAAAAAF",  // tag, one element and one byte
+        "",          // no tag at all
+        "AQ=",       // bad Base64 length
+        "A*AAAAA=",  // not the Base64 alphabet
+        "AQ==AQ==",  // padding in the middle
     };
     for (const char* text : damaged) {
         qv::Log::Clear();
@@ -77,7 +75,9 @@ TEST_F(PrefsArrayStoreTest, KeyHoldingAnIntReadsEmptyAndStaysAnInt) {
 }
 
 TEST(Base64, MatchesTheStandardAlphabetAndPadding) {
-    auto enc = [](std::string s) { return PrefsArrayStore::Base64Encode(std::vector<uint8_t>(s.begin(), s.end())); };
+    auto enc = [](std::string s) {
+        return PrefsArrayStore::Base64Encode(std::vector<uint8_t>(s.begin(), s.end()));
+    };
     EXPECT_EQ(enc(""), "");
     EXPECT_EQ(enc("f"), "Zg==");
     EXPECT_EQ(enc("fo"), "Zm8=");

@@ -8,7 +8,7 @@ using qv::PlayerPrefs;
 constexpr float kDt = 1.f / 16.f;  // exact in binary, so period edges fall on known frames
 
 class SoundTest : public GameSceneTest {
-protected:
+  protected:
     void Start(int soundOn, int effectsOn) {
         PlayerPrefs::SetInt("Sound", soundOn);
         PlayerPrefs::SetInt("Audio", effectsOn);
