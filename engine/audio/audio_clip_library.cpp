@@ -67,9 +67,12 @@ int AudioClipLibrary::LoadJson(const nlohmann::json& document, const std::string
         std::string error;
         auto recipe = ParseClipRecipe(entry, &error);
         if (!recipe) {
-            std::string label = entry.is_object() && entry.contains("name") && entry["name"].is_string()
-                                    ? "'" + entry["name"].get<std::string>() + "'"
-                                    : "#" + std::to_string(i + 1);
+            std::string label;
+            if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
+                label.append("'").append(entry["name"].get<std::string>()).append("'");
+            } else {
+                label.append("#").append(std::to_string(i + 1));
+            }
             Log::Error("Sound recipe " + label + " in " + source + " skipped: " + error);
             continue;
         }

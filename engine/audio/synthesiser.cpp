@@ -92,74 +92,101 @@ struct NoteSpec {
     uint32_t seed = 1;
 };
 
-// Adds one note of the instrument to `buf` from sample `start` on (clipped at the buffer's end).
-void RenderNote(const Instrument& in, const NoteSpec& n, float* buf, long bufLen, long start) {
-    const long len = ToSamples(n.gate + in.envelope.release);
-    const long end = std::min(bufLen, start + len);
-    if (start >= end || start < 0) return;
+enum class FilterMode { None, Low, High };
+
+// The inner loop, made once per waveform and filter so neither is decided per sample. Pitch,
+// envelope and filter sweeps are worked out per control block; the envelope is ramped linearly
+// across each block.
+template <Waveform W, FilterMode F>
+void RenderNoteLoop(const Instrument& in, const NoteSpec& n, float* out, long count) {
     const SineTable& sine = Sine();
     NoiseGen noise(n.seed);
     float noiseValue = noise.Next();
-    float phase = 0.f;
-    float lp = 0.f;
-    const bool filtered = in.filter.type != FilterSpec::Type::None;
-    const bool cutoffSweep = filtered && in.filter.cutoffEnd > 0.f;
+    float phase = 0.f, lp = 0.f;
     const float totalTime = n.gate + in.envelope.release;
-    float freq = n.freqStart, coeff = filtered ? FilterCoefficient(in.filter.cutoff) : 0.f;
-    for (long i = 0; start + i < end; ++i) {
-        const float t = float(i) * kInvRate;
-        if (i % kControlBlock == 0) {
-            if (n.freqStart != n.freqEnd && n.sweepTime > 0.f) {
-                float u = std::min(t / n.sweepTime, 1.f);
-                freq = n.exponential ? n.freqStart * std::pow(n.freqEnd / n.freqStart, u)
-                                     : n.freqStart + (n.freqEnd - n.freqStart) * u;
-            } else {
-                freq = n.freqEnd;
-            }
-            if (in.vibrato.on && t >= in.vibrato.delay && in.vibrato.depth > 0.f) {
-                float lfo = std::sin(kTwoPi * in.vibrato.rate * (t - in.vibrato.delay));
-                freq *= std::exp2(in.vibrato.depth * lfo / 12.f);
-            }
-            if (cutoffSweep) {
-                float u = std::min(t / totalTime, 1.f);
-                coeff = FilterCoefficient(in.filter.cutoff * std::pow(in.filter.cutoffEnd / in.filter.cutoff, u));
-            }
+    const bool cutoffSweep = F != FilterMode::None && in.filter.cutoffEnd > 0.f;
+    float coeff = F != FilterMode::None ? FilterCoefficient(in.filter.cutoff) : 0.f;
+    const bool sweep = n.freqStart != n.freqEnd && n.sweepTime > 0.f;
+    const float d = in.duty;
+    const float pulseOffset = 2.f * d - 1.f, pulseScale = 1.f / (1.f + std::fabs(pulseOffset));
+    for (long b = 0; b < count; b += kControlBlock) {
+        const long e = std::min(count, b + kControlBlock);
+        const float t0 = float(b) * kInvRate, t1 = float(e) * kInvRate;
+        float env = EnvelopeLevel(in.envelope, t0, n.gate);
+        const float envEnd = EnvelopeLevel(in.envelope, t1, n.gate);
+        if (env <= 0.f && envEnd <= 0.f && t0 >= n.gate) break;  // released and silent
+        const float envStep = (envEnd - env) / float(e - b);
+        float freq = n.freqEnd;
+        if (sweep) {
+            float u = std::min(t0 / n.sweepTime, 1.f);
+            freq = n.exponential ? n.freqStart * std::pow(n.freqEnd / n.freqStart, u)
+                                 : n.freqStart + (n.freqEnd - n.freqStart) * u;
         }
+        if (in.vibrato.on && t0 >= in.vibrato.delay && in.vibrato.depth > 0.f)
+            freq *= std::exp2(in.vibrato.depth * std::sin(kTwoPi * in.vibrato.rate * (t0 - in.vibrato.delay)) / 12.f);
+        if (cutoffSweep)
+            coeff = FilterCoefficient(in.filter.cutoff *
+                                      std::pow(in.filter.cutoffEnd / in.filter.cutoff, std::min(t0 / totalTime, 1.f)));
         const float dt = std::min(freq * kInvRate, 0.5f);
-        float s;
-        switch (in.wave) {
-            case Waveform::Sine: s = sine(phase); break;
-            case Waveform::Triangle: s = 1.f - 4.f * std::fabs(phase - 0.5f); break;
-            case Waveform::Saw: s = 2.f * phase - 1.f - Blep(phase, dt); break;
-            case Waveform::Square:
-            case Waveform::Pulse: {
-                float d = in.duty;
+        const float gain = n.gain;
+        for (long i = b; i < e; ++i) {
+            float s;
+            if constexpr (W == Waveform::Sine) {
+                s = sine(phase);
+            } else if constexpr (W == Waveform::Triangle) {
+                s = 1.f - 4.f * std::fabs(phase - 0.5f);
+            } else if constexpr (W == Waveform::Saw) {
+                s = 2.f * phase - 1.f - Blep(phase, dt);
+            } else if constexpr (W == Waveform::Square || W == Waveform::Pulse) {
                 s = phase < d ? 1.f : -1.f;
                 s += Blep(phase, dt);
                 float p2 = phase + 1.f - d;
                 if (p2 >= 1.f) p2 -= 1.f;
                 s -= Blep(p2, dt);
                 // Centred and scaled so a narrow pulse has no offset and still peaks at 1.
-                const float offset = 2.f * d - 1.f;
-                s = (s - offset) / (1.f + std::fabs(offset));
-                break;
-            }
-            case Waveform::Noise:
-            default:
+                s = (s - pulseOffset) * pulseScale;
+            } else {
                 if (freq <= 0.f) noiseValue = noise.Next();
                 s = noiseValue;
-                break;
+            }
+            phase += dt;
+            if (phase >= 1.f) {
+                phase -= 1.f;
+                if constexpr (W == Waveform::Noise) noiseValue = noise.Next();
+            }
+            if constexpr (F != FilterMode::None) {
+                lp += coeff * (s - lp);
+                s = F == FilterMode::Low ? lp : s - lp;
+            }
+            out[i] += s * env * gain;
+            env += envStep;
         }
-        phase += dt;
-        if (phase >= 1.f) {
-            phase -= 1.f;
-            if (in.wave == Waveform::Noise) noiseValue = noise.Next();
-        }
-        if (filtered) {
-            lp += coeff * (s - lp);
-            s = in.filter.type == FilterSpec::Type::LowPass ? lp : s - lp;
-        }
-        buf[start + i] += s * EnvelopeLevel(in.envelope, t, n.gate) * n.gain;
+    }
+}
+
+template <Waveform W>
+void RenderNoteFiltered(const Instrument& in, const NoteSpec& n, float* out, long count) {
+    switch (in.filter.type) {
+        case FilterSpec::Type::LowPass: return RenderNoteLoop<W, FilterMode::Low>(in, n, out, count);
+        case FilterSpec::Type::HighPass: return RenderNoteLoop<W, FilterMode::High>(in, n, out, count);
+        default: return RenderNoteLoop<W, FilterMode::None>(in, n, out, count);
+    }
+}
+
+// Adds one note of the instrument to `buf` from sample `start` on (clipped at the buffer's end).
+void RenderNote(const Instrument& in, const NoteSpec& n, float* buf, long bufLen, long start) {
+    const long len = ToSamples(n.gate + in.envelope.release);
+    const long end = std::min(bufLen, start + len);
+    if (start >= end || start < 0) return;
+    float* out = buf + start;
+    const long count = end - start;
+    switch (in.wave) {
+        case Waveform::Sine: return RenderNoteFiltered<Waveform::Sine>(in, n, out, count);
+        case Waveform::Square: return RenderNoteFiltered<Waveform::Square>(in, n, out, count);
+        case Waveform::Triangle: return RenderNoteFiltered<Waveform::Triangle>(in, n, out, count);
+        case Waveform::Saw: return RenderNoteFiltered<Waveform::Saw>(in, n, out, count);
+        case Waveform::Pulse: return RenderNoteFiltered<Waveform::Pulse>(in, n, out, count);
+        case Waveform::Noise: return RenderNoteFiltered<Waveform::Noise>(in, n, out, count);
     }
 }
 
@@ -167,9 +194,16 @@ void RenderNote(const Instrument& in, const NoteSpec& n, float* buf, long bufLen
 void ApplyEcho(const EchoSpec& e, float* buf, long len, int stride) {
     if (!e.on || e.mix <= 0.f) return;
     const long d = std::max(1L, ToSamples(e.delay));
-    std::vector<float> taps(static_cast<size_t>(len), 0.f);
-    for (long i = d; i < len; ++i) taps[i] = buf[(i - d) * stride] + e.feedback * taps[i - d];
-    for (long i = 0; i < len; ++i) buf[i * stride] += e.mix * taps[i];
+    // In place, keeping only the last `delay` of echo: with y = x + mix·echo written over x,
+    // echo[i] = x[i-d] + feedback·echo[i-d] = y[i-d] + (feedback - mix)·echo[i-d].
+    std::vector<float> ring(static_cast<size_t>(d), 0.f);
+    const float k = e.feedback - e.mix;
+    for (long i = d, slot = 0; i < len; ++i) {
+        float echo = buf[(i - d) * stride] + k * ring[slot];
+        ring[slot] = echo;
+        if (++slot == d) slot = 0;
+        buf[i * stride] += e.mix * echo;
+    }
 }
 
 void ApplyFilter(const FilterSpec& f, float* buf, long len, int stride) {
@@ -220,7 +254,11 @@ std::vector<int16_t> SynthesiseSamples(const ClipRecipe& r) {
         const long s0 = ToSamples(v.at);
         const long len = ToSamples(v.at + RepeatInterval(v) * float(v.repeatCount - 1) + v.duration +
                                    v.sound.envelope.release + EchoTail(v.sound.echo)) - s0 + 1;
-        buf.assign(static_cast<size_t>(std::max(1L, len)), 0.f);
+        // A mono part without echo goes straight into the mix; others need their own buffer.
+        const bool direct = channels == 1 && !v.sound.echo.on;
+        if (!direct) buf.assign(static_cast<size_t>(std::max(1L, len)), 0.f);
+        float* dst = direct ? mix.data() + s0 : buf.data();
+        const long dstLen = direct ? natural - s0 : static_cast<long>(buf.size());
         uint32_t seed = v.sound.seed ? *v.sound.seed : baseSeed + part * 7919u;
         float gain = v.sound.gain;
         for (int k = 0; k < v.repeatCount; ++k) {
@@ -233,9 +271,10 @@ std::vector<int16_t> SynthesiseSamples(const ClipRecipe& r) {
             n.gate = v.duration;
             n.gain = gain;
             n.seed = seed + uint32_t(k) * 104729u;
-            RenderNote(v.sound, n, buf.data(), static_cast<long>(buf.size()), ToSamples(RepeatInterval(v) * float(k)));
+            RenderNote(v.sound, n, dst, dstLen, ToSamples(RepeatInterval(v) * float(k)));
             gain *= v.repeatGainStep;
         }
+        if (direct) continue;
         ApplyEcho(v.sound.echo, buf.data(), static_cast<long>(buf.size()), 1);
         MixPart(buf, s0, v.sound.pan, channels, mix);
     }
@@ -249,7 +288,10 @@ std::vector<int16_t> SynthesiseSamples(const ClipRecipe& r) {
         const long s0 = ToSamples(startSec);
         const long len = ToSamples(startSec + beats * float(t.repeat) * spb + t.instrument.envelope.release +
                                    EchoTail(t.instrument.echo)) - s0 + 1;
-        buf.assign(static_cast<size_t>(std::max(1L, len)), 0.f);
+        const bool direct = channels == 1 && !t.instrument.echo.on;
+        if (!direct) buf.assign(static_cast<size_t>(std::max(1L, len)), 0.f);
+        float* dst = direct ? mix.data() + s0 : buf.data();
+        const long dstLen = direct ? natural - s0 : static_cast<long>(buf.size());
         uint32_t seed = t.instrument.seed ? *t.instrument.seed : baseSeed + part * 7919u;
         float at = 0.f;  // beats from the track's start
         for (int rep = 0; rep < t.repeat; ++rep) {
@@ -260,11 +302,12 @@ std::vector<int16_t> SynthesiseSamples(const ClipRecipe& r) {
                     n.gate = e.beats * spb * t.legato;
                     n.gain = t.instrument.gain;
                     n.seed = seed++;
-                    RenderNote(t.instrument, n, buf.data(), static_cast<long>(buf.size()), ToSamples(at * spb));
+                    RenderNote(t.instrument, n, dst, dstLen, ToSamples(at * spb));
                 }
                 at += e.beats;
             }
         }
+        if (direct) continue;
         ApplyEcho(t.instrument.echo, buf.data(), static_cast<long>(buf.size()), 1);
         MixPart(buf, s0, t.instrument.pan, channels, mix);
     }
@@ -286,9 +329,12 @@ std::vector<int16_t> SynthesiseSamples(const ClipRecipe& r) {
     }
 
     std::vector<int16_t> out(static_cast<size_t>(frames * channels));
+    const float scale = r.gain * 32767.f;
     for (size_t i = 0; i < out.size(); ++i) {
-        float s = std::clamp(mix[i] * r.gain, -1.f, 1.f);
-        out[i] = static_cast<int16_t>(std::lround(s * 32767.f));
+        // Rounded to nearest by hand (the offset keeps it positive, so truncation rounds):
+        // std::lround here cost more than all the oscillators.
+        float s = std::clamp(mix[i] * scale, -32767.f, 32767.f);
+        out[i] = static_cast<int16_t>(static_cast<int>(s + 32768.5f) - 32768);
     }
     return out;
 }
