@@ -97,6 +97,7 @@ void Input::HandleEvent(const SDL_Event& e) {
             s.mouse[static_cast<size_t>(b)].Push(down);
             s.mouseWindow = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             s.mouseWindowId = e.button.windowID;
+            s.mouseSeen = true;
             if (b == 0) {
                 Vec2 p = ToScreen(s.mouseWindow, e.button.windowID);
                 if (down) s.touches.Down(TouchSource::Mouse, kMouseKey, 0, p, 0);
@@ -108,6 +109,7 @@ void Input::HandleEvent(const SDL_Event& e) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             s.mouseWindow = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
             s.mouseWindowId = e.motion.windowID;
+            s.mouseSeen = true;
             s.touches.Move(TouchSource::Mouse, kMouseKey, 0, ToScreen(s.mouseWindow, e.motion.windowID));
             break;
         case SDL_MOUSEWHEEL: {
@@ -251,6 +253,8 @@ bool Input::anyKeyDown() {
 }
 
 // ---- mouse ----
+
+bool Input::mousePresent() { return S().mouseSeen; }
 
 Vec2 Input::mousePosition() { return ToScreen(S().mouseWindow, S().mouseWindowId); }
 

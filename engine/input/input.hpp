@@ -75,6 +75,8 @@ public:
 
     // ---- mouse ----
     static Vec2 mousePosition();  // screen point of the cursor, pressed or not
+    // A real mouse has reported (headless and touch-only runs have no cursor).
+    static bool mousePresent();
     // 0 left, 1 right, 2 middle.
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);

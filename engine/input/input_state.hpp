@@ -50,6 +50,7 @@ struct State {
     std::array<EdgeState, 3> mouse{};
     Vec2 mouseWindow;
     Uint32 mouseWindowId = 0;
+    bool mouseSeen = false;  // a real mouse has sent an event
     Vec2 wheelPending, wheel;
     std::vector<Pad> pads;
     int windowW = 0, windowH = 0;

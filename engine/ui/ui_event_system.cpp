@@ -211,7 +211,7 @@ bool UIEventSystem::IsPointerOverGameObject(int fingerId) {
 
 bool UIEventSystem::IsPointerOverGameObject() {
     const auto& touches = Input::touches();
-    if (touches.empty()) return IsPointerOverUI(Input::mousePosition());
+    if (touches.empty()) return Input::mousePresent() && IsPointerOverUI(Input::mousePosition());
     return std::any_of(touches.begin(), touches.end(), [](const Touch& t) { return IsPointerOverUI(t.position); });
 }
 

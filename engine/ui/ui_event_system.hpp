@@ -42,7 +42,7 @@ public:
     static bool IsPointerOverUI(Vec2 screenPoint);
     // The finger's current point is over a raycast target (false when the finger is not down).
     static bool IsPointerOverGameObject(int fingerId);
-    // Any current touch over a raycast target; with no touches, the mouse cursor.
+    // Any current touch over a raycast target; with no touches, the mouse cursor (if there is a mouse).
     static bool IsPointerOverGameObject();
 
 private:

@@ -1,3 +1,5 @@
+#include <SDL2/SDL_events.h>
+
 #include "ui_fixture.hpp"
 
 using namespace qv;
@@ -95,4 +97,17 @@ TEST_F(HitTest, PointerOverGameObjectFollowsEachFinger) {
     EXPECT_TRUE(UIEventSystem::IsPointerOverGameObject()) << "some touch is over the interface";
     Move(0, At(0, 0));
     EXPECT_FALSE(UIEventSystem::IsPointerOverGameObject(0)) << "it follows the finger's current point";
+}
+
+TEST_F(HitTest, WithoutTouchesOnlyARealCursorCounts) {
+    MakeButton("Corner", {-600, 320}, {80, 80});  // where a cursor that never moved would sit
+    Step();
+    EXPECT_FALSE(UIEventSystem::IsPointerOverGameObject()) << "headless: no cursor, no touch";
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 40;  // window = screen here; y down
+    e.motion.y = 40;
+    Input::HandleEvent(e);
+    Step();
+    EXPECT_TRUE(UIEventSystem::IsPointerOverGameObject());
 }
