@@ -32,6 +32,8 @@ std::vector<std::function<void()>> GameSceneBuildSteps(Scene& scene) {
         n->AddComponent<SoundAndAudioManager>();
         n->AddComponent<GameController>()->LoadAuthoredContent();
     });
+    // The sound clips are made here, behind the loading bar, not on the activation frame.
+    steps.push_back([] { SoundAndAudioManager::PreloadClips(); });
     steps.push_back([&scene] { scene.CreateNode("ObjectPool")->AddComponent<ObjectPool>(); });
     // Until the arena is built, the engine's own pattern shows that drawing works.
     steps.push_back([&scene] { EngineTestPattern(scene); });

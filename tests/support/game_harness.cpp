@@ -36,7 +36,12 @@ GameHarness::GameHarness(Options options) {
     }
     for (int i = 0; i < options.maxLoadingFrames && !app_->inGameScene(); ++i) app_->Step();
     started_ = app_->inGameScene();
-    if (!started_) ADD_FAILURE() << "the game scene was not activated";
+    if (!started_) {
+        ADD_FAILURE() << "the game scene was not activated";
+        return;
+    }
+    app_->Step();  // the game scene's first frame: every Start has run
+
 }
 
 GameHarness::~GameHarness() {
