@@ -1,6 +1,9 @@
 #include "engine/input/touch_tracker.hpp"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/core/log.hpp"
 
 namespace qv {
 
@@ -38,10 +41,14 @@ void TouchTracker::Down(TouchSource source, int64_t a, int64_t b, Vec2 pos, int 
         fresh.source = source;
         fresh.a = a;
         fresh.b = b;
-        if (fingerId < 0 || (source == TouchSource::Mouse && IdInUse(fingerId)))
+        if (fingerId < 0 || (source == TouchSource::Mouse && IdInUse(fingerId))) {
             fresh.fingerId = LowestFreeId();
-        else
+        } else {
+            if (IdInUse(fingerId))
+                Log::Warning("input: injected finger " + std::to_string(fingerId) +
+                             " shares its id with a finger already down; finger lookups will find the older one");
             fresh.fingerId = fingerId;
+        }
         contacts_.push_back(std::move(fresh));
         c = &contacts_.back();
     }
