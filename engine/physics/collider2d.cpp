@@ -29,6 +29,10 @@ bool CloseMatrix(const Mat2D& x, const Mat2D& y) {
            close(x.ty, y.ty);
 }
 
+bool SameMatrix(const Mat2D& x, const Mat2D& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+
 bool FiniteMatrix(const Mat2D& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
            std::isfinite(m.tx) && std::isfinite(m.ty);
@@ -162,17 +166,18 @@ void Collider2D::Sync() {
     Mat2D world = node()->WorldMatrix();
     Mat2D bodyWorld = bodyNode == node() ? world : bodyNode->WorldMatrix();
     if (!FiniteMatrix(world) || !FiniteMatrix(bodyWorld)) return;  // the body reports the bad pose
-    phys::Pose bp = phys::PoseOf(bodyWorld);
-    if (!owner_ && (!ownSeenValid_ || !(bp == ownSeen_))) {
+    Mat2D rigid = phys::RigidPart(bodyWorld);
+    if (!owner_ && (!ownSeenValid_ || !SameMatrix(bodyWorld, ownSeenMatrix_))) {
+        phys::Pose bp = phys::PoseOf(bodyWorld);
         ownBody_->SetTransform({bp.p.x, bp.p.y}, bp.angle);
-        ownSeen_ = bp;
+        ownSeenMatrix_ = bodyWorld;
         ownSeenValid_ = true;
     }
     if (built_ && node()->layer != builtLayer_) {
         builtLayer_ = node()->layer;
         Refilter();
     }
-    Mat2D rel = phys::RigidMatrix(bp).Inverse() * world;
+    Mat2D rel = phys::RigidInverse(rigid) * world;
     scratchParams_.clear();
     ShapeParams(scratchParams_);
     bool same = built_ && SameParams(scratchParams_, builtParams_) && isTrigger == builtTrigger_ &&

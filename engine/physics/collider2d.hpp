@@ -102,7 +102,7 @@ private:
     bool builtTrigger_ = false;
     float builtDensity_ = 0, builtFriction_ = 0, builtBounce_ = 0;
     int builtLayer_ = 0;
-    phys::Pose ownSeen_;
+    Mat2D ownSeenMatrix_;
     bool ownSeenValid_ = false;
     bool warnedSmall_ = false;
     SweptTrigger* sweeper_ = nullptr;    // an active swept trigger owns this collider's contacts

@@ -63,16 +63,6 @@ struct FixtureCollector : b2QueryCallback {
     }
 };
 
-bool Accept(const b2Fixture* f, const QueryFilter& filter) {
-    const Collider2D* c = ColliderOf(f);
-    if (!c || !c->isActiveAndEnabled()) return false;
-    if (!filter.hitTriggers && f->IsSensor()) return false;
-    if (!Physics2D::LayerInMask(c->layer(), filter.layerMask)) return false;
-    if (filter.excludeSubtree && c->node()->IsChildOf(filter.excludeSubtree)) return false;
-    if (filter.excludeBody && c->attachedRigidbody() == filter.excludeBody) return false;
-    return true;
-}
-
 }  // namespace
 
 // Box2D's hooks: they only record; behaviours are called later, outside the step.
@@ -360,6 +350,17 @@ void PhysicsWorld::CallNode(Node& node, const Ref<Collider2D>& other, bool enter
 }
 
 // ---- queries ----
+
+bool PhysicsWorld::Accept(const b2Fixture* f, const QueryFilter& filter) {
+    const Collider2D* c = ColliderOf(f);
+    if (!c || !c->isActiveAndEnabled()) return false;
+    if (!filter.hitTriggers && f->IsSensor()) return false;
+    if (!Physics2D::LayerInMask(c->layer(), filter.layerMask)) return false;
+    if (filter.excludeSubtree && c->node()->IsChildOf(filter.excludeSubtree)) return false;
+    if (filter.excludeBody && c->owner_ == filter.excludeBody) return false;
+    return true;
+}
+
 
 namespace {
 bool ValidQuery(Vec2 a, Vec2 b, float& radius, const char* what) {

@@ -26,6 +26,7 @@
 
 class b2World;
 class b2Body;
+class b2Fixture;
 
 namespace qv {
 
@@ -102,6 +103,7 @@ private:
     void BumpAttachEpoch() { ++attachEpoch_; }
     void MarkStale() { stale_ = true; }
     void QuerySync();
+    static bool Accept(const b2Fixture* f, const QueryFilter& filter);
     std::vector<Collider2D*> OverlapImpl(Vec2 point, float radius, const QueryFilter& filter);
     std::vector<RaycastHit2D> CastImpl(Vec2 start, Vec2 end, float radius, const QueryFilter& filter);
     void Sync(bool forStep);

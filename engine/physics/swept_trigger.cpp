@@ -129,13 +129,14 @@ void SweptTrigger::Sweep() {
     }
     Vec2 from = prev_;
     prev_ = cur;
-    if (world->stale_) world->Sync(false);
-
+    // The world was brought up to date before the physics step. Within the sweep pass later movers
+    // see it as the step left it, plus whatever earlier callbacks switched off (that takes effect at
+    // once); shapes made or moved by those callbacks count from the next step.
     QueryFilter filter;
     filter.layerMask = layerMask;
     filter.hitTriggers = hitTriggers;
     filter.excludeSubtree = node();
-    filter.excludeBody = node()->GetComponentInParent<Rigidbody2D>();
+    filter.excludeBody = mine && mine->attached_ ? mine->owner_ : node()->GetComponentInParent<Rigidbody2D>();
     std::vector<RaycastHit2D> hits = world->CastImpl(from, cur, radius, filter);
     std::vector<Ref<Collider2D>> path;
     path.reserve(hits.size());
@@ -152,7 +153,6 @@ void SweptTrigger::Sweep() {
     if (!self || !CanReport()) return;
 
     // Whatever it no longer overlaps at the end of the step it has left.
-    if (world->stale_) world->Sync(false);
     std::vector<Ref<Collider2D>> left;
     for (size_t i = 0; i < inside_.size();) {
         Collider2D* c = inside_[i].get();
