@@ -147,6 +147,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::Of(Scene& scene) {
     if (auto* w = scene.GetSystem<PhysicsWorld>()) return w;
+    Log::Info("physics: world added to the scene on first use (add it when assembling the scene)");
     return scene.AddSystem<PhysicsWorld>();
 }
 
@@ -240,10 +241,12 @@ void PhysicsWorld::Sync(bool forStep) {
     stale_ = false;
 }
 
-void PhysicsWorld::FixedStep(Scene& /*scene*/, float dt) {
+void PhysicsWorld::FixedStep(Scene& scene, float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
-    lastDt_ = dt;
-    stepping_ = true;
+    if (scene.GetSystem<PhysicsWorld>() != this && !warnedShadowed_) {
+        warnedShadowed_ = true;
+        Log::Error("physics: a second world was added to this scene; queries and new bodies use the newer one");
+    }
     Sync(true);
     for (Rigidbody2D* b : bodies_) b->PrepareStep(dt);
     world_->Step(dt, velocityIterations, positionIterations);
@@ -255,7 +258,6 @@ void PhysicsWorld::FixedStep(Scene& /*scene*/, float dt) {
     for (auto& m : movers)
         if (SweptTrigger* s = m.get()) s->Sweep();
     DispatchEvents();
-    stepping_ = false;
     stale_ = true;  // game code runs next
 }
 

@@ -132,8 +132,7 @@ private:
     unsigned attachEpoch_ = 1;
     unsigned layerVersion_ = 0;
     bool stale_ = true;  // game code may have changed things since the last sync (used inside the step)
-    bool stepping_ = false;
-    float lastDt_ = 0.02f;
+    bool warnedShadowed_ = false;
 };
 
 }  // namespace qv

@@ -7,12 +7,15 @@
 // OnTriggerEnter on the mover's behaviours (with the other collider) and on the other node's
 // behaviours (with the mover's own collider; a mover without one is given a trigger circle).
 // A collider counts as entered once until the mover no longer overlaps it at the end of a step,
-// which reports OnTriggerExit to both sides.
+// which reports OnTriggerExit to both sides (a step reports its entries first, then its exits).
+// Switching the mover off, or ResetSweep(), tells both sides it left everything it was inside.
 //
 // If a callback switches the mover off (node inactive, this component disabled, or the node
 // destroyed), the rest of that step's hits are not reported. Re-enabling starts a fresh sweep from
 // where the mover is at the next fixed step, so a pooled mover placed anew reports nothing along the
-// jump; call ResetSweep() after teleporting a mover that stays enabled.
+// jump; call ResetSweep() after teleporting a mover that stays enabled. Within one step's sweep pass,
+// later movers see shapes as the physics step left them (shapes switched off by callbacks are gone
+// at once; shapes made or moved by callbacks count from the next step).
 //
 // While sweeping, the mover's own collider takes no part in Box2D contacts (no double reports).
 #include <vector>

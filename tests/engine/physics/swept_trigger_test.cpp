@@ -194,3 +194,41 @@ TEST_F(SweptTriggerTest, MaskAndOffsetShapeTheSweep) {
     Step();
     EXPECT_TRUE(MoverLines().empty());
 }
+
+TEST_F(SweptTriggerTest, BodyMovedByMovePositionIsSweptAlongTheStep) {
+    // The arrow's way: a kinematic body moved to position + velocity * step in FixedUpdate; the node
+    // follows after the physics step and the sweep covers exactly that step's segment.
+    struct BodyMover : Behaviour {
+        void FixedUpdate() override {
+            auto* rb = node()->GetComponent<Rigidbody2D>();
+            rb->MovePosition(rb->position() + Vec2{1.5f, 0});
+        }
+    };
+    scene->DestroyImmediate(mover);
+    mover = MakeNode("Arrow", {0, 0});
+    auto* own = mover->AddComponent<CircleCollider2D>();
+    own->radius = 0.05f;
+    own->isTrigger = true;
+    auto* rb = AddBody(mover, RigidbodyType2D::Kinematic);
+    mover->AddComponent<SweptTrigger>();
+    mover->AddComponent<BodyMover>();
+    Listen(mover, "arrow");
+    Step();
+    EXPECT_NEAR(P(mover).x, 1.5f, 1e-5f);
+    EXPECT_EQ(MoverLines(), (std::vector<std::string>{"arrow enter A", "arrow exit A"}));
+    Step();
+    EXPECT_NEAR(P(mover).x, 3.f, 1e-5f);
+    // Within a step: the entries in path order, then what was left by the end of it.
+    EXPECT_EQ(MoverLines(), (std::vector<std::string>{"arrow enter A", "arrow exit A", "arrow enter B", "arrow enter C",
+                                                      "arrow exit B"}));
+    EXPECT_EQ(rb->velocity(), Vec2(0, 0)) << "moved by position, not by speed";
+
+    // Stuck: not simulated, sweeping off, riding on what it hit.
+    rb->SetSimulated(false);
+    mover->GetComponent<SweptTrigger>()->SetEnabled(false);
+    mover->SetParent(scene->Find("C"));
+    log.clear();
+    Step(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"C exit Arrow", "arrow exit C"})) << "both sides are told once";
+    EXPECT_NEAR(P(mover).x, 3.f, 1e-5f);
+}
