@@ -1,0 +1,53 @@
+#include "combat/floating_feedback.hpp"
+
+#include "engine/core/node.hpp"
+#include "engine/core/object_pool.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "match/ui_manager.hpp"
+
+namespace {
+void GiveBack(qv::Node* n) {
+    if (qv::ObjectPool* pool = qv::ObjectPool::instance)
+        pool->Recycle(n);
+    else if (n->scene())
+        n->scene()->Destroy(n);
+}
+}  // namespace
+
+void FloatingText::Begin(float timeWait) {
+    fullScale = node()->localScale;
+    node()->localScale = {0, 0, fullScale.z};
+    age = 0.f;
+    lifetime = timeWait;
+    running = true;
+}
+
+void FloatingText::Update() {
+    if (!running) return;
+    age += qv::Time::deltaTime;
+    const float t = timeTweenY > 0.f ? qv::Mathf::Clamp01(age / timeTweenY) : 1.f;
+    node()->localScale = {fullScale.x * t, fullScale.y * t, fullScale.z};
+    if (age >= lifetime) {
+        running = false;
+        node()->localScale = fullScale;
+        GiveBack(node());
+    }
+}
+
+void FlyingCoin::Begin(int coinAdded) {
+    coins = coinAdded;
+    age = 0.f;
+    running = true;
+    if (auto* rb = node()->GetComponent<qv::Rigidbody2D>()) rb->SetSimulated(true);
+}
+
+void FlyingCoin::Update() {
+    if (!running) return;
+    age += qv::Time::deltaTime;
+    if (age < flightSeconds) return;
+    running = false;
+    UIManager::ChangeGold(coins);
+    GiveBack(node());
+}

@@ -1,0 +1,81 @@
+// The coin change: the balance and its keys at once, then the counter counting up to it.
+#include <cstdlib>
+#include <string>
+
+#include "combat/combat_links.hpp"
+#include "core/game_controller.hpp"
+#include "core/game_play_variable.hpp"
+#include "core/sound_and_audio_manager.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/ui/text.hpp"
+#include "match/ui_manager.hpp"
+
+std::vector<int> UIManager::CountUpSteps(int amount) {
+    std::vector<int> steps;
+    if (std::abs(amount) > 9) {
+        const int part = amount / 10;
+        for (int j = 0; j < 9; ++j) steps.push_back(part);
+        steps.push_back(amount - 9 * part);
+    } else if (amount >= 1) {
+        steps.assign(static_cast<size_t>(amount), 1);
+    }
+    return steps;
+}
+
+void UIManager::ApplyGoldChange(int coinAdd) {
+    GameController* gc = GameController::instance;
+    if (!gc) {
+        // No game state to hold the balance: the profile still has to be right.
+        int gold = qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0) + coinAdd;
+        qv::PlayerPrefs::SetInt(GamePlayVariable::gold, gold);
+        if (coinAdd > 0)
+            qv::PlayerPrefs::SetInt(GamePlayVariable::maxGold,
+                                    qv::PlayerPrefs::GetInt(GamePlayVariable::maxGold, 0) + coinAdd);
+        return;
+    }
+    gc->gold += coinAdd;
+    if (coinAdd > 0) {
+        gc->maxGold += coinAdd;
+        qv::PlayerPrefs::SetInt(GamePlayVariable::maxGold, gc->maxGold);
+    }
+    if (CombatLinks::refreshStoreUnlockButton) CombatLinks::refreshStoreUnlockButton();
+    qv::PlayerPrefs::SetInt(GamePlayVariable::gold, gc->gold);
+}
+
+void UIManager::ChangeGold(int coinAdd) {
+    if (instance && instance->isActiveAndEnabled())
+        instance->RunEffectGold(coinAdd);
+    else
+        ApplyGoldChange(coinAdd);
+}
+
+void UIManager::RunEffectGold(int goldAdded, bool isSound) { StartCoroutine(EffectCoinMoneyPanel(goldAdded, isSound)); }
+
+void UIManager::SetGoldTxtMainPanel(int gold) {
+    shownGold = gold;
+    if (qv::Text* t = goldTxtMainPanel.get()) t->text = std::to_string(gold);
+}
+
+qv::Routine UIManager::EffectCoinMoneyPanel(int coinAdd, bool /*isSound*/) {
+    GameController* gc = GameController::instance;
+    int shown = gc ? gc->gold : qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0);
+    ApplyGoldChange(coinAdd);
+    const std::vector<int> steps = CountUpSteps(coinAdd);
+    if (steps.empty()) {
+        // A small charge (or nothing) shows the new balance at once.
+        SetGoldTxtMainPanel(gc ? gc->gold : shown + coinAdd);
+        co_return;
+    }
+    for (int step : steps) {
+        co_await qv::WaitForSeconds(kCountUpStepSeconds);
+        shown += step;
+        if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) {
+            if (qv::AudioSource* src = CombatLinks::audioGold.get())
+                sm->SetAudioOther(sm->coinAdd, src);
+            else
+                sm->SetAudioOther(sm->coinAdd);
+        }
+        SetGoldTxtMainPanel(shown);
+    }
+}
