@@ -357,7 +357,11 @@ void Rigidbody2D::PrepareStep(float dt) {
     float curA = body_->GetAngle();
 
     if (isHeld()) {
-        if (!finite) return;
+        if (!finite) {  // nowhere to follow to: stand still rather than drift
+            body_->SetLinearVelocity({0, 0});
+            body_->SetAngularVelocity(0);
+            return;
+        }
         Vec2 dp = q.p - cur;
         float da = phys::WrapAngle(q.angle - curA);
         if (dp.Length() > 0.99f * b2_maxTranslation || std::fabs(da) > 0.99f * b2_maxRotation) {
