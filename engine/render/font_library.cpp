@@ -87,6 +87,7 @@ void FontLibrary::Shutdown() {
     for (auto& [k, f] : s.fonts) TTF_CloseFont(f);
     s.fonts.clear();
     s.lru.clear();
+    s.failedRegular = s.failedBold = false;  // paths may have changed: try them again
 }
 
 namespace {

@@ -18,7 +18,7 @@ public:
     // Null (logged once) when the font file cannot be opened.
     static TTF_Font* Get(int sizePx, bool bold, int outlinePx = 0);
     static bool Available();
-    // Closes every font (the library re-opens on demand).
+    // Closes every font; the library re-opens on demand (after a change of path too).
     static void Shutdown();
     static constexpr int kMaxSize = 256;
 };

@@ -92,7 +92,44 @@ void Triangulate(const Vec2* pts, int n, std::vector<int>& idx) {
     for (size_t i = 1; i + 1 < v.size(); ++i) idx.insert(idx.end(), {v[0], v[i], v[i + 1]});
 }
 
-void Convex(DrawList& out, const Vec2* pts, int n, Color col, const Color* cols) {
+void Fringe(DrawList& out, const Vec2* pts, int n, Color col, const Color* cols, int skipEdge) {
+    if (!antialias || n < 3) return;
+    static std::vector<DrawVertex> fv;
+    static std::vector<int> fi;
+    static std::vector<Vec2> normals;
+    fv.clear();
+    fi.clear();
+    normals.resize(static_cast<size_t>(n));
+    // Outward edge normals; the winding decides which side is out.
+    float sign = Area2(pts, n) > 0 ? 1.f : -1.f;
+    for (int i = 0; i < n; ++i) {
+        Vec2 e = pts[(i + 1) % n] - pts[i];
+        float len = e.Length();
+        normals[static_cast<size_t>(i)] = len > 1e-6f ? Vec2{e.y, -e.x} * (sign / len) : Vec2{};
+    }
+    const float w = fringeWidth;
+    for (int i = 0; i < n; ++i) {
+        Vec2 a = normals[static_cast<size_t>((i + n - 1) % n)], b = normals[static_cast<size_t>(i)];
+        Vec2 m = (a + b) * 0.5f;
+        float m2 = m.SqrLength();
+        // Mitre length 1/cos(half the turn), capped so sharp tips do not spike.
+        m = m2 > 1e-6f ? m * std::min(1.f / m2, 4.f) : b;
+        Color c = cols ? cols[i] : col;
+        fv.push_back({pts[i], c});
+        fv.push_back({pts[i] + m * w, c.WithAlpha(0.f)});
+    }
+    for (int i = 0; i < n; ++i) {
+        if (i == skipEdge) continue;
+        Vec2 e = pts[(i + 1) % n] - pts[i];
+        float ax = std::fabs(e.x), ay = std::fabs(e.y);
+        if (ax < 1e-3f * ay || ay < 1e-3f * ax) continue;  // straight across or down: crisp already
+        int a0 = 2 * i, b0 = 2 * ((i + 1) % n);
+        fi.insert(fi.end(), {a0, b0, b0 + 1, a0, b0 + 1, a0 + 1});
+    }
+    if (!fi.empty()) out.Triangles(fv.data(), static_cast<int>(fv.size()), fi.data(), static_cast<int>(fi.size()));
+}
+
+void Convex(DrawList& out, const Vec2* pts, int n, Color col, const Color* cols, int skipEdge) {
     if (n < 3) return;
     g_verts.clear();
     g_idx.clear();
@@ -103,6 +140,7 @@ void Convex(DrawList& out, const Vec2* pts, int n, Color col, const Color* cols)
     }
     ZigzagIndices(n, top, 0, g_idx);
     out.Triangles(g_verts.data(), n, g_idx.data(), static_cast<int>(g_idx.size()));
+    Fringe(out, pts, n, col, cols, skipEdge);
 }
 
 void Circle(DrawList& out, Vec2 c, float r, Color col) {
@@ -130,7 +168,8 @@ void HalfDisc(DrawList& out, Vec2 c, Vec2 dir, float r, Color col) {
         float a = kPi * s / seg;  // from +n through +d to -n
         pts.push_back(c + nrm * (std::cos(a) * r) + d * (std::sin(a) * r));
     }
-    Convex(out, pts.data(), static_cast<int>(pts.size()), col);
+    // The flat side lies inside the line it caps: no fringe there.
+    Convex(out, pts.data(), static_cast<int>(pts.size()), col, nullptr, static_cast<int>(pts.size()) - 1);
 }
 
 void Strip(DrawList& out, const Vec2* pts, const float* widths, const Color* cols, int n, bool closed) {
@@ -161,6 +200,25 @@ void Strip(DrawList& out, const Vec2* pts, const float* widths, const Color* col
     for (int i = 0; i < segs; ++i) {
         int a = 2 * i, b = 2 * ((i + 1) % n);
         g_idx.insert(g_idx.end(), {a, b, b + 1, a, b + 1, a + 1});
+    }
+    if (antialias) {
+        // Soft sides: two more points per point, one pixel further out and clear.
+        int base = static_cast<int>(g_verts.size());
+        for (int i = 0; i < n; ++i) {
+            const DrawVertex& l = g_verts[static_cast<size_t>(2 * i)];
+            const DrawVertex& r = g_verts[static_cast<size_t>(2 * i + 1)];
+            Vec2 side = l.pos - r.pos;
+            float len = side.Length();
+            Vec2 u = len > 1e-6f ? side / len * fringeWidth : Vec2{};
+            Color clear = l.color.WithAlpha(0.f);
+            g_verts.push_back({l.pos + u, clear});
+            g_verts.push_back({r.pos - u, clear});
+        }
+        for (int i = 0; i < segs; ++i) {
+            int a = 2 * i, b = 2 * ((i + 1) % n), oa = base + 2 * i, ob = base + 2 * ((i + 1) % n);
+            g_idx.insert(g_idx.end(), {oa, ob, b, oa, b, a});                  // left
+            g_idx.insert(g_idx.end(), {a + 1, b + 1, ob + 1, a + 1, ob + 1, oa + 1});  // right
+        }
     }
     out.Triangles(g_verts.data(), static_cast<int>(g_verts.size()), g_idx.data(), static_cast<int>(g_idx.size()));
 }
@@ -198,6 +256,20 @@ void Painter::FillPolygon(const Vec2* pts, int n, Color col, const Color* cols) 
     tri.clear();
     PixelPaint::Triangulate(pts, n, tri);
     FillTriangles(pts, n, tri.data(), static_cast<int>(tri.size()), col, cols);
+    Fringe(pts, n, col, cols);
+}
+
+void Painter::Fringe(const Vec2* pts, int n, Color col, const Color* cols) {
+    if (!PixelPaint::antialias || n < 3) return;
+    static std::vector<Vec2> px;
+    static std::vector<Color> cs;
+    px.resize(static_cast<size_t>(n));
+    cs.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        px[static_cast<size_t>(i)] = m_.Apply(pts[i]);
+        cs[static_cast<size_t>(i)] = Tinted(cols ? cols[i] : col);
+    }
+    PixelPaint::Fringe(out_, px.data(), n, col, cs.data());
 }
 
 void Painter::FillTriangles(const Vec2* pts, int n, const int* idx, int ni, Color col, const Color* cols) {

@@ -26,6 +26,8 @@ public:
     void FillTriangles(const Vec2* pts, int n, const int* idx, int ni, Color col, const Color* cols = nullptr);
     // Stroke of constant width (local units) centred on the path, mitred joins.
     void Stroke(const Vec2* pts, int n, float width, Color col, bool closed);
+    // Soft edge around a closed contour in local units (shapes filled through FillTriangles).
+    void Fringe(const Vec2* pts, int n, Color col, const Color* cols = nullptr);
 
     Color Tinted(Color c) const;
 
@@ -39,11 +41,19 @@ private:
 
 // Pixel-space helpers shared by lines, trails and particles.
 namespace PixelPaint {
+// Soft edges: a one-pixel fringe fading to clear outside each slanted or curved edge (straight
+// horizontal and vertical edges stay crisp, so tiled rectangles meet without seams). Shapes are
+// filled whole underneath, so neighbours never let the background show between them.
+inline bool antialias = true;
+inline float fringeWidth = 1.f;
+// The fringe alone, outside a closed contour (either winding). `skipEdge`: the edge from point
+// skipEdge to the next gets none (a cap's flat side).
+void Fringe(DrawList& out, const Vec2* pts, int n, Color col, const Color* cols = nullptr, int skipEdge = -1);
 // Strip through the points with per-point widths and colours; mitred joins, no overlap, so a
 // translucent line has even alpha.
 void Strip(DrawList& out, const Vec2* pts, const float* widths, const Color* cols, int n, bool closed);
-// Convex polygon already in pixels, strip-triangulated from its topmost point.
-void Convex(DrawList& out, const Vec2* pts, int n, Color col, const Color* cols = nullptr);
+// Convex polygon already in pixels, strip-triangulated from its topmost point, with its fringe.
+void Convex(DrawList& out, const Vec2* pts, int n, Color col, const Color* cols = nullptr, int skipEdge = -1);
 void Circle(DrawList& out, Vec2 c, float r, Color col);
 // Half disc on the side of `dir` (a round cap), r in pixels.
 void HalfDisc(DrawList& out, Vec2 c, Vec2 dir, float r, Color col);

@@ -35,6 +35,9 @@ public:
     // sees half a file. False (logged) on failure.
     bool Screenshot(const std::string& path);
     virtual const char* kind() const = 0;
+    // Whether shapes get their one-pixel soft edge here. Not on SDL's software renderer, which
+    // works on whole pixels: a fringe snapped onto its shape would blend twice.
+    virtual bool softEdges() const { return true; }
 };
 
 }  // namespace qv

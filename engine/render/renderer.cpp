@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/painter.hpp"
 #include "engine/render/render_target.hpp"
 
 namespace qv {
@@ -88,7 +89,10 @@ const DrawList& Renderer::Build(Scene& scene, int width, int height) {
 
 void Renderer::Render(Scene& scene, RenderTarget& target) {
     if (!target.valid()) return;
+    bool soft = PixelPaint::antialias;
+    PixelPaint::antialias = softEdges && target.softEdges();
     Build(scene, target.width(), target.height());
+    PixelPaint::antialias = soft;
     target.Play(list_, clear_);
 }
 

@@ -18,6 +18,8 @@ public:
     const DrawList& Build(Scene& scene, int width, int height);
     // Build and play on the target (Present is the caller's, once per shown frame).
     void Render(Scene& scene, RenderTarget& target);
+    // One-pixel soft edges on shapes, lines and trails where the target supports them.
+    bool softEdges = true;
 
     const DrawList& drawList() const { return list_; }
     Color clearColor() const { return clear_; }

@@ -187,6 +187,13 @@ bool TextTextureCache::Rasterise(const std::string& utf8, int size, bool bold, i
     SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormatFrom(static_cast<uint8_t*>(argb->pixels) + y0 * argb->pitch + x0 * 4, x1 - x0, y1 - y0,
                                                          32, argb->pitch, SDL_PIXELFORMAT_ARGB8888);
     part.tex = cut ? SDL_CreateTextureFromSurface(renderer_, cut) : nullptr;
+    if (keepPixels) {
+        part.pixels.resize(static_cast<size_t>(x1 - x0) * (y1 - y0));
+        for (int y = y0; y < y1; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+            std::copy(row + x0, row + x1, part.pixels.begin() + static_cast<long>(y - y0) * (x1 - x0));
+        }
+    }
     part.x = x0;
     part.y = y0;
     part.w = x1 - x0;
@@ -233,7 +240,7 @@ const TextTextureCache::Entry* TextTextureCache::Get(const DrawText& t) {
     e.outlinePx = outlinePx;
     if (!Rasterise(t.utf8, size, t.bold, 0, wrap, t.align, fillRgb, e.fill, e.w, e.h)) return nullptr;
     if (outlinePx > 0) Rasterise(t.utf8, size, t.bold, outlinePx, wrap, t.align, outlineRgb, e.outline, e.ow, e.oh);
-    e.bytes = static_cast<size_t>(e.fill.w) * e.fill.h * 4 + static_cast<size_t>(e.outline.w) * e.outline.h * 4 + 256;
+    e.bytes = (static_cast<size_t>(e.fill.w) * e.fill.h * 4 + static_cast<size_t>(e.outline.w) * e.outline.h * 4) * (keepPixels ? 2 : 1) + 256;
     EvictTo(maxEntries > 0 ? maxEntries - 1 : 0, maxBytes > e.bytes ? maxBytes - e.bytes : 0);
     lru_.push_front(key);
     e.lru = lru_.begin();
@@ -281,9 +288,9 @@ void SdlTarget::ApplyClip() {
     else SDL_RenderSetClipRect(renderer_, &clipStack_.back());
 }
 
-void SdlTarget::DrawTextCommand(const DrawText& t) {
+bool SdlTarget::DrawTextCommand(const DrawText& t, SpanRaster* raster) {
     const TextTextureCache::Entry* e = texts_ ? texts_->Get(t) : nullptr;
-    if (!e) return;
+    if (!e) return false;
     float k = t.sizePx / static_cast<float>(e->rasterSize);
     // Software renderers blit an unscaled texture several times faster than a scaled one; the
     // raster size is already within half a pixel of the asked size.
@@ -296,9 +303,15 @@ void SdlTarget::DrawTextCommand(const DrawText& t) {
         x = std::nearbyint(x);
         y = std::nearbyint(y);
     }
+    bool queued = false;
     // (bx, by): top-left of the laid-out box the part sits in.
     auto blit = [&](const TextTextureCache::Entry::Part& part, Color c, float bx, float by) {
+        if (exact && raster && !part.pixels.empty()) {
+            raster->Blit(part.pixels.data(), part.w, part.h, static_cast<int>(bx) + part.x, static_cast<int>(by) + part.y, ToSdl(c).a);
+            return;
+        }
         if (!part.tex) return;
+        queued = true;
         SDL_SetTextureAlphaMod(part.tex, ToSdl(c).a);
         float dx = bx + part.x * k, dy = by + part.y * k;
         SDL_FRect dst{dx, dy, part.w * k, part.h * k};
@@ -315,6 +328,7 @@ void SdlTarget::DrawTextCommand(const DrawText& t) {
         blit(e->outline, t.outline, x - o, y - o);
     }
     blit(e->fill, t.color, x, y);
+    return queued;
 }
 
 void SdlTarget::PlayCommands(const DrawList& list, Color clear, SpanRaster* raster) {
@@ -350,8 +364,11 @@ void SdlTarget::PlayCommands(const DrawList& list, Color clear, SpanRaster* rast
                 }
                 case DrawList::Command::Kind::Text:
                     if (!clipEmpty && cmd.text >= 0 && cmd.text < static_cast<int>(list.texts().size())) {
-                        DrawTextCommand(list.texts()[static_cast<size_t>(cmd.text)]);
-                        sdlPending = true;
+                        if (sdlPending) {
+                            SDL_RenderFlush(renderer_);  // keep painter's order with earlier SDL text
+                            sdlPending = false;
+                        }
+                        sdlPending = DrawTextCommand(list.texts()[static_cast<size_t>(cmd.text)], raster);
                     }
                     break;
                 case DrawList::Command::Kind::PushClip:

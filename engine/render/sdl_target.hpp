@@ -21,6 +21,7 @@ public:
     struct Entry {
         struct Part {
             SDL_Texture* tex = nullptr;
+            std::vector<uint32_t> pixels;    // ARGB copy for the span filler (keepPixels)
             int x = 0, y = 0, w = 0, h = 0;  // inked area inside the laid-out box (blank margins cut)
         };
         Part fill, outline;
@@ -45,6 +46,8 @@ public:
     long hits() const { return hits_; }
     size_t maxEntries = 512;
     size_t maxBytes = 48u << 20;
+    // Keep a copy of each text's pixels too, for targets that blend text themselves.
+    bool keepPixels = false;
 
 private:
     bool Rasterise(const std::string& utf8, int size, bool bold, int outlinePx, int wrapPx, TextAlign align, SDL_Color colour,
@@ -63,6 +66,7 @@ public:
     bool valid() const override { return renderer_ != nullptr; }
     void Play(const DrawList& list, Color clear) override;
     SDL_Renderer* renderer() const { return renderer_; }
+    bool softEdges() const override { return !snapVertices_; }
     TextTextureCache* textCache() { return texts_; }
 
 protected:
@@ -72,16 +76,17 @@ protected:
     void Attach(SDL_Renderer* r);
     void Detach();
     SDL_Renderer* renderer_ = nullptr;
+    bool snapVertices_ = false;  // a software SDL renderer: whole-pixel vertices
 
 private:
     void FlushGeometry();
-    void DrawTextCommand(const DrawText& t);
+    // True when it queued SDL work (the span filler then flushes before filling again).
+    bool DrawTextCommand(const DrawText& t, SpanRaster* raster = nullptr);
     void ApplyClip();
     TextTextureCache* texts_ = nullptr;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> batch_;
     bool batchOpaque_ = true;
-    bool snapVertices_ = false;
     std::vector<SDL_Rect> clipStack_;
 };
 

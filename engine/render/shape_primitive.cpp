@@ -240,6 +240,25 @@ void PaintBand(Painter& pt, const ShapePrimitive& p, float startDeg, float sweep
         cols = g_cols.data();
     }
     pt.FillTriangles(all.data(), static_cast<int>(all.size()), g_idx.data(), static_cast<int>(g_idx.size()), p.color, cols);
+    if (PixelPaint::antialias) {
+        static std::vector<Vec2> rim;
+        static std::vector<Color> rimCols;
+        if (closed) {
+            // Two separate rims: the outer one, and the inner one (its outside is the hole).
+            for (int k = 0; k < 2; ++k) {
+                const std::vector<Vec2>& arc = k == 0 ? g_pts : g_inner;
+                rim.assign(arc.begin(), arc.end() - 1);
+                if (p.gradient) GradientColours(p, rim, p.centre.y + rOut, p.centre.y - rOut, rimCols);
+                if (k == 1) std::reverse(rim.begin(), rim.end()), std::reverse(rimCols.begin(), rimCols.end());
+                if (rim.size() >= 3 && (k == 0 || rIn > 0)) pt.Fringe(rim.data(), static_cast<int>(rim.size()), p.color, p.gradient ? rimCols.data() : nullptr);
+            }
+        } else {
+            rim.assign(g_pts.begin(), g_pts.end());
+            rim.insert(rim.end(), g_inner.rbegin(), g_inner.rend());
+            if (p.gradient) GradientColours(p, rim, p.centre.y + rOut, p.centre.y - rOut, rimCols);
+            pt.Fringe(rim.data(), static_cast<int>(rim.size()), p.color, p.gradient ? rimCols.data() : nullptr);
+        }
+    }
     if (p.outlineColor.a > 0 && p.outlineWidth > 0) {
         if (closed) {
             g_pts.pop_back();
@@ -349,6 +368,7 @@ void PaintPrimitive(Painter& pt, const ShapePrimitive& p) {
             for (int i = 0; i < rim - (isArc ? 1 : 0); ++i) g_idx.insert(g_idx.end(), {0, 1 + i, 1 + (i + 1) % rim});
             pt.FillTriangles(fan.data(), m, g_idx.data(), static_cast<int>(g_idx.size()), p.color,
                              cols ? fanCols.data() : nullptr);
+            pt.Fringe(pts.data(), n, p.color, cols);
             break;
         }
         default:

@@ -23,6 +23,7 @@ void SoftwareTarget::Create() {
         return;
     }
     Attach(r);
+    if (textCache()) textCache()->keepPixels = true;  // text is blended by the span filler
 }
 
 void SoftwareTarget::Destroy() {

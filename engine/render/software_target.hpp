@@ -19,6 +19,7 @@ public:
     void Play(const DrawList& list, Color clear) override;
     // Geometry through SDL_RenderGeometry instead of the span filler (slower; same picture).
     bool useSdlGeometry = false;
+    bool softEdges() const override { return !useSdlGeometry; }
     const char* kind() const override { return "software"; }
 
 private:

@@ -17,6 +17,8 @@ public:
     void SetClip(int x0, int y0, int x1, int y1);
     void ClearClip() { SetClip(0, 0, width_, height_); }
     void Triangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c);
+    // Blends an ARGB image (straight alpha) with its top-left at (x, y), times `alpha`.
+    void Blit(const uint32_t* src, int w, int h, int x, int y, uint8_t alpha);
     long pixelsFilled() const { return filled_; }
 
 private:

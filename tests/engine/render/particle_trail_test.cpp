@@ -78,11 +78,12 @@ TEST_F(ParticleTest, RateRangesLoopingStopAndClear) {
     ps->Play();
     Step(10);
     EXPECT_GT(ps->particleCount(), 0);
-    ps->maxParticles = 5;
-    ps->Emit(50);
-    EXPECT_LE(ps->particleCount(), std::max(5, ps->particleCount()));
     ps->Stop(true);
     EXPECT_EQ(ps->particleCount(), 0);
+    ps->maxParticles = 5;
+    ps->Emit(50);
+    EXPECT_EQ(ps->particleCount(), 5);
+    ps->Clear();
     // Hiding clears; showing again plays afresh when playOnAwake.
     ps->Play();
     ps->Emit(3);

@@ -17,7 +17,8 @@ int Diff(PixelImage::Rgba a, PixelImage::Rgba b) {
 
 TEST_F(RasterTest, TranslucentShapesBlendOnceEverywhere) {
     // Triangles of one shape share edges; a pixel covered twice would blend twice and show a
-    // darker seam. Every inside pixel must have exactly the one-blend colour.
+    // brighter seam. Every inside pixel (two pixels in from the soft edge) must have exactly the
+    // one-blend colour.
     camera->backgroundColor = Color(0, 0, 0, 1);
     auto* s = scene->CreateNode("glass")->AddComponent<ShapeRenderer>();
     s->AddCircle({-4, 0}, 3.f, Color(1, 1, 1, 0.5f));
@@ -28,14 +29,25 @@ TEST_F(RasterTest, TranslucentShapesBlendOnceEverywhere) {
         SCOPED_TRACE(sdl ? "SDL geometry" : "span filler");
         target->useSdlGeometry = sdl;
         Draw();
-        int inside = 0, wrong = 0;
-        for (int y = 0; y < 720; ++y)
-            for (int x = 0; x < 1280; ++x) {
-                auto p = target->Pixel(x, y);
-                if (p.r == 0) continue;
+        PixelImage img;
+        ASSERT_TRUE(target->ReadPixels(img));
+        auto lit = [&](int x, int y) { return img.At(x, y).r > 0; };
+        int inside = 0, wrong = 0, edge = 0;
+        for (int y = 2; y < 718; ++y)
+            for (int x = 2; x < 1278; ++x) {
+                if (!lit(x, y)) continue;
+                bool interior = true;
+                for (int dy = -2; dy <= 2 && interior; ++dy)
+                    for (int dx = -2; dx <= 2 && interior; ++dx) interior = lit(x + dx, y + dy);
+                if (!interior) {
+                    ++edge;
+                    if (img.At(x, y).r > 130) ++wrong;  // a soft edge never exceeds the fill
+                    continue;
+                }
                 ++inside;
-                if (std::abs(p.r - 128) > 2) ++wrong;
+                if (std::abs(img.At(x, y).r - 128) > 2) ++wrong;
             }
+        EXPECT_GT(edge, 300);
         EXPECT_GT(inside, 20000);
         EXPECT_EQ(wrong, 0);
     }

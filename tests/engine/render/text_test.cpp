@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.hpp"
 #include "engine/render/font_library.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "render_fixture.hpp"
@@ -132,4 +133,38 @@ TEST_F(TextTest, MeasureAndCache) {
         Draw();
     }
     EXPECT_LE(cache->size(), 4u);
+}
+
+TEST_F(TextTest, RotatedTextTurnsWithItsNode) {
+    auto* t = AddText("ROTATED", {0, 0, 0}, 1.5f);
+    Draw();
+    Ink flat = InkIn(0, 0, 1280, 720);
+    EXPECT_GT(flat.maxX - flat.minX, 2 * (flat.maxY - flat.minY));
+    t->node()->localRotation = 90;
+    Draw();
+    Ink turned = InkIn(0, 0, 1280, 720);
+    EXPECT_GT(turned.maxY - turned.minY, 2 * (turned.maxX - turned.minX));
+    EXPECT_NEAR((turned.minY + turned.maxY) / 2.0, 360, 12);  // turned about its anchor
+}
+
+TEST_F(TextTest, MissingFontLogsAndDrawsNothingWithoutCrashing) {
+    std::string regular = FontLibrary::regularPath, bold = FontLibrary::boldPath;
+    Log::SetEcho(false);
+    Log::Clear();
+    FontLibrary::regularPath = "/nonexistent/Sans.ttf";
+    FontLibrary::boldPath = "/nonexistent/SansBold.ttf";
+    FontLibrary::Shutdown();
+    target->textCache()->Clear();
+    AddText("no font here");
+    Draw();
+    EXPECT_TRUE(Log::Contains("cannot open font"));
+    EXPECT_EQ(InkIn(0, 0, 1280, 720).count, 0);
+    Vec2 estimate = TextMeasure("abcd", 20, true);  // layout still gets a size
+    EXPECT_GT(estimate.x, 20);
+    EXPECT_GT(estimate.y, 15);
+    FontLibrary::regularPath = regular;
+    FontLibrary::boldPath = bold;
+    FontLibrary::Shutdown();
+    Log::SetEcho(true);
+    EXPECT_TRUE(FontLibrary::Available());
 }
