@@ -95,7 +95,7 @@ void Scene::DestroyNow(Node* node) {
         if (b->awoken_) b->OnDestroy();
         Unregister(b);
     }
-    for (auto& s : systems_) s->OnNodeDestroyed(*node);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnNodeDestroyed(*node);
     Node* parent = node->parent_;
     if (parent) {
         auto& sib = parent->children_;
@@ -213,7 +213,8 @@ void Scene::RunFixedSteps() {
         Time::time = Time::fixedTime;
         RunStarts();
         ForEachLive([](Behaviour* b) { b->FixedUpdate(); });
-        for (auto& s : systems_) s->FixedStep(*this, Time::fixedDeltaTime);
+        // By index: a system may add another while it runs.
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, Time::fixedDeltaTime);
         ResumeRoutines(Phase::Fixed);
         Time::inFixedTimeStep = false;
         Time::deltaTime = frameDelta;
@@ -227,7 +228,7 @@ void Scene::RunUpdate() {
     ForEachLive([](Behaviour* b) { b->Update(); });
     ResumeRoutines(Phase::Update);
     ForEachLive([](Behaviour* b) { b->LateUpdate(); });
-    for (auto& s : systems_) s->LateFrame(*this, Time::deltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(*this, Time::deltaTime);
 }
 
 void Scene::EndFrame() {
