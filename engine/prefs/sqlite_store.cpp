@@ -16,9 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Past this the log is cut even if the game keeps writing meanwhile (the game's thread then
-// waits for the last few pages to be copied): keeps the -wal file well under 4 MB.
-constexpr long long kForceTruncateAbove = 1024 * 1024;
 
 enum class OpenResult { Ok, Damaged, Busy, Failed };
 
@@ -29,12 +26,6 @@ const char* TypeText(PrefType t) {
         case PrefType::String: return "string";
     }
     return "string";
-}
-
-long long FileSize(const std::string& path) {
-    std::error_code ec;
-    auto size = fs::file_size(path, ec);
-    return ec ? 0 : static_cast<long long>(size);
 }
 
 bool IsDamage(int rc) {
@@ -206,7 +197,8 @@ int SqliteStore::OpenFile(std::string* reason) {
     // nothing); only the checkpoints wait for the disk.
     if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
     if ((rc = exec("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return fail(rc, "checkpoint setting");
-    rc = exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)");
+    // Without a rowid a write touches one page instead of two (the row and its key index).
+    rc = exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID");
     if (rc != SQLITE_OK) return fail(rc, "profile table");
     rc = sqlite3_prepare_v3(db_,
                             "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
@@ -252,6 +244,12 @@ int SqliteStore::OpenFile(std::string* reason) {
     }
     sqlite3_finalize(all);
     if (rc != SQLITE_DONE) return fail(rc, "reading the profile");
+    {
+        sqlite3_stmt* ps = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &ps, nullptr) == SQLITE_OK && sqlite3_step(ps) == SQLITE_ROW)
+            pageSize_ = sqlite3_column_int(ps, 0);
+        sqlite3_finalize(ps);
+    }
     sqlite3_wal_hook(db_, OnWalCommit, this);
     return int(OpenResult::Ok);
 }
@@ -349,15 +347,36 @@ void SqliteStore::RetryPending() {
 
 void SqliteStore::Write(const std::string& key, const Value& value) {
     cache_[key] = value;
-    std::lock_guard gate(gate_);
-    if (!pending_.empty() || pendingEraseAll_) RetryPending();
-    if (pendingEraseAll_ || !Commit(key, value)) {
-        pending_[key] = value;
+    {
+        std::lock_guard gate(gate_);
+        if (!pending_.empty() || pendingEraseAll_) RetryPending();
+        if (pendingEraseAll_ || !Commit(key, value)) {
+            pending_[key] = value;
+            return;
+        }
+        pending_.erase(key);
+    }
+    AfterCommit();
+}
+
+long long SqliteStore::LogBytes() const { return static_cast<long long>(walFrames_.load()) * (pageSize_ + 24); }
+
+void SqliteStore::AfterCommit() {
+    if (inlineCheckpoints_) {
+        if (LogBytes() > kForceRestartAbove) {
+            std::lock_guard gate(gate_);
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+            walFrames_.store(0);
+        }
         return;
     }
-    pending_.erase(key);
-    if (inlineCheckpoints_ && walFrames_.load() > 1024)
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (LogBytes() <= kWaitAbove) return;
+    // Only a storm of back-to-back writes outruns the background copy; rather than let the log
+    // grow without end, this thread waits for it to catch up.
+    std::unique_lock lock(wakeMutex_);
+    forceRequested_ = true;
+    wake_.notify_all();
+    done_.wait_for(lock, std::chrono::seconds(5), [&] { return stop_ || LogBytes() <= kForceRestartAbove; });
 }
 
 void SqliteStore::Erase(const std::string& key) {
@@ -418,29 +437,32 @@ void SqliteStore::CheckpointLoop() {
         if (stop_) break;
         bool force = forceRequested_.exchange(false);
         lock.unlock();
-        // A few quick tries to find a gap between the game's writes; then cut regardless.
-        bool done = false;
-        for (int attempt = 0; attempt < 4 && !done; ++attempt) done = CheckpointOnce(force || attempt == 3);
+        // A few tries to find a gap between the game's writes; failing that the next wake-up
+        // tries again.
+        for (int attempt = 0; attempt < 4; ++attempt)
+            if (CheckpointOnce(force)) break;
         lock.lock();
         done_.notify_all();
     }
 }
 
 bool SqliteStore::CheckpointOnce(bool force) {
-    const long long walBytes = FileSize(path_ + "-wal");
-    if (!force && walBytes < kTruncateAbove) return true;
+    // What the log holds now; the file itself keeps its largest size when the log restarts.
+    if (!force && LogBytes() < kCheckpointAbove) return true;
     const uint64_t before = commits_.load();
     // The bulk of the copying, and the disk syncs, without holding up the game's writes.
     int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && !IsBusy(rc)) return true;  // nothing a retry would mend now
     std::lock_guard gate(gate_);
-    // Cut only when no write came in since the copy began (then the cut is instant), unless the
-    // log has grown too long to wait any more.
-    if (commits_.load() != before && !force && walBytes < kForceTruncateAbove) return false;
-    rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    // No write since the copy began: everything is in the database file, so restarting the log
+    // is instant. Otherwise try again, unless the log has grown too long to wait any more (only
+    // a stream of back-to-back writes gets there; the game's thread then waits for the pages
+    // written during the copy to be copied too).
+    if (commits_.load() != before && !force && LogBytes() < kForceRestartAbove) return false;
+    rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     if (rc != SQLITE_OK) return false;
     walFrames_.store(0);
-    truncations_.fetch_add(1);
+    restarts_.fetch_add(1);
     checkpointedUpTo_.store(commits_.load());
     return true;
 }
@@ -448,7 +470,7 @@ bool SqliteStore::CheckpointOnce(bool force) {
 void SqliteStore::WaitForCheckpoint() {
     if (inlineCheckpoints_ || !checkpointer_.joinable()) {
         std::lock_guard gate(gate_);
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
         return;
     }
     const uint64_t target = commits_.load();

@@ -5,7 +5,7 @@
 // returned keeps that value. Reads come from an in-memory copy loaded at open and never touch
 // the disk. The game's connection never checkpoints inline (a checkpoint can stall a write for
 // milliseconds): a background thread with its own connection copies the log into the database
-// and truncates it, so the -wal file stays small.
+// and restarts it, so the -wal file stays small (it is reused from its start, never grown on).
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -43,15 +43,20 @@ public:
     const std::string& path() const { return path_; }
     // Where a damaged file found at open was moved ("" when the file was sound).
     const std::string& movedAside() const { return movedAside_; }
-    // Checkpoints the background thread completed (the log truncated).
-    int truncations() const { return truncations_.load(); }
+    // Checkpoints that restarted the log (everything in it copied into the database).
+    int logRestarts() const { return restarts_.load(); }
     // Writes not yet committed because the disk refused them; retried with every later write.
     size_t pendingWrites() const { return pending_.size(); }
     // Blocks until the background thread has checkpointed everything written so far (tests).
     void WaitForCheckpoint();
 
-    // The -wal file is truncated once it passes this size (bytes); a background tunable.
-    static constexpr long long kTruncateAbove = 256 * 1024;
+    // The background thread checkpoints once the -wal file passes this size (bytes)...
+    static constexpr long long kCheckpointAbove = 1024 * 1024;
+    // ...and past this restarts the log even if the game keeps writing meanwhile (its thread
+    // then waits for the last few pages to be copied): keeps the file well under 4 MB.
+    static constexpr long long kForceRestartAbove = 3 * 512 * 1024;
+    // ...and past this a write waits for the background thread (a storm of back-to-back writes).
+    static constexpr long long kWaitAbove = 5 * 512 * 1024;
 
 private:
     SqliteStore() = default;
@@ -60,6 +65,8 @@ private:
     bool Commit(const std::string& key, const std::optional<Value>& value);
     bool CommitEraseAll();
     void RetryPending();
+    void AfterCommit();
+    long long LogBytes() const;  // what the log holds now (the file keeps its largest size)
     void StartCheckpointer();
     void CheckpointLoop();
     bool CheckpointOnce(bool force);
@@ -78,11 +85,12 @@ private:
     bool reportedFailure_ = false;
 
     // Background checkpointing. The gate is held by every write on the game's thread and by the
-    // checkpointer only for the instant it truncates the log.
+    // checkpointer only for the instant it restarts the log.
     std::mutex gate_;
     std::atomic<uint64_t> commits_{0};
-    std::atomic<int> walFrames_{0};
-    std::atomic<int> truncations_{0};
+    std::atomic<int> walFrames_{0};  // pages in the log after the last commit
+    int pageSize_ = 4096;
+    std::atomic<int> restarts_{0};
     std::atomic<uint64_t> checkpointedUpTo_{0};
     std::atomic<bool> forceRequested_{false};
     std::mutex wakeMutex_;

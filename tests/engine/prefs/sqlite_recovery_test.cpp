@@ -206,9 +206,24 @@ TEST_F(QuietLog, TheLogStaysSmallUnderManyWrites) {
     }
     RecordProperty("largest_wal_bytes", std::to_string(largest));
     EXPECT_LT(largest, 4 * 1024 * 1024);
-    EXPECT_GT(store->truncations(), 0);
+    EXPECT_GT(store->logRestarts(), 0);
+    // Asked to, the background thread copies everything into the database file, and the next
+    // write starts the log afresh from the beginning of the file.
     store->WaitForCheckpoint();
-    EXPECT_LT(fs::file_size(path + "-wal"), 64u * 1024u);
+    auto logState = [&] {
+        sqlite3* other = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+        int frames = -1, copied = -1;
+        EXPECT_EQ(sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied), SQLITE_OK);
+        sqlite3_close(other);
+        return std::pair{frames, copied};
+    };
+    auto [frames, copied] = logState();
+    EXPECT_EQ(copied, frames);
+    PlayerPrefs::SetInt("Level", 3);
+    EXPECT_LE(logState().first, 2);
+    EXPECT_LE(static_cast<long long>(fs::file_size(path + "-wal")), largest + 64 * 1024);
     PlayerPrefs::SetStore(nullptr);
     store.reset();
     store = SqliteStore::Open(path);
