@@ -205,8 +205,9 @@ void Strip(DrawList& out, const Vec2* pts, const float* widths, const Color* col
         // Soft sides: two more points per point, one pixel further out and clear.
         int base = static_cast<int>(g_verts.size());
         for (int i = 0; i < n; ++i) {
-            const DrawVertex& l = g_verts[static_cast<size_t>(2 * i)];
-            const DrawVertex& r = g_verts[static_cast<size_t>(2 * i + 1)];
+            // Copies: the pushes below may move the vector.
+            const DrawVertex l = g_verts[static_cast<size_t>(2 * i)];
+            const DrawVertex r = g_verts[static_cast<size_t>(2 * i + 1)];
             Vec2 side = l.pos - r.pos;
             float len = side.Length();
             Vec2 u = len > 1e-6f ? side / len * fringeWidth : Vec2{};

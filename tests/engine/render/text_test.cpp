@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/font_library.hpp"
+#include "engine/render/shape_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "render_fixture.hpp"
 
@@ -167,4 +168,34 @@ TEST_F(TextTest, MissingFontLogsAndDrawsNothingWithoutCrashing) {
     FontLibrary::Shutdown();
     Log::SetEcho(true);
     EXPECT_TRUE(FontLibrary::Available());
+}
+
+TEST_F(TextTest, TextKeepsPainterOrderWithShapes) {
+    // Text between two shapes: above the lower one, under the upper one.
+    auto* below = scene->CreateNode("below")->AddComponent<ShapeRenderer>();
+    below->AddRect({-4, 0}, {6, 3}, Color(0, 0, 1, 1));
+    below->sortingOrder = 0;
+    auto* t = AddText("WWWWWW", {-4, 0, 0}, 2.f);
+    t->color = Color(1, 1, 1, 1);
+    t->sortingOrder = 1;
+    auto* above = scene->CreateNode("above")->AddComponent<ShapeRenderer>();
+    above->AddRect({-2, 0}, {2, 4}, Color(1, 0, 0, 1));  // covers the text's right part
+    above->sortingOrder = 2;
+    for (bool sdl : {false, true}) {
+        SCOPED_TRACE(sdl ? "SDL geometry" : "span filler");
+        target->useSdlGeometry = sdl;
+        Draw();
+        int whiteOnBlue = 0, whiteOnRed = 0, red = 0;
+        for (int y = 300; y < 420; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                auto p = target->Pixel(x, y);
+                bool white = p.r > 240 && p.g > 240 && p.b > 240;
+                if (white && x >= 400 && x < 528) ++whiteOnBlue;  // left of the red rect
+                if (white && x >= 534 && x < 602) ++whiteOnRed;
+                if (p.r > 240 && p.g < 10 && p.b < 10) ++red;
+            }
+        EXPECT_GT(whiteOnBlue, 200);  // the text is over the lower shape
+        EXPECT_EQ(whiteOnRed, 0);     // and under the upper one
+        EXPECT_GT(red, 4000);
+    }
 }
