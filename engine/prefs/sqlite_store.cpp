@@ -42,7 +42,9 @@ bool IsBusy(int rc) {
 // The game's connection waits in short steps: the background thread holds a lock for
 // microseconds at a time, and SQLite's own handler would sleep a whole millisecond at once.
 int BusyWait(void*, int attempts) {
-    if (attempts >= 100000) return 0;  // about 20 s: something outside the game holds the file
+    // About 2 s: then something outside the game holds the file, and the change is kept in
+    // memory and retried with the next one rather than freezing the game.
+    if (attempts >= 100 + 10000) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(attempts < 100 ? 10 : 200));
     return 1;
 }

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/log.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -186,6 +188,64 @@ TEST_F(QuietLog, AFolderThatCannotBeMadeGivesNoStore) {
     // A file stands where the folder should be: no profile, a log line, no crash.
     EXPECT_EQ(OpenSqliteStore(folder.File("plain-file") + "/profile.db"), nullptr);
     EXPECT_TRUE(Log::Contains("cannot create"));
+}
+
+TEST_F(QuietLog, AWriteWaitsWhileAnotherProgramHoldsTheFile) {
+    qv_test::TempFolder folder;
+    const std::string path = folder.File("profile.db");
+    auto store = SqliteStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    PlayerPrefs::SetStore(store);
+    PlayerPrefs::SetInt("Gold", 1);
+    // Someone has the profile open in the sqlite3 shell, in the middle of a change.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('Note', 'string', 'hi');", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread finish([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    auto t0 = std::chrono::steady_clock::now();
+    PlayerPrefs::SetInt("Gold", 2);
+    auto waited = std::chrono::steady_clock::now() - t0;
+    finish.join();
+    sqlite3_close(other);
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+    EXPECT_EQ(store->pendingWrites(), 0u);
+    EXPECT_TRUE(Log::Lines().empty());
+    PlayerPrefs::SetStore(nullptr);
+    store.reset();
+    store = SqliteStore::Open(path);
+    EXPECT_EQ(store->Read("Gold")->i, 2);
+    EXPECT_EQ(store->Read("Note")->s, "hi");
+}
+
+TEST_F(QuietLog, AWriteRefusedForLongIsKeptAndRetried) {
+    qv_test::TempFolder folder;
+    const std::string path = folder.File("profile.db");
+    auto store = SqliteStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    PlayerPrefs::SetStore(store);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The game gives up waiting after a while but keeps the value.
+    PlayerPrefs::SetInt("Gold", 7);
+    EXPECT_EQ(store->pendingWrites(), 1u);
+    EXPECT_EQ(PlayerPrefs::GetInt("Gold"), 7);
+    EXPECT_TRUE(Log::Contains("cannot write 'Gold'"));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // The next change writes both.
+    PlayerPrefs::SetInt("Level", 2);
+    EXPECT_EQ(store->pendingWrites(), 0u);
+    EXPECT_TRUE(Log::Contains("work again"));
+    PlayerPrefs::SetStore(nullptr);
+    store.reset();
+    store = SqliteStore::Open(path);
+    EXPECT_EQ(store->Read("Gold")->i, 7);
+    EXPECT_EQ(store->Read("Level")->i, 2);
 }
 
 TEST_F(QuietLog, TheLogStaysSmallUnderManyWrites) {
