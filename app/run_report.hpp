@@ -1,0 +1,41 @@
+#pragma once
+// The --report summary of a run: what was played (from the game's own state and counters) and
+// what it cost (wall clock). Everything but the wall-clock fields is the same for the same seed,
+// profile and options.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/run_stats.hpp"
+
+namespace qv {
+class Scene;
+}
+
+struct RunReport {
+    uint64_t seed = 0;
+    int levelsPlayed = 0;
+    int levelsWon = 0;
+    int levelsLost = 0;
+    int revives = 0;
+    int finalLevel = 0;
+    int enemiesKilled = 0;
+    int bossesKilled = 0;
+    int headshots = 0;
+    int arrowsFired = 0;
+    int gold = 0;
+    int score = 0;
+    int bestScore = 0;
+    // Two-player matches.
+    bool twoPlayer = false;
+    int score1 = 0, score2 = 0, headshots1 = 0, headshots2 = 0;
+    std::string result;
+
+    long frames = 0;
+    double simSeconds = 0;
+    int peakLiveNodes = 0;
+
+    nlohmann::json ToJson(const RunStats& stats) const;
+    // Writes the file; false (logged) on failure.
+    bool Write(const std::string& path, const RunStats& stats) const;
+};
