@@ -77,11 +77,13 @@ int AudioClipLibrary::LoadJson(const nlohmann::json& document, const std::string
             continue;
         }
         AudioClipPtr clip;
-        if (recipe->loop) {
-            // Music is tens of seconds of samples: made on a worker so start-up does not wait for it.
+        if (recipe->loop || ClipLength(*recipe) > kMakeInBackgroundAbove) {
+            // Music and jingles are seconds of samples: made on a worker so start-up does not
+            // wait for them (a silent run never does; a device waits on first play if needed).
             int frames = ClipFrames(*recipe);
             auto pending = std::async(std::launch::async, [r = *recipe] { return SynthesiseSamples(r); }).share();
-            clip = std::make_shared<AudioClip>(recipe->name, recipe->stereo ? 2 : 1, frames, true, std::move(pending));
+            clip = std::make_shared<AudioClip>(recipe->name, recipe->stereo ? 2 : 1, frames, recipe->loop,
+                                               std::move(pending));
         } else {
             clip = Synthesise(*recipe);
         }

@@ -1,7 +1,8 @@
 #pragma once
 // All the game's clips by name, synthesised from the recipes in content/sounds/ at start.
-// Short effects are made at once; looping music ("loop": true) is made on a worker thread
-// started at load, and a clip still in the making is finished on first use of its samples.
+// Short effects are made at once; music ("loop": true) and clips longer than two seconds are
+// made on worker threads started at load: their length is known at once, and a clip still in
+// the making is finished on first use of its samples (a silent run never needs them).
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ public:
 
     // The game's shared library.
     static AudioClipLibrary& Shared();
+
+    static constexpr float kMakeInBackgroundAbove = 2.f;  // seconds
 
 private:
     std::map<std::string, AudioClipPtr, std::less<>> clips_;
