@@ -27,6 +27,10 @@ public:
     // Whether the dead fighter was a moving one (the revived one moves again); the death
     // routine or the fighter's kind sets it before OnStart, else it is read from Manager.player1.
     bool isMove = false;
+    // A video has been asked for and its answer is awaited.
+    bool isRequesting = false;
+    // Revives taken since the scene started (the run report counts them).
+    int revives = 0;
     static constexpr float kNoThanksAfter = 3.f;
 
     void Awake() override;
@@ -38,4 +42,10 @@ public:
     void NoThanksBtn();
     // Plays the panel's sound when effects are on (what the death routine does on opening).
     void PlayOpenSound();
+
+private:
+    // The level is lost: the lose panel, the manager's end of level, the offer closed.
+    void Lose();
+    // The video was closed early or could not be shown: the countdown goes on where it paused.
+    void ResumeAfterVideo();
 };

@@ -9,6 +9,9 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/core/node.hpp"
+#include "engine/render/particle_system.hpp"
+#include "match/coin_effect.hpp"
 #include "match/ui_manager.hpp"
 
 std::vector<int> UIManager::CountUpSteps(int amount) {
@@ -78,4 +81,16 @@ qv::Routine UIManager::EffectCoinMoneyPanel(int coinAdd, bool /*isSound*/) {
         }
         SetGoldTxtMainPanel(shown);
     }
+}
+
+void UIManager::PlayGoldEffect() {
+    qv::ParticleSystem* fx = goldEffectMainPanel.get();
+    if (!fx) return;
+    // The burst is a world effect kept over the counter's place on the screen.
+    if (qv::Node* counter = goldMainPanel.get()) {
+        qv::Vec3 at;
+        if (CoinEffect::TargetWorldPoint(*counter, at)) fx->node()->SetPosition({at.x, at.y, 0.f});
+    }
+    fx->node()->SetActive(true);
+    fx->Play();
 }

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "core/execution_order.hpp"
+#include "engine/audio/audio_clip.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/routine.hpp"
 
 namespace qv {
+class Scene;
 class Node;
 class Text;
 class Image;
@@ -21,6 +23,8 @@ class LineRenderer;
 class ParticleSystem;
 class AudioSource;
 }  // namespace qv
+
+class SoundAndAudioManager;
 
 class UIManager : public qv::Behaviour {
 public:
@@ -63,6 +67,8 @@ public:
     qv::Routine EffectCoinMoneyPanel(int coinAdd, bool isSound = false);
     // The counter's text: the number alone.
     void SetGoldTxtMainPanel(int gold);
+    // Shows and plays the burst on the coin counter (a coin or a reward arrived).
+    void PlayGoldEffect();
 
     // The balance change itself (field and keys), without the count-up: what a coin change does
     // when no interface exists (tests, a scene being built).
@@ -136,6 +142,10 @@ public:
     void PressedHomeWinGameModeCampain();
     // Black-list index of a level: (level - startLv) mod (endLv - startLv + 1); 0 for a bad range.
     static int BlackListIndex(int level, int startLv, int endLv);
+    // The end panels' video offer: 70 coins through the reward panel, once per opening.
+    void WatchAdsForCoins(const qv::Ref<qv::Node>& videoButton, const char* logLine);
+    // Back to the main menu from an end panel.
+    void GoHomeFromEndPanel(const qv::Ref<qv::Node>& panel);
 
     // ---- reward panel (ui_reward_panel.cpp) ----
     qv::Ref<qv::Node> EffectGoldGiftPanel;
@@ -190,7 +200,42 @@ public:
         // The outfit store's animated preview (Part of the outfit store): set skin and weapon by
         // animation ids on a preview node, then start it. Empty: the win panel shows no preview.
         std::function<void(qv::Node& preview, const std::string& skin, const std::string& weapon)> startPreview;
+        // Analytics (PelmarCoiLamCCGiKoBiet): a reward video asked for, the revive declined.
+        std::function<void()> NayThiAnReward;
+        std::function<void()> NayThiAnNoThanks;
     } links;
+
+    // ---- building (ui_build.cpp) ----
+    // Builds the interface of the game scene: the UIManager object with its sound source, the
+    // canvases of the coin counter and HUD, end panels, revive, tutorial, reward, new-weapon and
+    // rating panels from content/ui, the world-space aim drag and tutorial hand under
+    // canvasInGame, and every button wired. Returns the manager (null when no layout loaded).
+    static UIManager* Build(qv::Scene& scene);
+    // The canvas the panels above were built on (the menus may add theirs beside it).
+    qv::Ref<qv::Node> canvas;
+    // Takes the fields from built layouts under `root` (missing elements are logged, left empty).
+    void BindCampaignHud(qv::Node* root);
+    void BindEndPanels(qv::Node* root);
+    void BindRewardPanel(qv::Node* root);
+    void BindNewWeaponPanel(qv::Node* root);
+    void BindRatePanel(qv::Node* root);
+
+    // ---- helpers shared by the panels (ui_manager.cpp) ----
+    static void SetShown(qv::Node* n, bool on);
+    static void SetShown(const qv::Ref<qv::Node>& n, bool on) { SetShown(n.get(), on); }
+    static bool IsShown(const qv::Ref<qv::Node>& n);
+    // LanguageManager.level + " " + level.
+    static std::string LevelLine(int level);
+    // The sound manager's music source off (an end panel opens).
+    static void StopMusic();
+    // A new music period when sound is on (a match starts, back to the menu).
+    static void RestartMusic();
+    // The coin counter takes touches in the menu (it opens the coin store), not in a match.
+    void SetCoinCounterTouchable(bool on);
+    // Adds 1 to a stored counter ("ShareGameNTime", "WatchAds").
+    static void AddToCounter(const char* key);
+    // A clip through the interface's source when effects are on.
+    static void PlayOther(qv::AudioClipPtr SoundAndAudioManager::*clip);
 
 private:
     qv::RoutineHandle progressBarRoutine;

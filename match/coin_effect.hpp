@@ -1,0 +1,44 @@
+#pragma once
+// A coin thrown out of a killed fighter (or a gift box): it tumbles for a moment, then flies to
+// the coin counter, shrinking, and pays its coins when it arrives.
+#include "engine/core/behaviour.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
+
+namespace qv {
+class Node;
+class Rigidbody2D;
+}  // namespace qv
+
+class CoinEffect : public qv::Behaviour {
+public:
+    // World units per second towards the counter.
+    float minSpeed = 18.f;
+    float maxSpeed = 26.f;
+    float speed = 0.f;
+    // The coin counter (UIManager.goldMainPanel); empty: taken from the interface when launched.
+    qv::Ref<qv::Node> targetCoinIngame;
+    int coinAdded = 0;
+    qv::Ref<qv::Rigidbody2D> rigid;
+    bool isRun = false;
+
+    static constexpr float kTumbleSeconds = 2.f;
+    static constexpr float kRestSeconds = 0.25f;
+    static constexpr float kShrinkSeconds = 1.5f;
+    static constexpr float kArriveDistance = 0.1f;
+
+    void Awake() override;
+    void OnStartInGame(int coinAdded);
+    void Update() override;
+
+    // Where a target stands in the world: an interface element's centre seen through the main
+    // camera, or a world node's position. False when it cannot be placed.
+    static bool TargetWorldPoint(const qv::Node& target, qv::Vec3& out);
+
+private:
+    qv::Routine Launch();
+    qv::RoutineHandle launch;
+    qv::Vec3 restScale{1, 1, 1};
+    bool restScaleTaken = false;
+};

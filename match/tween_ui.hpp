@@ -1,0 +1,41 @@
+#pragma once
+// Small tweens of an interface element or a floating text: the grow-in and rise of damage numbers
+// and head-shot banners, the blink of a highlighted picture, the pulse of a button that wants a
+// press, and the sway of a pointing hint.
+#include "engine/core/behaviour.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/routine.hpp"
+
+class TweenUI : public qv::Behaviour {
+public:
+    bool isScale = false;        // grows in from nothing when started
+    bool isPingPongMove = false;  // sways sideways for ever while shown
+    bool isLeft = false;          // sways to the left (-10) rather than the right (+5)
+    float timeTweenY = 0.25f;     // seconds of the grow-in and the rise
+
+    static constexpr float kRise = 0.5f;
+    static constexpr float kPulseScale = 1.5f;
+    static constexpr float kPulseScaleWatchAds = 1.1f;
+    static constexpr float kPulseSeconds = 0.5f;
+    static constexpr float kSwaySeconds = 2.f;
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+
+    // Grows to full size and rises (with isScale), then goes back to the pool after timeWait.
+    void OnStart(float timeWait);
+    // Blinks the picture to faded white and back (12 times in 0.1 s steps), ending white.
+    void OnStartTweenColor();
+    void OnStartScaleUpdate();
+    void OnStartScaleUpdateWatchAds();
+    void OnEndScaleUpdate();
+    void OnEndScaleUpdateWatchAds();
+
+private:
+    void Begin();
+    void Pulse(float to);
+    qv::Routine GiveBackAfter(float seconds);
+    qv::RoutineHandle giveBack;
+    qv::Vec3 fullScale{1, 1, 1};
+};
