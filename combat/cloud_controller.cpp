@@ -7,10 +7,11 @@
 
 namespace {
 
-// World x of the right edge of the view: the game state's, else measured from the camera.
+// World x of the right edge of the view at rest: the game state's, else the camera's half width
+// (the camera rests at the origin).
 float RightEdge(const qv::Camera* camera) {
     if (GameController* gc = GameController::instance; gc && gc->width > 0.f) return gc->width;
-    if (camera) return camera->node()->GetPosition().x + camera->HalfExtents().x;
+    if (camera) return camera->HalfExtents().x;
     return 10.f * 16.f / 9.f;
 }
 

@@ -403,6 +403,7 @@ void StickMan::SpawnHeadShot() {
     if (!banner) return;
     if (auto* src = banner->GetComponent<qv::AudioSource>()) {
         const bool on = GameController::instance && GameController::instance->music == 1;
+        if (!src->clip && SoundAndAudioManager::instance) src->clip = SoundAndAudioManager::instance->headshot;
         src->SetEnabled(on);
         if (on) src->Play();
     }

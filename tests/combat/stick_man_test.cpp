@@ -230,7 +230,8 @@ TEST(StickManTest, RagdollJoinsItsPiecesWhenFreed) {
         if (auto* j = part->node()->GetComponent<qv::HingeJoint2D>()) joints += j->jointActive() ? 1 : 0;
     EXPECT_EQ(joints, kBodyPartCount - 1);
     const qv::Vec2 before = CombatScene::WorldOf(e->bodyPart[0]->node());
-    arena.StepSeconds(1.f);
+    arena.StepSeconds(0.8f);  // the test kind removes its dead a second after the death
+    ASSERT_TRUE(e->bodyPart[0]);
     const qv::Vec2 after = CombatScene::WorldOf(e->bodyPart[0]->node());
     EXPECT_LT(after.y, before.y - 0.5f) << "the body falls";
     // The pieces stay together: the head is never far from the torso.
@@ -268,10 +269,11 @@ TEST(StickManTest, KilledFighterRemovesItselfThroughItsKind) {
     EXPECT_FALSE(n);
 }
 
-TEST(StickManTest, CoinsFlyAndPay) {
+TEST(StickManTest, CoinsFlyAndPayWithoutTheHudsCoins) {
     CombatScene arena;
     TestFighter* e = arena.Enemy();
     arena.Step(1);
+    CombatLinks::coinEffectOnStartInGame = nullptr;  // no interface to fly to: the coins pay by themselves
     arena.gc->gold = 5;
     e->SpawnCoinEffect(3);
     arena.StepSeconds(2.f);
