@@ -1,0 +1,36 @@
+// The two-player match: both fighters with the standard bow, placed on their halves.
+#include "combat/barrier_controller.hpp"
+#include "combat/player_controller.hpp"
+#include "core/game_controller.hpp"
+#include "core/game_play_variable.hpp"
+#include "engine/core/node.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "match/manager.hpp"
+
+void Manager::OnStartGameMode2Player() {
+    isEndGame = false;
+    isRevive = false;
+    if (GameController* gc = GameController::instance) {
+        gc->modePlay = Mode::PvP;
+        gc->score1 = gc->score2 = 0;
+        gc->headShot1 = gc->headShot2 = 0;
+    }
+    SpawnStickManPlayer(true, false, false);
+    SpawnStickManPlayer(false, false, false);
+    if (links.onStartMode2Player) links.onStartMode2Player();
+}
+
+void Manager::OnEndGamePvP() {
+    qv::PlayerPrefs::SetInt(GamePlayVariable::countPlayMode2Player,
+                            qv::PlayerPrefs::GetInt(GamePlayVariable::countPlayMode2Player, 0) + 1);
+    if (BarrierController* b = barrier.get()) b->node()->SetActive(false);
+    HideDragLine(true);
+    HideDragLine(false);
+    if (GameController* gc = GameController::instance) {
+        ++gc->countPlay;
+        if (gc->countPlay == 1 && links.dailyBonusOnStart) links.dailyBonusOnStart();
+    }
+    StopAllCoroutines();
+    // Unlike the campaign, unfired arrows stay with their bows.
+    ClearField(false);
+}
