@@ -311,11 +311,23 @@ const ContentLanguage* LanguageManager::Record(int language) const {
     return &dataLanguage.listLanguages[language].contentLanguages;
 }
 
-std::string LanguageManager::Lookup(const std::string& key, int language) const {
-    if (const auto* c = Record(language); c && c->Has(key)) return c->Get(key);
-    if (const auto* en = Record(0); en && en->Has(key)) return en->Get(key);
+bool LanguageManager::Find(const std::string& key, int language, std::string& out) const {
+    if (const auto* c = Record(language); c && c->Has(key)) {
+        out = c->Get(key);
+        return true;
+    }
+    if (const auto* en = Record(0); en && en->Has(key)) {
+        out = en->Get(key);
+        return true;
+    }
     if (missingLogged_.insert(key).second) qv::Log::Warning("texts: no language has the key \"" + key + "\"");
-    return {};
+    return false;
+}
+
+std::string LanguageManager::Lookup(const std::string& key, int language) const {
+    std::string text;
+    Find(key, language, text);
+    return text;
 }
 
 std::string LanguageManager::GetText(const std::string& key) const { return Lookup(key, CurrentLanguage()); }
@@ -345,7 +357,10 @@ int LanguageManager::ApplyTextKeys(qv::Node* subtree) {
         for (const auto& c : n->components()) {
             auto* t = dynamic_cast<qv::Text*>(c.get());
             if (!t || t->destroyPending() || t->textKey.empty()) continue;
-            SetText(t, Lookup(t->textKey, lang));
+            // An unknown key keeps the layout's own text rather than blanking it.
+            std::string value;
+            if (!Find(t->textKey, lang, value)) continue;
+            SetText(t, value);
             ++set;
         }
     });

@@ -130,6 +130,8 @@ class LanguageManager : public qv::Behaviour {
   private:
     const ContentLanguage* Record(int language) const;
     std::string Compose(const LanguageLabel& rule, int language) const;
+    // The text of a key in a language, else in English; false (logged once) when none has it.
+    bool Find(const std::string& key, int language, std::string& out) const;
     std::string Lookup(const std::string& key, int language) const;
     static void SetText(qv::Text* text, const std::string& value);
     mutable std::set<std::string> missingLogged_;
