@@ -20,12 +20,14 @@
 
 namespace {
 
-// The picture's motion, in the layout's units (the screen is 880 x 495).
+// The picture's motion, in the layout's units (the picture is 880 x 495; x from its left edge,
+// y from its middle).
 constexpr float kFlightSeconds = 1.2f;  // an arrow's flight across the picture
 constexpr float kCycleSeconds = 1.7f;   // flight plus the moment it sticks in the target
-constexpr float kArrowStartX = 80.f;    // from the picture's left edge
-constexpr float kArrowEndX = 690.f;     // the tip in the target's centre
-constexpr float kArrowArc = 95.f;       // height of the flight's arc
+constexpr qv::Vec2 kTipFrom{150.f, 20.f};
+constexpr qv::Vec2 kTipTo{752.f, 12.f};  // just inside the target's bull's-eye
+constexpr float kArc = 95.f;             // height of the flight's arc
+constexpr float kTipToCentre = 72.f;     // the arrow's centre trails its tip by this much
 
 void Place(const qv::Ref<qv::Node>& node, qv::Vec2 at) {
     if (!node) return;
@@ -114,9 +116,11 @@ void VideoOverlay::FollowVideo(const qv::RewardedVideoProvider& video) {
     // An arrow flies across the picture on an arc, sticks in the target, and the next one goes.
     const float cycle = std::fmod(e, kCycleSeconds);
     const float p = std::min(1.f, cycle / kFlightSeconds);
-    const float span = kArrowEndX - kArrowStartX;
-    Place(arrow, {kArrowStartX + span * p, 4.f * kArrowArc * p * (1.f - p)});
-    if (arrow) arrow->localRotation = std::atan2(4.f * kArrowArc * (1.f - 2.f * p), span) * 57.29578f;
+    const qv::Vec2 span{kTipTo.x - kTipFrom.x, kTipTo.y - kTipFrom.y};
+    const qv::Vec2 tip{kTipFrom.x + span.x * p, kTipFrom.y + span.y * p + 4.f * kArc * p * (1.f - p)};
+    const float angle = std::atan2(span.y + 4.f * kArc * (1.f - 2.f * p), span.x);
+    Place(arrow, {tip.x - kTipToCentre * std::cos(angle), tip.y - kTipToCentre * std::sin(angle)});
+    if (arrow) arrow->localRotation = angle * 57.29578f;
     if (target) {
         const float sinceHit = cycle - kFlightSeconds;
         const float pulse = sinceHit >= 0.f ? 0.1f * std::max(0.f, 1.f - sinceHit / 0.3f) : 0.f;
