@@ -43,6 +43,20 @@ void MatchLinks::Reset() { Manager::links = MatchLinks{}; }
 
 void Manager::Awake() {
     if (!instance) instance = this;
+    BindCombatLinks();
+}
+
+void Manager::Start() { BindCombatLinks(); }
+
+void Manager::SetTutorialItem(qv::Node* bg, qv::Node* item, qv::Node* item1, qv::Node* item2) {
+    bgTutorialItem = bg;
+    tutorialItem = item;
+    tutorialItem1 = item1;
+    tutorialItem2 = item2;
+    BindCombatLinks();
+}
+
+void Manager::BindCombatLinks() {
     if (instance != this) return;
     CombatLinks::isEndGame = [] { return Manager::instance && Manager::instance->isEndGame; };
     CombatLinks::effectBloodBody = effectBloodBody;

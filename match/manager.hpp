@@ -81,10 +81,16 @@ public:
     qv::Ref<qv::Node> bgTutorialItem, tutorialItem, tutorialItem1, tutorialItem2;
 
     int ExecutionOrder() const override { return ExecutionOrder::Manager; }
-    // Becomes the instance and fills the combat links (effects, pool parent, end-of-game flag,
-    // item tutorial hint, coin tick).
+    // Becomes the instance and fills the combat links.
     void Awake() override;
+    // Takes the links again: the parents and panels bound after it woke.
+    void Start() override;
     void OnDestroy() override;
+    // Fills the combat links from the fields (effects, pool parent, end-of-game flag, the item
+    // tutorial's hint, the coin tick).
+    void BindCombatLinks();
+    // The item tutorial's backdrop and hint panels, given by the interface once both exist.
+    void SetTutorialItem(qv::Node* bg, qv::Node* item, qv::Node* item1, qv::Node* item2);
 
     // ---- campaign ----
     void OnStartGameModeCampain();
