@@ -2,6 +2,7 @@
 // sweeps and trigger dispatch) and one frame of a drag (pose, string, arms).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -100,6 +101,8 @@ struct Duel {
         f->bow = bow;
         bow->OnStart(3.f);
         f->stickManAnimation->OnStart();
+        // Arrows do stick in them (and are sent off again), but nobody falls: living fighters.
+        f->hp = f->curHp = 1e6f;
         fighters.push_back(f);
     }
 
@@ -135,23 +138,38 @@ struct Duel {
 
 void BM_FixedStepThreeFightersSixtyArrows(benchmark::State& state) {
     Duel duel;
+    // Only the fixed step is timed (by hand: pausing the library's timer costs more than a step).
     for (auto _ : state) {
-        state.PauseTiming();
         duel.KeepArrowsFlying();
         duel.scene->BeginFrame(0.02f);
-        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         duel.scene->RunFixedSteps();
-        state.PauseTiming();
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         duel.scene->RunUpdate();
         duel.scene->EndFrame();
-        state.ResumeTiming();
     }
     int flying = 0;
     for (auto& r : duel.arrows)
         if (r && r->GetComponent<Arrow>()->isFly) ++flying;
     state.counters["arrows_flying"] = flying;
 }
-BENCHMARK(BM_FixedStepThreeFightersSixtyArrows)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FixedStepThreeFightersSixtyArrows)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The whole frame around that step (its Update, LateUpdate, routines and end), for scale.
+void BM_WholeFrameThreeFightersSixtyArrows(benchmark::State& state) {
+    Duel duel;
+    int i = 0;
+    for (auto _ : state) {
+        if (++i % 8 == 0) {
+            state.PauseTiming();
+            duel.KeepArrowsFlying();
+            state.ResumeTiming();
+        }
+        duel.scene->Frame(0.02f);
+    }
+}
+BENCHMARK(BM_WholeFrameThreeFightersSixtyArrows)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_DragFrame(benchmark::State& state) {
     Duel duel;

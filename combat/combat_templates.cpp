@@ -102,7 +102,7 @@ void CombatTemplates::BuildArrow(Node& root, const BowRecord& r) {
     head->localPosition = {kArrowTip - 0.16f, 0, 0};
     auto* headArt = head->AddComponent<qv::ShapeRenderer>();
     headArt->sortingOrder = kArrowOrder;
-    headArt->Add(qv::ShapePrimitive::MakePolygon({{-0.1f, 0.12f}, {0.16f, 0.f}, {-0.1f, -0.12f}, {-0.04f, 0.f}}, r.art.head)
+    headArt->Add(qv::ShapePrimitive::MakePolygon({{-0.12f, 0.15f}, {0.18f, 0.f}, {-0.12f, -0.15f}, {-0.05f, 0.f}}, r.art.head)
                      .Outline(outline, 0.03f));
     arrow->headSprite = headArt;
     arrow->headSortingOrder = kArrowOrder;
@@ -110,7 +110,7 @@ void CombatTemplates::BuildArrow(Node& root, const BowRecord& r) {
     Node* shaft = root.CreateChild("Shaft");
     auto* shaftArt = shaft->AddComponent<qv::ShapeRenderer>();
     shaftArt->sortingOrder = kArrowOrder;
-    shaftArt->Add(qv::ShapePrimitive::MakeCapsule({kArrowTail, 0}, {kArrowTip - 0.2f, 0}, 0.075f, r.art.shaft).Outline(outline, 0.025f));
+    shaftArt->Add(qv::ShapePrimitive::MakeCapsule({kArrowTail, 0}, {kArrowTip - 0.2f, 0}, 0.1f, r.art.shaft).Outline(outline, 0.03f));
     for (float s : {1.f, -1.f})
         shaftArt->Add(qv::ShapePrimitive::MakePolygon(
             {{kArrowTail + 0.05f, 0.f}, {kArrowTail + 0.32f, 0.f}, {kArrowTail + 0.12f, 0.15f * s}, {kArrowTail - 0.04f, 0.15f * s}},

@@ -91,3 +91,45 @@ TEST(FighterSceneTest, DrawingPosesBowArmsAndString) {
 }
 
 }  // namespace
+
+namespace {
+
+int TrianglesDrawn(CombatScene& arena) {
+    qv::SoftwareTarget target(640, 360);
+    qv::Renderer renderer;
+    renderer.Render(*arena.scene, target);
+    return renderer.lastRenderableCount();
+}
+
+TEST(FighterSceneTest, EffectsRagdollAndFlightAreDrawn) {
+    CombatScene arena;
+    TestFighter* p = arena.Player({-10, -7.5f, 0}, arena.FindBow([](const BowRecord& b) { return b.isFireArrow && !b.IsMultiArrow(); }));
+    TestFighter* e = arena.Enemy({9, -7.5f, 0});
+    TestFighter* boss = arena.Spawn("test_boss", {14, -4.5f, 0}, false, 5, 0, false);
+    arena.Step(5);
+    const int idle = TrianglesDrawn(arena);
+    p->GetShieldItem(5.f, true);
+    e->GetIceArrow(5.f);
+    boss->GetFireArrow(1.f);
+    arena.Step(20);
+    EXPECT_GT(TrianglesDrawn(arena), idle) << "shield, frost and flame are drawn";
+    Shot(arena, "effects");
+    // A burning arrow on its way, then the enemy falls.
+    BowScript* bow = p->bow.get();
+    bow->isInitial = false;
+    bow->drawingBow = true;
+    const qv::Vec2 target = e->bodyPart[1]->node()->GetPosition().xy();
+    const qv::Vec2 from = bow->currentArrow->GetPosition().xy();
+    // Level aim at the torso, pulled hard.
+    const float dy = target.y - from.y;
+    bow->ContinueBowDraw({-2.f, -dy * 0.1f, 0}, false);
+    bow->FireArrow({-2.f, -dy * 0.1f, 0}, false);
+    arena.Step(12);
+    Shot(arena, "flight");
+    e->GetHit(10.f, "Torso", nullptr, nullptr, 0.f);
+    arena.StepSeconds(0.9f);
+    EXPECT_TRUE(e->isDie);
+    Shot(arena, "ragdoll");
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#pragma once
+// The campaign's real battlefield for the computer opponents' tests: the arena (ground, walls,
+// camera), the game state with the catalogue, the object pool, a bare interface, the upgrade
+// record and the match manager with the real fighter templates. A test sets the profile, builds
+// the scene, then starts a level the way the campaign button does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/arrow.hpp"
+#include "combat/bow_script.hpp"
+#include "combat/combat_links.hpp"
+#include "combat/combat_templates.hpp"
+#include "combat/enemy_controller.hpp"
+#include "combat/player_controller.hpp"
+#include "combat/stick_man.hpp"
+#include "combat/upgrade_manager.hpp"
+#include "core/game_controller.hpp"
+#include "core/game_play_variable.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/object_pool.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/tween/tween_runner.hpp"
+#include "match/arena.hpp"
+#include "match/manager.hpp"
+#include "match/ui_manager.hpp"
+
+class EnemyScene {
+public:
+    static constexpr float kFrame = 1.f / 60.f;
+
+    std::unique_ptr<qv::Scene> scene;
+    Arena arena;
+    qv::Ref<GameController> gc;
+    qv::Ref<UIManager> ui;
+    qv::Ref<Manager> manager;
+    qv::Ref<qv::ObjectPool> pool;
+
+    // `profile` runs on the empty in-memory profile before the game state loads it.
+    explicit EnemyScene(uint64_t seed = 7, const std::function<void()>& profile = {}) {
+        qv::Time::Reset();
+        qv::Random::InitState(seed);
+        qv::PlayerPrefs::SetStore(qv::PlayerPrefs::MakeMemoryStore());
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::level, 1);
+        if (profile) profile();
+        qv::Log::SetEcho(false);
+        if (!qv::AudioSystem::initialised()) qv::AudioSystem::Init(true);
+        CombatLinks::Reset();
+        MatchLinks::Reset();
+        scene = std::make_unique<qv::Scene>();
+        scene->MakeActive();
+        scene->AddSystem<qv::PhysicsWorld>();
+        scene->AddSystem<qv::TweenRunner>();
+
+        qv::Node* state = scene->CreateNode("GameController");
+        state->SetActive(false);
+        auto* g = state->AddComponent<GameController>();
+        g->LoadAuthoredContent();
+        gc = g;
+        state->SetActive(true);
+
+        pool = scene->CreateNode("ObjectPool")->AddComponent<qv::ObjectPool>();
+        arena = BuildArena(*scene);
+        qv::Node* uiNode = scene->CreateNode("UIManager");
+        ui = uiNode->AddComponent<UIManager>();
+        ui->canvasInGame = scene->CreateNode("CanvasInGame");
+        scene->CreateNode("UpgradeManager")->AddComponent<UpgradeManager>();
+        CombatTemplates::RegisterAll();
+        manager = BuildMatchManager(*scene, arena.characterTF.get(), arena.poolTF.get(), arena.barrier.get());
+        Step(1);  // every Start has run: the profile is loaded
+    }
+    ~EnemyScene() {
+        CombatLinks::Reset();
+        MatchLinks::Reset();
+        scene.reset();
+    }
+
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) scene->Frame(kFrame);
+    }
+    void StepSeconds(float s) { Step(static_cast<int>(std::ceil(s / kFrame - 1e-4f))); }
+    // Steps until the condition holds; false when `seconds` ran out first.
+    bool StepUntil(const std::function<bool()>& condition, float seconds) {
+        const int frames = static_cast<int>(std::ceil(seconds / kFrame));
+        for (int i = 0; i < frames; ++i) {
+            if (condition()) return true;
+            Step(1);
+        }
+        return condition();
+    }
+
+    // A campaign level at `level`, as the campaign button starts it.
+    void StartLevel(int level) {
+        gc->level = level;
+        manager->OnStartGameModeCampain();
+        gc->stateGame = StateGame::RunningGame;
+        Step(1);
+    }
+
+    PlayerController* player() const { return manager->player1.get(); }
+    // The computer fighters standing under the fighters' parent, in order.
+    std::vector<EnemyController*> enemies() const {
+        std::vector<EnemyController*> out;
+        for (auto& ch : arena.characterTF->children())
+            if (!ch->destroyPending())
+                if (auto* e = dynamic_cast<EnemyController*>(ch->GetComponent<StickMan>())) out.push_back(e);
+        return out;
+    }
+    EnemyController* enemy() const {
+        auto list = enemies();
+        return list.empty() ? nullptr : list.front();
+    }
+    // Arrows in flight.
+    std::vector<Arrow*> flyingArrows() const {
+        std::vector<Arrow*> all, out;
+        scene->root()->GetComponentsInChildren<Arrow>(all);
+        for (Arrow* a : all)
+            if (a->isFly) out.push_back(a);
+        return out;
+    }
+};
