@@ -15,10 +15,12 @@
 #include "engine/tween/node_tweens.hpp"
 #include "engine/tween/tweens.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "match/manager.hpp"
+#include "match/tutorial_hand.hpp"
 #include "match/ui_manager.hpp"
 
 namespace {
@@ -28,12 +30,19 @@ namespace {
 void SetItemButton(int count, qv::Text* countTxt, qv::Image* img, qv::Node* priceTag) {
     const GameController* gc = GameController::instance;
     const int gold = gc ? gc->gold : 0;
-    if (countTxt) countTxt->text = count > 0 ? std::to_string(count) : std::string();
+    if (countTxt) {
+        countTxt->text = count > 0 ? std::to_string(count) : std::string();
+        // The count's disc goes with it.
+        if (qv::Node* badge = countTxt->node()->parent(); badge && badge != (img ? img->node() : nullptr))
+            UIManager::SetShown(badge, count > 0);
+    }
     const bool usable = count >= 1 || gold >= StickManRules::kItemPrice;
     if (img) {
         img->color = usable ? qv::Color::White() : qv::Color(1, 1, 1, 0.3f);
         img->raycastTarget = usable;
         if (auto* b = img->node()->GetComponent<qv::Button>()) b->interactable = usable;
+        // The button's face and icon fade with it.
+        if (auto* g = img->node()->GetComponent<qv::CanvasGroup>()) g->alpha = usable ? 1.f : 0.3f;
     }
     UIManager::SetShown(priceTag, !usable || count <= 0);
 }
@@ -64,6 +73,14 @@ void UIManager::OnStartModeCampain() {
     if (gc && gc->isPlayTutorial == 1) {
         SetShown(animTutorial, false);
         gc->isSpawnSuperHintFire = 1;
+    } else if (qv::Node* hand = animTutorial.get()) {
+        // The first match: the hand demonstrates the first shot (again, if this is a restart).
+        if (auto* h = hand->GetComponent<TutorialHand>()) h->SetEnd(false);
+        if (hand->activeSelf()) {
+            if (auto* h = hand->GetComponent<TutorialHand>()) h->Restart();
+        } else {
+            hand->SetActive(true);
+        }
     }
 }
 
@@ -157,9 +174,15 @@ void UIManager::OnBossStartAppear() {
         if (slider) {
             qv::DOKill(slider);
             if (auto* r = slider->GetComponent<qv::UIRect>()) {
-                const float from = (gc && gc->control == 1) ? -900.f : 900.f;
-                r->anchoredPosition = {from, r->anchoredPosition.y};
-                qv::DOLocalMoveX(slider, 0.f, 0.45f).SetEase(qv::Ease::OutBack);
+                // It comes in from the boss's side.
+                const float from = (gc && gc->control == 1) ? -1100.f : 1100.f;
+                const float y = r->anchoredPosition.y;
+                r->anchoredPosition = {from, y};
+                qv::Ref<qv::UIRect> rr(r);
+                qv::Tweens::To([rr] { return rr.get() ? rr->anchoredPosition.x : 0.f; },
+                               [rr, y](float x) { if (qv::UIRect* p = rr.get()) p->anchoredPosition = {x, y}; }, 0.f,
+                               0.45f, slider)
+                    .SetEase(qv::Ease::OutBack);
             }
             slider->localScale = {1, 1, 1};
             qv::DOPunchScale(slider, qv::Vec3{0.12f, 0.12f, 0.f}, 0.5f, 5, 0.5f).SetDelay(0.45f);

@@ -1,14 +1,105 @@
 // Button press feedback and the animation events of the tutorial and the black list.
 #include "match/ui_effect.hpp"
 
-void UIEffect::EffectClickDownButton(qv::Node&) {}
-void UIEffect::EffectClickDownModeCampain(qv::Node&) {}
-void UIEffect::EffectClickDownMode2Player(qv::Node&) {}
-void UIEffect::EffectClickUpButton(qv::Node&) {}
-void UIEffect::SetDeactivePanel(qv::Node&) {}
-void UIEffect::Attach(qv::Button&) {}
-void UIEffect::EndAnimation() {}
-void UIEffect::EndCompleteBlackListAnim() {}
-void UIEffect::EndTutorial() {}
-void UIEffect::OnEndTutorialItem() {}
-qv::Routine UIEffect::TutorialItemHint(bool) { co_return; }
+#include "combat/bow_script.hpp"
+#include "combat/player_controller.hpp"
+#include "combat/stick_man_animation.hpp"
+#include "core/game_controller.hpp"
+#include "core/game_play_variable.hpp"
+#include "core/sound_and_audio_manager.hpp"
+#include "engine/anim/skeleton_animation.hpp"
+#include "engine/core/node.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/tween/node_tweens.hpp"
+#include "engine/ui/button.hpp"
+#include "match/manager.hpp"
+#include "match/tutorial_hand.hpp"
+#include "match/ui_manager.hpp"
+
+void UIEffect::EffectClickDownButton(qv::Node& obj) {
+    UIManager::PlayOther(&SoundAndAudioManager::clickButton);
+    obj.localScale = {0.9f, 0.9f, 1.f};
+}
+
+// The main menu's two mode buttons press without a click.
+void UIEffect::EffectClickDownModeCampain(qv::Node& obj) { obj.localScale = {0.9f, 0.9f, 0.f}; }
+void UIEffect::EffectClickDownMode2Player(qv::Node& obj) { obj.localScale = {0.9f, 0.9f, 0.f}; }
+
+void UIEffect::EffectClickUpButton(qv::Node& obj) { obj.localScale = {1.f, 1.f, 1.f}; }
+
+void UIEffect::SetDeactivePanel(qv::Node& panel) {
+    // The black list's gift spin keeps its panel until the spin is over.
+    if (UIManager* ui = UIManager::instance; ui && ui->isRandomGift) return;
+    panel.SetActive(false);
+}
+
+void UIEffect::Attach(qv::Button& button) {
+    qv::Ref<qv::Node> n(button.node());
+    button.onDown.AddListener([n] {
+        if (qv::Node* p = n.get()) EffectClickDownButton(*p);
+    });
+    button.onUp.AddListener([n] {
+        if (qv::Node* p = n.get()) EffectClickUpButton(*p);
+    });
+}
+
+void UIEffect::EndAnimation() {
+    qv::DOKill(node());
+    if (auto* s = node()->GetComponent<qv::SkeletonAnimation>()) s->paused = true;
+    if (auto* h = node()->GetComponent<TutorialHand>()) h->Hold();
+}
+
+void UIEffect::EndCompleteBlackListAnim() {
+    if (UIManager* ui = UIManager::instance)
+        if (ui->links.RandomGiftCompleteBlackList) ui->links.RandomGiftCompleteBlackList(0.25f);
+}
+
+void UIEffect::EndTutorial() {
+    UIManager* ui = UIManager::instance;
+    if (ui)
+        if (qv::Node* hand = ui->animTutorial.get())
+            if (auto* h = hand->GetComponent<TutorialHand>()) h->SetEnd(true);
+    GameController* gc = GameController::instance;
+    if (gc) {
+        gc->isPlayTutorial = 1;
+        gc->isSpawnSuperHintFire = 0;
+    }
+    qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
+    // The demonstration is over: the fighter is the player's from here on.
+    Manager* m = Manager::instance;
+    PlayerController* p = m ? m->player1.get() : nullptr;
+    if (!p) return;
+    p->isClick = false;
+    if (BowScript* bow = p->bow.get()) {
+        bow->isInitial = true;
+        bow->ClearHintFire();
+        bow->SetBeginFire(false, false);
+    }
+    if (StickManAnimation* a = p->stickManAnimation.get()) {
+        a->stateStickMan = StateStickMan::Idle;
+        a->OnIdle();
+    }
+}
+
+void UIEffect::OnEndTutorialItem() {
+    Manager* m = Manager::instance;
+    PlayerController* p = m ? m->player1.get() : nullptr;
+    const bool hurt = p && p->curHp != p->hp;
+    StartCoroutine(TutorialItemHint(hurt));
+}
+
+qv::Routine UIEffect::TutorialItemHint(bool hurt) {
+    if (hurt) {
+        // Already hurt: straight to the hint to press heal.
+        co_await qv::WaitForSeconds(2.f);
+        if (Manager* m = Manager::instance) {
+            m->autoExactly = 2;
+            UIManager::SetShown(m->tutorialItem1, false);
+            UIManager::SetShown(m->tutorialItem2, true);
+        }
+    } else {
+        // The next enemy shot is made to hit; the player's hit handling then shows the heal hint.
+        co_await qv::WaitForSeconds(1.f);
+        if (Manager* m = Manager::instance) m->autoExactly = 1;
+    }
+}

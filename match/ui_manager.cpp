@@ -28,6 +28,7 @@ void UIManager::Start() {
         else
             startPosItem = bar->localPosition;
     }
+    if (tutorialItemRoots[1].get()) BindTutorialItemToManager();
     if (SoundAndAudioManager* sm = SoundAndAudioManager::instance)
         if (!sm->otherSource.get()) sm->otherSource = node()->GetComponent<qv::AudioSource>();
 

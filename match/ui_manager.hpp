@@ -2,6 +2,7 @@
 // The game scene's interface: one object owning every panel, reached through `instance`. Its
 // members are grouped by panel; each panel's operations live in their own file beside this one
 // (match/ui_<panel>.cpp, frontend/ui_<panel>.cpp).
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ class AudioSource;
 }  // namespace qv
 
 class SoundAndAudioManager;
+struct Arena;
 
 class UIManager : public qv::Behaviour {
 public:
@@ -208,14 +210,22 @@ public:
     // ---- building (ui_build.cpp) ----
     // Builds the interface of the game scene: the UIManager object with its sound source, the
     // canvases of the coin counter and HUD, end panels, revive, tutorial, reward, new-weapon and
-    // rating panels from content/ui, the world-space aim drag and tutorial hand under
-    // canvasInGame, and every button wired. Returns the manager (null when no layout loaded).
-    static UIManager* Build(qv::Scene& scene);
+    // rating panels from content/ui, the world root canvasInGame with the tutorial's markers, the
+    // bursts over the coin counter and the reward panel, and every button wired (press scale,
+    // click). The drag lines are taken from the arena when one is given. Texts are localised
+    // when a LanguageManager exists. A panel whose layout cannot be loaded is logged and missing.
+    static UIManager* Build(qv::Scene& scene, const Arena* arena = nullptr);
     // The canvas the panels above were built on (the menus may add theirs beside it).
     qv::Ref<qv::Node> canvas;
     // Takes the fields from built layouts under `root` (missing elements are logged, left empty).
     void BindCampaignHud(qv::Node* root);
     void BindEndPanels(qv::Node* root);
+    void BindRevivePanel(qv::Node* root);
+    void BindTutorial(qv::Node* handRoot, qv::Node* itemRoot);
+    // The item tutorial's backdrop and hints belong to the match manager (and the fighters'
+    // links); given to it as soon as both exist.
+    void BindTutorialItemToManager();
+    std::array<qv::Ref<qv::Node>, 4> tutorialItemRoots;  // backdrop, panel, first hint, second hint
     void BindRewardPanel(qv::Node* root);
     void BindNewWeaponPanel(qv::Node* root);
     void BindRatePanel(qv::Node* root);
