@@ -6,6 +6,8 @@
 
 #include "combat/arrow_rules.hpp"
 #include "combat/body_part.hpp"
+#include "combat/helmet.hpp"
+#include "combat/shield.hpp"
 #include "combat/combat_links.hpp"
 #include "combat/node_frames.hpp"
 #include "combat/stick_man.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "combat/arrow.hpp"
-#include "combat/body_part.hpp"
+#include "combat/heath_bar.hpp"
 #include "combat/bow_script.hpp"
 #include "combat/combat_layers.hpp"
 #include "combat/effect_library.hpp"

@@ -3,6 +3,7 @@
 
 #include "combat/add_outfit_stick_man.hpp"
 #include "combat/body_part.hpp"
+#include "combat/shield.hpp"
 #include "combat/combat_layers.hpp"
 #include "combat/effect_library.hpp"
 #include "combat/fighter_template.hpp"

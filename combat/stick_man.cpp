@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "combat/body_part.hpp"
+#include "combat/heath_bar.hpp"
 #include "combat/bow_script.hpp"
 #include "combat/combat_links.hpp"
 #include "combat/floating_feedback.hpp"
@@ -366,11 +366,6 @@ void StickMan::ReturnHealthBar() {
     }
     healthBarObj.reset();
     healthBar.reset();
-}
-
-void HeathBar::Update() {
-    StickMan* s = stickMan.get();
-    if (s && s->isMove) s->SetPostionHealthBar(*node());
 }
 
 // ---------------------------------------------------------------- floating feedback

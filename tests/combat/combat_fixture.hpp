@@ -9,6 +9,8 @@
 
 #include "combat/arrow.hpp"
 #include "combat/body_part.hpp"
+#include "combat/helmet.hpp"
+#include "combat/shield.hpp"
 #include "combat/bow_script.hpp"
 #include "combat/combat_links.hpp"
 #include "combat/combat_templates.hpp"
