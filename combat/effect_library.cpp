@@ -34,7 +34,15 @@ qv::Color Colour(const nlohmann::json& v, qv::Color def, const std::string& wher
 }  // namespace
 
 void EffectLibrary::ApplyJson(const nlohmann::json& d, qv::ParticleSystem& ps, const std::string& where) {
-    JsonFields f(d, where);
+    // Every field is optional: absent ones keep the particle system's (or the stated) default.
+    JsonFields fields(d, where);
+    struct Optional {
+        const JsonFields& f;
+        float Float(const char* n, float def, float lo, float hi) const { return f.Has(n) ? f.Float(n, def, lo, hi) : def; }
+        int Int(const char* n, int def, int lo, int hi) const { return f.Has(n) ? f.Int(n, def, lo, hi) : def; }
+        bool Bool(const char* n, bool def) const { return f.Has(n) ? f.Bool(n, def) : def; }
+        std::string String(const char* n, const std::string& def) const { return f.Has(n) ? f.String(n, def) : def; }
+    } f{fields};
     ps.duration = f.Float("duration", ps.duration, 0.01f, 60.f);
     ps.looping = f.Bool("looping", ps.looping);
     ps.playOnAwake = f.Bool("playOnAwake", false);
@@ -59,7 +67,8 @@ void EffectLibrary::ApplyJson(const nlohmann::json& d, qv::ParticleSystem& ps, c
     ps.bursts.clear();
     if (auto it = d.find("bursts"); it != d.end() && it->is_array())
         for (const auto& b : *it) {
-            JsonFields bf(b, where + " burst");
+            JsonFields burstFields(b, where + " burst");
+            Optional bf{burstFields};
             qv::ParticleBurst burst;
             burst.time = bf.Float("time", 0.f, 0.f, 60.f);
             qv::MinMaxFloat count = Range(b, "count", qv::MinMaxFloat(10.f), where);

@@ -19,6 +19,15 @@ std::map<std::string, FighterTemplateData>& Data() {
 
 bool g_loaded = false;
 
+// Every field of the file is optional: absent ones keep the built-in value.
+struct Optional {
+    const JsonFields& f;
+    float Float(const char* n, float def, float lo, float hi) const { return f.Has(n) ? f.Float(n, def, lo, hi) : def; }
+    bool Bool(const char* n, bool def) const { return f.Has(n) ? f.Bool(n, def) : def; }
+    std::string String(const char* n, const std::string& def) const { return f.Has(n) ? f.String(n, def) : def; }
+    qv::Color Colour(const char* n, qv::Color def) const { return f.Has(n) ? f.Colour(n, def) : def; }
+};
+
 qv::Vec2 ReadVec2(const nlohmann::json& obj, const char* key, qv::Vec2 def, const std::string& where) {
     auto it = obj.find(key);
     if (it == obj.end()) return def;
@@ -30,7 +39,8 @@ qv::Vec2 ReadVec2(const nlohmann::json& obj, const char* key, qv::Vec2 def, cons
 
 void ReadRig(const nlohmann::json& j, const std::string& where) {
     FighterRig& r = MutableRig();
-    JsonFields f(j, where);
+    JsonFields fields(j, where);
+    Optional f{fields};
     r.bodyHeight = f.Float("bodyHeight", r.bodyHeight, 1.f, 6.f);
     r.torso = f.Float("torso", r.torso, 0.5f, 4.f);
     r.neck = f.Float("neck", r.neck, 0.f, 1.f);
@@ -65,7 +75,8 @@ void ReadRig(const nlohmann::json& j, const std::string& where) {
 FighterTemplateData ReadTemplate(const std::string& name, const nlohmann::json& j, const std::string& where) {
     FighterTemplateData d;
     d.name = name;
-    JsonFields f(j, where);
+    JsonFields fields(j, where);
+    Optional f{fields};
     d.tag = f.String("tag", "Player");
     if (d.tag != "Player" && d.tag != "Enemy") {
         qv::Log::Warning(where + ": tag \"" + d.tag + "\" is neither \"Player\" nor \"Enemy\"; using \"Enemy\"");
