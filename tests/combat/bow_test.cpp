@@ -199,3 +199,45 @@ TEST(BowTest, MultiArrowBowWithoutItsExtrasFiresWhatItHas) {
 }
 
 }  // namespace
+
+namespace {
+
+int HintDots(CombatScene& arena) {
+    int n = 0;
+    for (auto& ch : arena.pool->node()->children())
+        if (ch->tag == "HintFire" && ch->activeSelf() && !ch->destroyPending()) ++n;
+    return n;
+}
+
+TEST(BowTest, PlayersAimHintFollowsTheFlightAndClearsOnRelease) {
+    CombatScene arena;
+    TestFighter* p = arena.Player();
+    arena.Step(2);
+    BowScript* bow = p->bow.get();
+    bow->isInitial = false;
+    bow->drawingBow = true;
+    arena.gc->isSpawnSuperHintFire = 0;
+    bow->ContinueBowDraw(kPull, false);
+    EXPECT_EQ(HintDots(arena), 30) << "steps 1, 3, ..., 59";
+    arena.gc->isSpawnSuperHintFire = 1;
+    bow->range = 6;
+    bow->ContinueBowDraw(kPull, false);
+    EXPECT_EQ(HintDots(arena), 5) << "steps 1, 7, 13, 19, 25";
+    // The first dot is where the arrow's step rule puts it one step out of the bow arm's point.
+    const float a = bow->AimAngle(kPull, false);
+    const auto s = BowRules::BaseSpeeds(a, BowRules::PullForce(kPull, bow->maxForce), bow->ratioPerForce, true);
+    const qv::Vec2 from = bow->armFollow->GetPosition().xy();
+    bool found = false;
+    for (auto& ch : arena.pool->node()->children())
+        if (ch->tag == "HintFire" && ch->activeSelf() && !ch->destroyPending()) {
+            const qv::Vec2 d = ch->GetPosition().xy();
+            if (qv::Vec2::Distance(d, from + qv::Vec2{s.horizontal, s.vertical} * qv::Time::fixedDeltaTime) < 1e-3f) found = true;
+        }
+    EXPECT_TRUE(found);
+    // A computer fighter's draw shows none; the release clears them.
+    arena.gc->modePlay = Mode::PvP;
+    bow->FireArrow(kPull, false);
+    EXPECT_EQ(HintDots(arena), 0);
+}
+
+}  // namespace
