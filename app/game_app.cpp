@@ -28,6 +28,7 @@
 #include "engine/platform/url_opener.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/prefs/sqlite_store.hpp"
+#include "services/frame_capture.hpp"
 
 using namespace qv;
 
@@ -98,6 +99,8 @@ bool GameApp::Init() {
         Input::SetWindowSize(ww, wh);
     }
     renderer_ = std::make_unique<Renderer>();
+    // A share captures the frame as drawn (headless runs draw it on demand).
+    FrameCapture::captureFrame = [this](const std::string& path) { return SaveScreenshot(path); };
     OpenServices();
     if (onServicesReady) onServicesReady();
     StartLoadingScene();
@@ -256,6 +259,7 @@ int GameApp::Run() {
 
 void GameApp::Shutdown() {
     running_ = false;
+    FrameCapture::captureFrame = nullptr;
     load_.reset();
     nextScene_.reset();
     scene_.reset();

@@ -1,20 +1,35 @@
 #include "app/game_scene.hpp"
 
+#include <memory>
+
+#include "combat/combat_templates.hpp"
+#include "combat/upgrade_manager.hpp"
 #include "core/game_controller.hpp"
+#include "core/language_manager.hpp"
 #include "core/sound_and_audio_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/object_pool.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/render/test_pattern.hpp"
 #include "engine/tween/tween_runner.hpp"
 #include "engine/ui/ui_event_system.hpp"
+#include "match/arena.hpp"
+#include "match/campaign_starter.hpp"
+#include "match/manager.hpp"
+#include "match/ui_manager.hpp"
+#include "services/bridge_controller.hpp"
+#include "services/face_book.hpp"
+#include "services/manager_ads.hpp"
+#include "services/share_screen_shot.hpp"
+#include "services/video_overlay.hpp"
 
 using namespace qv;
 
 std::vector<std::function<void()>> GameSceneBuildSteps(Scene& scene) {
     scene.root()->SetActive(false);
+    // The arena is built in one step and read by later ones.
+    auto arena = std::make_shared<Arena>();
     std::vector<std::function<void()>> steps;
     steps.push_back([&scene] {
         scene.AddSystem<PhysicsWorld>();
@@ -31,12 +46,35 @@ std::vector<std::function<void()>> GameSceneBuildSteps(Scene& scene) {
         n->AddComponent<AudioSource>();
         n->AddComponent<SoundAndAudioManager>();
         n->AddComponent<GameController>()->LoadAuthoredContent();
+        scene.CreateNode("LanguageManager")->AddComponent<LanguageManager>();
+        scene.CreateNode("UpgradeManager")->AddComponent<UpgradeManager>();
     });
     // The sound clips are made here, behind the loading bar, not on the activation frame.
     steps.push_back([] { SoundAndAudioManager::PreloadClips(); });
-    steps.push_back([&scene] { scene.CreateNode("ObjectPool")->AddComponent<ObjectPool>(); });
-    // Until the arena is built, the engine's own pattern shows that drawing works.
-    steps.push_back([&scene] { EngineTestPattern(scene); });
+    steps.push_back([&scene] {
+        CombatTemplates::RegisterAll();
+        // Short-lived objects made up front: the plain arrow the enemies shoot, health bars,
+        // floating texts, coins and the aim-hint dots.
+        scene.CreateNode("ObjectPool")->AddComponent<ObjectPool>()->startupPools = {
+            {CombatTemplates::ArrowTemplateName(0), 8},  {CombatTemplates::healthBar, 4},
+            {CombatTemplates::damageGotTxt, 6},          {CombatTemplates::headShotTxt, 2},
+            {CombatTemplates::coinEffect, 6},            {CombatTemplates::hintFire, 40}};
+    });
+    steps.push_back([&scene, arena] { *arena = BuildArena(scene); });
+    steps.push_back([&scene, arena] {
+        BuildMatchManager(scene, arena->characterTF.get(), arena->poolTF.get(), arena->barrier.get());
+    });
+    steps.push_back([&scene, arena] { UIManager::Build(scene, arena.get()); });
+    steps.push_back([&scene] {
+        Node* services = scene.CreateNode("Services");
+        services->AddComponent<BridgeController>();
+        services->AddComponent<ManagerAds>();
+        services->AddComponent<FaceBook>();
+        services->AddComponent<ShareScreenShot>();
+        scene.CreateNode("VideoOverlay")->AddComponent<VideoOverlay>();
+    });
+    // Until the main menu exists the game opens on a campaign level.
+    steps.push_back([&scene] { scene.CreateNode("CampaignStarter")->AddComponent<CampaignStarter>(); });
     return steps;
 }
 
