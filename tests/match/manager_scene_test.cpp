@@ -127,3 +127,23 @@ TEST(ManagerSceneTest, PictureOfTheFightAfterThreeSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ManagerSceneTest, FirstMatchTheHandShootsForThePlayer) {
+    BuiltGameScene g(0);
+    g.Step(2);
+    ASSERT_TRUE(Manager::instance && Manager::instance->player1);
+    PlayerController* p = Manager::instance->player1.get();
+    // Both at their templates' places; the player's fighter follows the hand's markers.
+    EXPECT_EQ(p->node()->localPosition.x, -13.f);
+    ASSERT_TRUE(p->tay0 && p->tay1);
+    int before = qv::PlayerPrefs::GetInt(GamePlayVariable::arrowShootedCount, 0);
+    for (int i = 0; i < 60 * 10 && qv::PlayerPrefs::GetInt(GamePlayVariable::arrowShootedCount, 0) == before; ++i) g.Step(1);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::arrowShootedCount, 0), before + 1);
+    // It let go when the hand lifted.
+    EXPECT_TRUE(p->tay0->activeSelf());
+    EXPECT_FALSE(p->isClick);
+}
+
+}  // namespace
