@@ -353,7 +353,10 @@ qv::Routine EnemyController::DestroyFighter() {
             Show(m->tutorialItem, true);
             Show(m->tutorialItem1, true);
         }
-    if (UIManager* ui = UIManager::instance)
+    // The hand that follows the demonstration goes with the first kill. A kill by the
+    // demonstration shot itself leaves it running: hiding it then would stop the demonstration
+    // before it stores the tutorial as done, and the player could never shoot.
+    if (UIManager* ui = UIManager::instance; ui && TutorialDone())
         if (qv::Node* hand = ui->animTutorial.get(); hand && hand->activeSelf()) {
             hand->SetActive(false);
             if (gc) gc->isSpawnSuperHintFire = 1;

@@ -139,3 +139,28 @@ TEST(FightPictureTest, ArenaWithThePlayerAndAnEnemy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EnemyDeathTest, TutorialHandGoesWithTheFirstKillOnlyAfterTheDemonstration) {
+    for (int tutorial : {0, 1}) {
+        SCOPED_TRACE(tutorial);
+        MatchScene::Setup s;
+        s.isPlayTutorial = tutorial;
+        MatchScene m(s);
+        qv::Node* hand = m.scene->CreateNode("animTutorial");
+        m.ui->animTutorial = hand;
+        m.StartLevel();
+        m.Step(2);
+        m.gc->isSpawnSuperHintFire = 0;
+        EnemyController* e = m.Enemies().at(0);
+        e->curHp = 1.f;
+        e->GetHit(3.f, "Head", nullptr, nullptr, 0.f);
+        EXPECT_EQ(hand->activeSelf(), tutorial == 0);
+        EXPECT_EQ(m.gc->isSpawnSuperHintFire, tutorial);
+        // Kills during the demonstration do not count for the missions.
+        EXPECT_EQ(MatchScene::Pref(GamePlayVariable::enemyCount), tutorial);
+    }
+}
+
+}  // namespace
