@@ -101,7 +101,19 @@ void TutorialHand::OnEnable() { Restart(); }
 void TutorialHand::OnDisable() {
     UIManager::SetShown(tay0, false);
     UIManager::SetShown(tay1, false);
+    // The demonstration arrow may kill the enemy, whose fall hides the hand before its last
+    // frame: the shot has been shown, so the tutorial is over all the same.
+    if (released && !End) FinishDemonstration();
     demonstrating = false;
+}
+
+void TutorialHand::FinishDemonstration() {
+    demonstrating = false;
+    released = false;
+    if (auto* e = node()->GetComponent<UIEffect>())
+        e->EndTutorial();
+    else
+        End = true;
 }
 
 void TutorialHand::Restart() {
@@ -131,6 +143,7 @@ void TutorialHand::LateUpdate() {
 qv::Routine TutorialHand::Play() {
     UIManager::SetShown(tay0, false);
     UIManager::SetShown(tay1, false);
+    released = false;
     const bool demonstrate = !End;
     UIManager::SetShown(howToPlay, demonstrate);
     UIManager::SetShown(killHim, !demonstrate);
@@ -182,14 +195,11 @@ qv::Routine TutorialHand::Play() {
         // Lifted: the fighter lets go.
         UIManager::SetShown(tay1, false);
         UIManager::SetShown(tay0, true);
+        released = true;
         ShowFinger(release, false);
         co_await qv::WaitForSeconds(afterShotSeconds);
         UIManager::SetShown(tay0, false);
-        demonstrating = false;
-        if (auto* e = node()->GetComponent<UIEffect>())
-            e->EndTutorial();
-        else
-            End = true;
+        FinishDemonstration();
         UIManager::SetShown(howToPlay, false);
         UIManager::SetShown(killHim, true);
     }

@@ -30,7 +30,7 @@ public:
     float appearSeconds = 0.8f;
     float dragSeconds = 1.2f;
     float holdSeconds = 0.35f;
-    float afterShotSeconds = 1.2f;
+    float afterShotSeconds = 0.4f;
     float waitForFighterSeconds = 5.f;
 
     void OnEnable() override;
@@ -52,6 +52,9 @@ public:
 private:
     qv::Routine Play();
     void ShowFinger(qv::Vec3 world, bool pressed);
+    // The shot has been shown: the tutorial ends (UIEffect.EndTutorial).
+    void FinishDemonstration();
+    bool released = false;
     qv::RoutineHandle playing;
     qv::Vec3 finger;
     bool fingerShown = false;

@@ -222,13 +222,14 @@ void UIManager::BindRevivePanel(Node* canvasRoot) {
     Node* panel = At(canvasRoot, "revivePanel");
     if (!panel) return;
     revivePanel = panel;
-    auto* r = panel->AddComponent<ReviveController>();
+    // On the panel's canvas, which stays switched on: the offer is there to be made from the start.
+    auto* r = canvasRoot->AddComponent<ReviveController>();
     r->revivePanel = panel;
     r->noThankBtn = At(panel, "Card/noThankBtn");
     r->level = Get<qv::Text>(panel, "Card/level");
     r->time = Get<qv::Text>(panel, "Card/Ring/timeTxt");
     r->progress = Get<qv::Image>(panel, "Card/Ring/progress");
-    auto* a = panel->AddComponent<qv::AudioSource>();
+    auto* a = canvasRoot->AddComponent<qv::AudioSource>();
     if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) a->clip = sm->upgrade;
     r->audio = a;
     qv::Ref<ReviveController> rc(r);

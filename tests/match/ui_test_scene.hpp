@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +43,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_event_system.hpp"
 #include "engine/ui/ui_layout.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "match/arena.hpp"
 #include "match/manager.hpp"
 #include "match/revive_controller.hpp"
@@ -139,6 +142,7 @@ public:
             manager = BuildMatchManager(*scene, arena.characterTF.get(), arena.poolTF.get(), arena.barrier.get());
         state->SetActive(true);
         Step(1);  // every Start: the profile is loaded, the texts filled
+        StepSeconds(0.25f);  // the first video loads
         gc->stateGame = StateGame::StartGame;
     }
     ~UIScene() {
@@ -202,6 +206,32 @@ public:
         b->onUp.Invoke();
         b->onClick.Invoke();
         return true;
+    }
+
+    // A finger down and up on an element's centre, as the player taps it (raycasts, faded
+    // buttons and all).
+    void Tap(const std::string& path, int finger = 900) {
+        auto* r = Get<qv::UIRect>(path);
+        ASSERT_NE(r, nullptr) << path;
+        const qv::Vec2 p = r->screenCenter();
+        qv::Input::InjectTouchDown(finger, p);
+        Step();
+        qv::Input::InjectTouchUp(finger, p);
+        Step();
+    }
+
+    // The numbers a text showed, one per change, while `frames` frames ran.
+    std::vector<int> WatchNumber(qv::Text* t, int frames) {
+        std::vector<int> seen;
+        std::string last = t ? t->text : "";
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            if (t && t->text != last) {
+                last = t->text;
+                seen.push_back(std::atoi(last.c_str()));
+            }
+        }
+        return seen;
     }
 
     // Renders the frame as the player would see it and writes it (tests that look at panels).

@@ -1,0 +1,336 @@
+// The lose and win panels and their buttons, the reward panel, the new-weapon panel and the
+// rating prompt.
+#include "engine/audio/audio_source.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/ui/canvas_group.hpp"
+#include "match/end_animation.hpp"
+#include "ui_test_scene.hpp"
+
+namespace {
+
+int Pref(const char* key) { return qv::PlayerPrefs::GetInt(key, 0); }
+
+constexpr const char* kWin = "EndPanelsCanvas/endWinModeCampainPanel";
+constexpr const char* kLose = "EndPanelsCanvas/endLoseModeCampainPanel";
+
+bool MusicOn() {
+    SoundAndAudioManager* sm = SoundAndAudioManager::instance;
+    return sm && sm->audioSourceBG.get() && sm->audioSourceBG->enabled();
+}
+
+TEST(WinPanel, NamesTheLevelJustWonAndNextLevelGoesOnWithTheScore) {
+    UIScene::Setup s;
+    s.level = 7;
+    s.profile = [] { qv::PlayerPrefs::SetInt(GamePlayVariable::sound, 1); };
+    UIScene u(s);
+    u.StartLevel();
+    u.ui->RunEffectScoreModeCampain(30);
+    u.StepSeconds(0.5f);
+    qv::AudioSystem::ClearPlayed();
+    u.manager->OnEndWinGameCampain();
+    EXPECT_EQ(u.gc->level, 8);
+    EXPECT_TRUE(u.Shown(kWin));
+    EXPECT_EQ(u.TextAt(std::string(kWin) + "/Card/levelTxtEndWinGameModeCampain"), "Level 7");
+    EXPECT_EQ(u.TextAt(std::string(kWin) + "/Card/scoreTxtEndWinGameModeCampain"), "30");
+    EXPECT_EQ(u.gc->stateGame, StateGame::EndGame);
+    EXPECT_TRUE(u.Shown(std::string(kWin) + "/watchAdsWinGame"));
+    EXPECT_EQ(qv::AudioSystem::CountPlayed("endGameWin"), 1);
+    EXPECT_FALSE(MusicOn());
+
+    u.Tap(std::string(kWin) + "/Card/nextLevel");
+    EXPECT_FALSE(u.Shown(kWin));
+    EXPECT_EQ(u.gc->stateGame, StateGame::RunningGame);
+    EXPECT_EQ(u.ui->levelTxtModeCampainPanel->text, "Level 8");
+    EXPECT_EQ(u.ui->scoreTxtModeCampainPanel->text, "30") << "the score goes on over won levels";
+    EXPECT_TRUE(u.Shown("HudCanvas/modeCampainPanel/LevelBox/ExpBar"));
+    EXPECT_FALSE(UIScene::Shown(u.ui->animBoss.get()));
+    EXPECT_NE(u.player(), nullptr) << "the next level has started";
+    u.Step(2);
+    EXPECT_TRUE(MusicOn());
+}
+
+TEST(WinPanel, ShowsTheNextBossAndStartsItsPreviewWhenTheOutfitStoreOffersOne) {
+    UIScene::Setup s;
+    s.level = 11;
+    s.profile = [] {
+        qv::PlayerPrefs::SetInt(GamePlayVariable::startLv, 10);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::endLv, 14);
+    };
+    UIScene u(s);
+    u.ui->outfitBlackLists = {0, 1, 4, 2, 3};
+    u.ui->bowBlackLists = {1, 2, 6, 4, 5};
+    u.StartLevel();
+    // No preview character yet: the panel still names the boss.
+    u.manager->OnEndWinGameCampain();
+    const std::string name = u.TextAt(std::string(kWin) + "/Card/NextBoss/nameNextBossEndWinGameModeCampain");
+    EXPECT_EQ(name, u.gc->outfitOfPlayers[4].nameOutfit) << "level 12 fights entry 2";
+    u.Tap(std::string(kWin) + "/Card/nextLevel");
+
+    std::string skin, weapon;
+    qv::Node* previewed = nullptr;
+    u.ui->links.startPreview = [&](qv::Node& n, const std::string& a, const std::string& b) {
+        previewed = &n;
+        skin = a;
+        weapon = b;
+    };
+    u.manager->OnEndWinGameCampain();
+    EXPECT_EQ(previewed, u.ui->animEndWinGame.get());
+    EXPECT_EQ(skin, u.gc->outfitOfPlayers[2].idAnim);
+    EXPECT_EQ(weapon, u.gc->bows[4].idAnim);
+}
+
+TEST(LosePanel, ShowsTheBestScoreNotTheLostRunsAndRestartPlaysTheLevelAgain) {
+    UIScene::Setup s;
+    s.level = 5;
+    s.profile = [] {
+        qv::PlayerPrefs::SetInt(GamePlayVariable::bestScore, 184);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::curScore, 20);
+    };
+    UIScene u(s);
+    u.StartLevel();
+    u.ui->RunEffectScoreModeCampain(37);
+    u.StepSeconds(0.5f);
+    qv::AudioSystem::ClearPlayed();
+    u.ui->OnLoseGameModeCampain();
+    u.manager->OnEndLoseGameCampain();
+    EXPECT_TRUE(u.Shown(kLose));
+    EXPECT_FALSE(UIScene::Shown(u.ui->modeCampainPanel.get()));
+    EXPECT_EQ(u.TextAt(std::string(kLose) + "/Card/scoreTxtEndLoseGameModeCampain"), "184");
+    EXPECT_EQ(u.TextAt(std::string(kLose) + "/Card/levelTxtEndLoseGameModeCampain"), "Level 5");
+    EXPECT_EQ(u.TextAt(std::string(kLose) + "/Card/bestScoreEndLose"), "Best Score");
+    EXPECT_EQ(qv::AudioSystem::CountPlayed("endGameLose"), 1);
+    EXPECT_EQ(u.gc->stateGame, StateGame::EndGame);
+    EXPECT_EQ(Pref(GamePlayVariable::curScore), 0) << "the run is over";
+
+    u.Tap(std::string(kLose) + "/Card/replayEndLose");
+    EXPECT_FALSE(u.Shown(kLose));
+    EXPECT_TRUE(UIScene::Shown(u.ui->modeCampainPanel.get()));
+    EXPECT_EQ(u.gc->stateGame, StateGame::RunningGame);
+    EXPECT_EQ(u.ui->levelTxtModeCampainPanel->text, "Level 5");
+    EXPECT_EQ(u.ui->scoreTxtModeCampainPanel->text, "0");
+    EXPECT_NE(u.player(), nullptr);
+}
+
+class HomeButton : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HomeButton, BackToTheMainMenu) {
+    const bool win = GetParam();
+    UIScene u;
+    qv::Node* menu = u.scene->CreateNode("MainPanel");
+    menu->SetActive(false);
+    u.ui->mainPanel = menu;
+    int homes = 0;
+    u.ui->links.OnHome = [&] { ++homes; };
+    u.StartLevel();
+    if (win) {
+        u.manager->OnEndWinGameCampain();
+    } else {
+        u.ui->OnLoseGameModeCampain();
+        u.manager->OnEndLoseGameCampain();
+    }
+    EXPECT_EQ(homes, win ? 0 : 1) << "the lose panel refreshes the menu behind it";
+    u.Tap(std::string(win ? kWin : kLose) + (win ? "/Card/menuEndWin" : "/Card/menuEndLose"));
+    EXPECT_EQ(u.gc->stateGame, StateGame::StartGame);
+    EXPECT_FALSE(u.Shown(win ? kWin : kLose));
+    EXPECT_TRUE(menu->activeSelf());
+    EXPECT_FALSE(UIScene::Shown(u.ui->item.get()));
+    EXPECT_FALSE(UIScene::Shown(u.ui->modeCampainPanel.get()));
+    EXPECT_TRUE(UIScene::Shown(u.ui->goldPanel.get()));
+    EXPECT_TRUE(u.ui->goldPanel->GetComponent<qv::Button>()->interactable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, HomeButton, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("Win") : std::string("Lose"); });
+
+struct VideoCase {
+    const char* name;
+    bool win;
+    const char* logLine;
+};
+
+class EndPanelVideo : public ::testing::TestWithParam<VideoCase> {};
+
+TEST_P(EndPanelVideo, AWatchedVideoPaysSeventyOnceThroughTheRewardPanel) {
+    const VideoCase& c = GetParam();
+    UIScene::Setup s;
+    s.gold = 10;
+    UIScene u(s);
+    u.StartLevel();
+    if (c.win)
+        u.manager->OnEndWinGameCampain();
+    else
+        u.ui->OnLoseGameModeCampain();
+    const std::string button = std::string(c.win ? kWin : kLose) + (c.win ? "/watchAdsWinGame" : "/watchAdsLoseGame");
+    u.Tap(button);
+    ASSERT_TRUE(u.StepUntil([&] { return UIScene::Shown(u.ui->EffectGoldGiftPanel.get()); }, 2.f));
+    EXPECT_TRUE(qv::Log::Contains(c.logLine));
+    EXPECT_EQ(Pref(GamePlayVariable::countWatchAds), 1);
+    EXPECT_FALSE(u.Shown(button)) << "it pays once per opening";
+    EXPECT_EQ(u.ui->goldAddEffectGoldGift->text, "+70");
+    EXPECT_EQ(u.gc->gold, 10) << "credited when the animation ends";
+    ASSERT_TRUE(u.StepUntil([&] { return !UIScene::Shown(u.ui->EffectGoldGiftPanel.get()); }, 3.f));
+    EXPECT_EQ(u.gc->gold, 80);
+    u.StepSeconds(1.f);
+    EXPECT_EQ(u.gc->gold, 80);
+    EXPECT_EQ(Pref(GamePlayVariable::gold), 80);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, EndPanelVideo,
+    ::testing::Values(VideoCase{"Lose", false, "Watch Ads bonus coin end lose game"},
+                      VideoCase{"Win", true, "Watch Ads bonus coin end win game "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EndPanelVideoClosed, AVideoLeftEarlyPaysNothingAndTheButtonStays) {
+    UIScene::Setup s;
+    s.adsMode = "video";
+    s.gold = 10;
+    UIScene u(s);
+    u.StepSeconds(0.5f);  // the first video loads
+    u.StartLevel();
+    u.ui->OnLoseGameModeCampain();
+    const std::string button = std::string(kLose) + "/watchAdsLoseGame";
+    u.Tap(button);
+    ASSERT_TRUE(u.StepUntil([&] { return u.overlay->isVideoShown(); }, 2.f));
+    u.overlay->closeButton->onClick.Invoke();
+    u.StepSeconds(1.f);
+    EXPECT_FALSE(UIScene::Shown(u.ui->EffectGoldGiftPanel.get()));
+    EXPECT_EQ(u.gc->gold, 10);
+    EXPECT_TRUE(u.Shown(button));
+    EXPECT_EQ(Pref(GamePlayVariable::countWatchAds), 0);
+}
+
+TEST(RewardPanel, CreditsItsAmountWhenItsAnimationEnds) {
+    UIScene::Setup s;
+    s.gold = 5;
+    UIScene u(s);
+    qv::AudioSystem::ClearPlayed();
+    u.ui->ShowRewardPanel(120);
+    EXPECT_TRUE(UIScene::Shown(u.ui->EffectGoldGiftPanel.get()));
+    EXPECT_EQ(qv::AudioSystem::CountPlayed("openBox"), 1);
+    auto* anim = u.ui->EffectGoldGiftPanel->GetComponent<EndAnimation>();
+    int frames = 0;
+    while (UIScene::Shown(u.ui->EffectGoldGiftPanel.get()) && frames < 600) {
+        EXPECT_EQ(u.gc->gold, 5) << "frame " << frames;
+        u.Step();
+        ++frames;
+    }
+    EXPECT_EQ(u.gc->gold, 125);
+    EXPECT_NEAR(frames * UIScene::kFrame, anim->duration, 0.05f);
+    EXPECT_TRUE(u.ui->goldEffectMainPanel->isPlaying() || u.ui->goldEffectMainPanel->particleCount() > 0);
+}
+
+TEST(RewardPanel, ASecondRewardWhileTheFirstShowsLosesNeither) {
+    UIScene u;
+    u.ui->ShowRewardPanel(70);
+    u.StepSeconds(0.5f);
+    u.ui->ShowRewardPanel(500);
+    EXPECT_EQ(u.gc->gold, 70) << "the first is credited as the second takes the panel";
+    EXPECT_EQ(u.ui->goldAddEffectGoldGift->text, "+500");
+    u.StepSeconds(3.f);
+    EXPECT_EQ(u.gc->gold, 570);
+}
+
+TEST(RewardPanel, AnAmountTextWithoutANumberCreditsNothing) {
+    EXPECT_EQ(EndAnimation::AmountOf("+70"), 70);
+    EXPECT_EQ(EndAnimation::AmountOf("+0"), 0);
+    EXPECT_EQ(EndAnimation::AmountOf("x-5"), -5);
+    EXPECT_EQ(EndAnimation::AmountOf("+"), 0);
+    EXPECT_EQ(EndAnimation::AmountOf("+abc"), 0);
+    EXPECT_EQ(EndAnimation::AmountOf("+99999999999999"), 0);
+    EXPECT_TRUE(qv::Log::Contains("reward panel: no amount"));
+}
+
+TEST(ShareButtons, EachPressCountsAShare) {
+    UIScene u;
+    u.StartLevel();
+    u.ui->OnLoseGameModeCampain();
+    u.Tap(std::string(kLose) + "/Card/shareEndLose");
+    EXPECT_EQ(Pref(GamePlayVariable::countShareGame), 1);
+    u.ui->PressedHomeLoseGameModeCampain();
+    u.StartLevel();
+    u.manager->OnEndWinGameCampain();
+    u.Tap(std::string(kWin) + "/Card/shareEndWin");
+    EXPECT_EQ(Pref(GamePlayVariable::countShareGame), 2);
+}
+
+TEST(RatePrompt, RateNowStoresTheRatingLaterOnlyCloses) {
+    UIScene u;
+    u.ui->OpenRatePanel();
+    EXPECT_TRUE(u.Shown("RateCanvas/ratePanel"));
+    u.Tap("RateCanvas/ratePanel/Card/Later");
+    EXPECT_FALSE(u.Shown("RateCanvas/ratePanel"));
+    EXPECT_EQ(Pref(GamePlayVariable::isRate), 0);
+    u.ui->OpenRatePanel();
+    u.Tap("RateCanvas/ratePanel/Card/RateNow");
+    EXPECT_FALSE(u.Shown("RateCanvas/ratePanel"));
+    EXPECT_EQ(Pref(GamePlayVariable::isRate), 1);
+}
+
+TEST(RatePrompt, TheFifthMatchEndAsksOnce) {
+    UIScene u;
+    for (int i = 0; i < 6; ++i) {
+        u.StartLevel();
+        u.ui->OnLoseGameModeCampain();
+        u.manager->OnEndLoseGameCampain();
+        EXPECT_EQ(u.Shown("RateCanvas/ratePanel"), i >= 4) << "match end " << i + 1;
+        u.ui->PressedRestartLoseGameModeCampain();
+    }
+}
+
+TEST(NewWeaponPanel, EquipWearsTheBowNoThanksDoesNotAndTheNextOutfitIsAnnounced) {
+    UIScene u;
+    std::vector<int> announced;
+    u.ui->links.GetOutfitUnlockOutfitPanel = [&](int id) { announced.push_back(id); };
+    const int before = u.gc->currentBow;
+    UIManager::SetShown(u.ui->getNewWeaponPanel, true);
+    u.ui->isEquipBow = true;
+    u.ui->idCurrentBowUnlock = 7;
+    u.ui->newBowGetNewWeaponPanel->CreateChild("BowPicture");
+    u.ui->newOutfits = {3, 9};
+    u.Tap("NewWeaponCanvas/getNewWeaponPanel/Card/noThank");
+    EXPECT_FALSE(UIScene::Shown(u.ui->getNewWeaponPanel.get()));
+    EXPECT_EQ(u.gc->currentBow, before);
+    EXPECT_EQ(u.ui->newBowGetNewWeaponPanel->childCount(), 0) << "the picture is removed";
+    EXPECT_EQ(u.ui->newOutfits, std::vector<int>{9});
+    EXPECT_EQ(announced, std::vector<int>{9});
+
+    UIManager::SetShown(u.ui->getNewWeaponPanel, true);
+    u.Tap("NewWeaponCanvas/getNewWeaponPanel/Card/equip");
+    EXPECT_EQ(u.gc->currentBow, 7);
+    EXPECT_EQ(Pref(GamePlayVariable::curBow), 7);
+    EXPECT_TRUE(u.ui->newOutfits.empty());
+    EXPECT_EQ(announced.size(), 1u);
+
+    // An outfit: its id is one more than its index.
+    UIManager::SetShown(u.ui->getNewWeaponPanel, true);
+    u.ui->isEquipBow = false;
+    u.ui->idCurrentOutfitUnlock = 4;
+    u.Tap("NewWeaponCanvas/getNewWeaponPanel/Card/equip");
+    EXPECT_EQ(u.gc->currentOutfit, 3);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::curOutfit, -5), 3);
+}
+
+TEST(Buttons, EveryButtonPressesDownWithAClick) {
+    UIScene u;
+    u.StartLevel();
+    u.ui->OnLoseGameModeCampain();
+    auto* b = u.Get<qv::Button>(std::string(kLose) + "/Card/replayEndLose");
+    ASSERT_NE(b, nullptr);
+    qv::AudioSystem::ClearPlayed();
+    const qv::Vec2 p = b->node()->GetComponent<qv::UIRect>()->screenCenter();
+    qv::Input::InjectTouchDown(901, p);
+    u.Step();
+    EXPECT_FLOAT_EQ(b->node()->localScale.x, 0.9f);
+    EXPECT_EQ(qv::AudioSystem::CountPlayed("clickButton"), 1);
+    qv::Input::InjectTouchUp(901, p);
+    u.Step();
+    EXPECT_FLOAT_EQ(b->node()->localScale.x, 1.f);
+    // And every button of every panel has it.
+    std::vector<qv::Button*> all;
+    u.ui->node()->GetComponentsInChildren<qv::Button>(all, true);
+    EXPECT_GE(all.size(), 16u);
+    for (qv::Button* x : all) EXPECT_GE(x->onDown.listenerCount(), 1) << x->node()->name;
+}
+
+}  // namespace
