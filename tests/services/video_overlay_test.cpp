@@ -48,18 +48,21 @@ class OverlayInGame : public ::testing::TestWithParam<int> {
     void SetUp() override {
         qv::Settings::Override("ads.videoSeconds", "6");
         qv::Settings::Override("ads.mode", "video");
-        ASSERT_TRUE(game.started());
-        qv::Node* n = game.scene().CreateNode("AdServices");
+        // The game's own ads manager reads the video length when it starts.
+        harness = std::make_unique<GameHarness>();
+        ASSERT_TRUE(harness->started());
+        qv::Node* n = harness->scene().CreateNode("AdServices");
         if (!BridgeController::instance) n->AddComponent<BridgeController>();
         if (!ManagerAds::Ins) n->AddComponent<ManagerAds>();
         if (!LanguageManager::instance) n->AddComponent<LanguageManager>();
         if (!VideoOverlay::instance) n->AddComponent<VideoOverlay>();
-        game.StepFrames(1);
+        harness->StepFrames(1);
     }
     void TearDown() override {
+        harness.reset();
         qv::Settings::ClearOverrides();
     }
-    GameHarness game;
+    std::unique_ptr<GameHarness> harness;
 };
 
 TEST_P(OverlayInGame, CoversTheGameWithTheVideoItsCountdownAndCloseButton) {
@@ -67,15 +70,15 @@ TEST_P(OverlayInGame, CoversTheGameWithTheVideoItsCountdownAndCloseButton) {
     ASSERT_TRUE(GameController::instance);
     GameController::instance->language = language;
     LanguageManager::instance->SetLanguageTxt();
-    ASSERT_TRUE(game.StepUntil([] { return ManagerAds::Ins->rewardBasedVideo->IsLoaded(); }, 5.f));
+    ASSERT_TRUE(harness->StepUntil([] { return ManagerAds::Ins->rewardBasedVideo->IsLoaded(); }, 5.f));
     int closed = 0;
     BridgeController::instance->ShowRewardedAd(nullptr, [&] { ++closed; });
-    game.StepSeconds(1.25f);
+    harness->StepSeconds(1.25f);
     ASSERT_TRUE(VideoOverlay::instance->isVideoShown());
 
-    const std::string shot = (fs::path(game.app().options().profileDir) /
+    const std::string shot = (fs::path(harness->app().options().profileDir) /
                               ("video_overlay_" + std::to_string(language) + ".png")).string();
-    ASSERT_TRUE(game.app().SaveScreenshot(shot));
+    ASSERT_TRUE(harness->app().SaveScreenshot(shot));
 
     // Read back the frame: the game is darkened everywhere outside the picture, the picture
     // shows its sky, and the countdown and the close label are in the chosen language.
@@ -92,8 +95,8 @@ TEST_P(OverlayInGame, CoversTheGameWithTheVideoItsCountdownAndCloseButton) {
     EXPECT_EQ(VideoOverlay::instance->closeButton->node()->Find("Label")->GetComponent<qv::Text>()->text, close);
 
     // The close button, tapped where it is drawn, leaves the video early.
-    ASSERT_TRUE(game.Tap("CloseButton"));
-    game.StepFrames(3);
+    ASSERT_TRUE(harness->Tap("CloseButton"));
+    harness->StepFrames(3);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(VideoOverlay::instance->isVideoShown());
 }
