@@ -118,8 +118,9 @@ void EnemyController::OnStart(float dmg, float health) {
 void EnemyController::Start() {
     StickMan::Start();
     isFire = true;
-    // Its bow already holds an arrow; the first cycle begins a second after it appears.
-    StartCoroutine(RespawnArrow(false, 1.f));
+    // Its bow already holds an arrow; the first cycle begins a second after it appears (a
+    // boss's two seconds).
+    StartCoroutine(RespawnArrow(false, isBoss ? 2.f : 1.f));
 }
 
 void EnemyController::Update() {
@@ -306,6 +307,10 @@ void EnemyController::CaculateBonus(const std::string& part) {
     StickMan::CaculateBonus(part);
     if (curHp > 0.f || removing) return;
     removing = true;
+    if (isBoss) {
+        BossRewards(part);
+        return;
+    }
     GameController* gc = GameController::instance;
     ReturnHealthBar();
     int points = Level();
@@ -331,6 +336,17 @@ void EnemyController::GetBomb(float dmg) {
     StickMan::GetBomb(dmg);
     if (curHp > 0.f || removing) return;
     removing = true;
+    if (isBoss) {
+        PlayerController::ReleaseHelmetOf(*this);
+        qv::Random::Range(3, 5);  // the coins a boss carries; a blast scatters them unpaid
+        if (UIManager* ui = UIManager::instance) {
+            ui->RunEffectScoreModeCampain(5 * Level());
+            ui->SetShieldTxtModeCampain();
+            ui->SetHealTxtModeCampain();
+        }
+        StartCoroutine(DestroyFighter());
+        return;
+    }
     ReturnHealthBar();
     SpawnCoinEffect(1);
     if (GameController* gc = GameController::instance) gc->exp += 1;
@@ -338,9 +354,32 @@ void EnemyController::GetBomb(float dmg) {
     StartCoroutine(DestroyFighter());
 }
 
+void EnemyController::BossRewards(const std::string& part) {
+    PlayerController::ReleaseHelmetOf(*this);
+    int coins = qv::Random::Range(3, 5);
+    int points = 5 * Level();
+    if (part == "Head") {
+        qv::PlayerPrefs::SetInt(GamePlayVariable::headshotCount, qv::PlayerPrefs::GetInt(GamePlayVariable::headshotCount, 0) + 1);
+        coins *= 3;
+        points *= 2;
+    }
+    coins += static_cast<int>(0.2f * static_cast<float>(coins));
+    SpawnCoinEffect(coins);
+    if (UIManager* ui = UIManager::instance) ui->RunEffectScoreModeCampain(points);
+    StartCoroutine(DestroyFighter());
+}
+
 qv::Routine EnemyController::DestroyFighter() {
     GameController* gc = GameController::instance;
     Show(effectShield, false);
+    if (isBoss) {
+        // The level is decided: from now on the player cannot die.
+        if (Manager* m = Manager::instance) m->isEndGame = true;
+        co_await qv::WaitForSeconds(3.f);
+        if (Manager* m = Manager::instance) m->OnEndWinGameCampain();
+        if (!node()->destroyPending()) node()->scene()->Destroy(node());
+        co_return;
+    }
     if (TutorialDone()) {
         qv::PlayerPrefs::SetInt(GamePlayVariable::enemyCount, qv::PlayerPrefs::GetInt(GamePlayVariable::enemyCount, 0) + 1);
         if (UIManager* ui = UIManager::instance)

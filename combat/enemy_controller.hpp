@@ -74,6 +74,8 @@ protected:
     void CaculateAngleAndForceToTarget(bool isShot);
     // The shield drawn at the moment of a shot (levels above 30, player present and alive).
     void MaybeRaiseShield();
+    // A boss made from this kind (until the boss has its own): its rewards and the level's end.
+    void BossRewards(const std::string& bodyPart);
     // One removal only, however many blows land on the dead fighter.
     bool removing = false;
 };

@@ -283,12 +283,14 @@ void PlayerController::GetBomb(float damage) {
     StartCoroutine(DestroyFighter());
 }
 
-void PlayerController::ReleaseOutfit() {
-    qv::Node* h = helmet.get();
+void PlayerController::ReleaseOutfit() { ReleaseHelmetOf(*this); }
+
+void PlayerController::ReleaseHelmetOf(StickMan& fighter) {
+    qv::Node* h = fighter.helmet.get();
     if (!h) return;
-    h->SetParent(node(), true);
+    h->SetParent(fighter.node(), true);
     qv::Vec2 armVelocity;
-    if (qv::Node* arm = armToBowParent.get())
+    if (qv::Node* arm = fighter.armToBowParent.get())
         if (qv::Node* c = arm->GetChild(0))
             if (qv::Node* cc = c->GetChild(0))
                 if (auto* rb = cc->GetComponent<qv::Rigidbody2D>()) armVelocity = rb->velocity();

@@ -24,6 +24,7 @@ public:
     void GetBomb(float damage) override;
     // The helmet falls off with the arm's motion.
     void ReleaseOutfit();
+    static void ReleaseHelmetOf(StickMan& fighter);
     qv::Routine DestroyFighter() override;
 
     // Player 1 of the two-player mode (by side and control; the fighter's ID at exactly x = 0).

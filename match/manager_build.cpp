@@ -24,6 +24,8 @@ Manager* BuildMatchManager(qv::Scene& scene, qv::Node* characterTF, qv::Node* po
     if (!qv::Templates::Has(CombatTemplates::hintFire)) CombatTemplates::RegisterAll();
     PlayerController::RegisterTemplate("playerTemplate");
     EnemyController::RegisterTemplate("enemyTemplate");
+    // Until the boss has a kind of its own, it fights as an enemy whose death wins the level.
+    if (!qv::Templates::Has("bossTemplate")) EnemyController::RegisterTemplate("bossTemplate");
 
     qv::Node* n = scene.CreateNode("Manager");
     // The coin count-up's tick.

@@ -164,3 +164,41 @@ TEST(EnemyDeathTest, TutorialHandGoesWithTheFirstKillOnlyAfterTheDemonstration) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EnemyDeathTest, TheBossFallingWinsTheLevel) {
+    MatchScene::Setup s;
+    s.level = 3;
+    MatchScene m(s);
+    m.StartLevel();
+    m.Step(2);
+    m.manager->isSpawnBoss = true;
+    m.manager->SpawnStickManBoss(0, {12.f, -7.5f}, false);
+    m.StepSeconds(1.6f);
+    StickMan* boss = nullptr;
+    for (StickMan* f : m.Fighters())
+        if (f->isBoss) boss = f;
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(boss->hp, m.manager->hpBoss);
+    const int scoreBefore = m.gc->score;
+    boss->curHp = 1.f;
+    boss->GetHit(3.f, "Head", nullptr, nullptr, 0.f);
+    EXPECT_TRUE(m.manager->isEndGame);
+    EXPECT_EQ(m.gc->score - scoreBefore, 30);  // 5 x level, doubled for the head
+    EXPECT_EQ(MatchScene::Pref(GamePlayVariable::headshotCount), 1);
+    // The player can no longer die.
+    PlayerController* p = m.manager->player1.get();
+    p->curHp = 1.f;
+    p->GetHit(3.f, "Head", nullptr, nullptr, 0.f);
+    EXPECT_FALSE(p->isDie);
+    m.StepSeconds(2.9f);
+    EXPECT_EQ(m.gc->level, 3);
+    m.StepSeconds(0.2f);
+    EXPECT_EQ(m.gc->level, 4);
+    EXPECT_EQ(MatchScene::Pref(GamePlayVariable::countPassLevel), 1);
+    m.Step(1);
+    EXPECT_TRUE(m.Fighters().empty());
+}
+
+}  // namespace
