@@ -1,6 +1,7 @@
 // The lose and win panels and their buttons, the reward panel, the new-weapon panel and the
 // rating prompt.
 #include "engine/audio/audio_source.hpp"
+#include "engine/render/font_library.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "match/end_animation.hpp"
@@ -331,6 +332,51 @@ TEST(Buttons, EveryButtonPressesDownWithAClick) {
     u.ui->node()->GetComponentsInChildren<qv::Button>(all, true);
     EXPECT_GE(all.size(), 16u);
     for (qv::Button* x : all) EXPECT_GE(x->onDown.listenerCount(), 1) << x->node()->name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanelTexts, EveryPanelSpeaksTheChosenLanguage) {
+    UIScene::Setup s;
+    s.language = 1;
+    s.level = 3;
+    UIScene u(s);
+    LanguageManager* lm = LanguageManager::instance;
+    ASSERT_NE(lm, nullptr);
+    struct Label {
+        const char* path;
+        std::string text;
+    };
+    const std::vector<Label> labels = {
+        {"EndPanelsCanvas/endLoseModeCampainPanel/Card/bestScoreEndLose", lm->GetText("best") + " " + lm->GetText("score")},
+        {"EndPanelsCanvas/endLoseModeCampainPanel/Card/replayEndLose/Label", lm->GetText("replay")},
+        {"EndPanelsCanvas/endLoseModeCampainPanel/Card/menuEndLose/Label", lm->GetText("menu")},
+        {"EndPanelsCanvas/endWinModeCampainPanel/Card/nextLevel/Label", lm->GetText("nextLevel")},
+        {"EndPanelsCanvas/endWinModeCampainPanel/Card/crushYourEnemyTotally", lm->GetText("crushYourEnemyTotally")},
+        {"ReviveCanvas/revivePanel/Card/continueTitle", lm->GetText("continueTxt") + "?"},
+        {"ReviveCanvas/revivePanel/Card/noThankBtn/Label", lm->GetText("noThank")},
+        {"TutorialCanvas/animTutorial/howToPlay/howToPlay", lm->GetText("howToPlay")},
+        {"TutorialCanvas/animTutorial/killHim", lm->GetText("killHim")},
+        {"NewWeaponCanvas/getNewWeaponPanel/Card/equip/Label", lm->GetText("equip")},
+        {"RateCanvas/ratePanel/Card/RateNow/Label", lm->GetText("rateNow")},
+    };
+    for (const Label& l : labels) {
+        EXPECT_FALSE(l.text.empty()) << l.path;
+        EXPECT_EQ(u.TextAt(l.path), l.text) << l.path;
+    }
+    EXPECT_EQ(u.TextAt("EndPanelsCanvas/endLoseModeCampainPanel/Card/replayEndLose/Label"), "Ещё раз");
+    u.StartLevel();
+    EXPECT_EQ(u.ui->levelTxtModeCampainPanel->text, "Уровень 3");
+    // Captions are upper case in every language; long labels are brought inside their boxes.
+    u.Step();
+    EXPECT_EQ(u.TextAt("HudCanvas/modeCampainPanel/ScoreBox/ScoreCaption"), "СЧЁТ");
+    auto* share = u.Get<qv::Text>("EndPanelsCanvas/endLoseModeCampainPanel/Card/shareEndLose/Label");
+    UIManager::SetShown(u.ui->endLoseModeCampainPanel, true);
+    u.Step();
+    const float width = share->node()->GetComponent<qv::UIRect>()->size().x;
+    EXPECT_LE(qv::TextMeasure(share->text, share->fontSize, share->bold).x, width);
 }
 
 }  // namespace
