@@ -147,3 +147,27 @@ TEST(ManagerSceneTest, FirstMatchTheHandShootsForThePlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ManagerSceneTest, DeathOffersTheReviveAndItsRunningOutLosesTheLevel) {
+    BuiltGameScene g(1);
+    g.Step(2);
+    ReviveController* revive = ReviveController::instance;
+    ASSERT_TRUE(revive && UIManager::instance);
+    PlayerController* p = Manager::instance->player1.get();
+    p->curHp = 1.f;
+    p->GetHit(3.f, "Torso", nullptr, nullptr, 0.f);
+    g.StepSeconds(3.1f);
+    EXPECT_TRUE(Manager::instance->isRevive);
+    EXPECT_TRUE(revive->isCountDown);
+    EXPECT_TRUE(UIManager::instance->revivePanel->activeInHierarchy());
+    g.StepSeconds(revive->timeCountDown + 0.1f);
+    EXPECT_FALSE(revive->isCountDown);
+    EXPECT_EQ(GameController::instance->stateGame, StateGame::EndGame);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::countPlayModeCampain, 0), 1);
+    g.Step(1);
+    EXPECT_EQ(g.Fighters(), 0);
+}
+
+}  // namespace
