@@ -12,6 +12,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/particle_system.hpp"
+#include "engine/tween/node_tweens.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
@@ -74,6 +75,14 @@ qv::ParticleSystem* MakeBurst(qv::Scene& scene, const char* name, Color a, Color
     p->colorOverLifetime = qv::ColorGradient({{0.f, Color::White()}, {0.7f, Color::White()}, {1.f, Color(1, 1, 1, 0)}});
     p->sizeOverLifetime = qv::FloatCurve::Linear(1.f, 0.3f);
     return p;
+}
+
+// Glory rays behind a prize turn slowly.
+void SpinForEver(Node* n, float secondsPerTurn) {
+    if (!n) return;
+    qv::DOLocalRotate(n, -360.f, secondsPerTurn, qv::RotateMode::FastBeyond360)
+        .SetEase(qv::Ease::Linear)
+        .SetLoops(-1, qv::LoopType::Restart);
 }
 
 // Every label keeps inside its box in every language; captions are upper case.
@@ -148,7 +157,7 @@ void UIManager::BindCampaignHud(Node* hud) {
     healthBarModeCampainPanel = Get<qv::Image>(hud, "modeCampainPanel/animBoss/BossBar/BossHealth/Fill");
     if (Node* banner = animBoss.get()) {
         auto* a = banner->AddComponent<qv::AudioSource>();
-        if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) a->clip = sm->dongDau;
+        panelSounds.push_back({a, &SoundAndAudioManager::dongDau});
     }
 
     item = At(hud, "modeCampainPanel/item");
@@ -211,7 +220,7 @@ void UIManager::BindEndPanels(Node* end) {
             fw->maxTimeSpawn = 1.4f + 0.35f * static_cast<float>(i);
             fw->curTime = -0.45f * static_cast<float>(i);
             auto* a = child->AddComponent<qv::AudioSource>();
-            if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) a->clip = sm->arrowExplosion;
+            panelSounds.push_back({a, &SoundAndAudioManager::arrowExplosion});
             fw->audio = a;
             ++i;
         }
@@ -230,7 +239,7 @@ void UIManager::BindRevivePanel(Node* canvasRoot) {
     r->time = Get<qv::Text>(panel, "Card/Ring/timeTxt");
     r->progress = Get<qv::Image>(panel, "Card/Ring/progress");
     auto* a = canvasRoot->AddComponent<qv::AudioSource>();
-    if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) a->clip = sm->upgrade;
+    panelSounds.push_back({a, &SoundAndAudioManager::upgrade});
     r->audio = a;
     qv::Ref<ReviveController> rc(r);
     OnClick(panel, "Card/continueBtn", [rc] { if (ReviveController* c = rc.get()) c->PressedReviveBtn(); });
@@ -297,6 +306,7 @@ void UIManager::BindRewardPanel(Node* root) {
     anim->card = At(panel, "Card");
     anim->chest = At(panel, "Card/Chest");
     anim->amount = At(panel, "Card/Amount");
+    SpinForEver(At(panel, "Card/Rays"), 10.f);
 }
 
 void UIManager::BindNewWeaponPanel(Node* root) {
@@ -308,6 +318,7 @@ void UIManager::BindNewWeaponPanel(Node* root) {
     newBowGetNewWeaponPanel = At(panel, "Card/newBowPanel/newBowGetNewWeaponPanel");
     animGetNewWeapon = At(panel, "Card/animGetNewWeapon");
     nameNewWeapon = Get<qv::Text>(panel, "Card/nameNewWeapon");
+    SpinForEver(effectNewBow.get(), 14.f);
     qv::Ref<UIManager> self(this);
     OnClick(panel, "Card/equip", [self] { if (UIManager* u = self.get()) u->PressedEquipGetNewWeaponPanel(); });
     OnClick(panel, "Card/noThank", [self] { if (UIManager* u = self.get()) u->PressedNoThankGetNewWeaponPanel(); });

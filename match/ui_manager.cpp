@@ -31,6 +31,7 @@ void UIManager::Start() {
     if (tutorialItemRoots[1].get()) BindTutorialItemToManager();
     if (SoundAndAudioManager* sm = SoundAndAudioManager::instance)
         if (!sm->otherSource.get()) sm->otherSource = node()->GetComponent<qv::AudioSource>();
+    AssignPanelSounds();
 
     CombatLinks::setHealTxtModeCampain = [] {
         if (instance) instance->SetHealTxtModeCampain();
@@ -106,4 +107,11 @@ void UIManager::SetCoinCounterTouchable(bool on) {
     if (!counter) return;
     if (auto* g = counter->GetComponent<qv::CanvasGroup>()) g->blocksRaycasts = on;
     if (auto* b = counter->GetComponent<qv::Button>()) b->interactable = on;
+}
+
+void UIManager::AssignPanelSounds() {
+    SoundAndAudioManager* sm = SoundAndAudioManager::instance;
+    if (!sm) return;
+    for (const PanelSound& p : panelSounds)
+        if (qv::AudioSource* a = p.source.get(); a && !a->clip) a->clip = sm->*p.clip;
 }

@@ -230,6 +230,14 @@ public:
     void BindNewWeaponPanel(qv::Node* root);
     void BindRatePanel(qv::Node* root);
 
+    // Panel sources and the clip each plays, given their clips when the sound manager is there.
+    struct PanelSound {
+        qv::Ref<qv::AudioSource> source;
+        qv::AudioClipPtr SoundAndAudioManager::*clip;
+    };
+    std::vector<PanelSound> panelSounds;
+    void AssignPanelSounds();
+
     // ---- helpers shared by the panels (ui_manager.cpp) ----
     static void SetShown(qv::Node* n, bool on);
     static void SetShown(const qv::Ref<qv::Node>& n, bool on) { SetShown(n.get(), on); }
