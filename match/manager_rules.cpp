@@ -48,8 +48,11 @@ Place ChooseRespawnPlace(int idPosY, qv::Vec2 prevPos, bool isMove, int control,
         // The enemy side is mirrored: -maxX ... -minX.
         const float nearX = -side.minX, farX = -side.maxX;
         if (isMove) {
-            p.x = prevX + kMovingStep;
-            if (p.x > nearX) p.x = prevX - kMovingStep;
+            // The step away from the middle, as on the other side: stepping towards the middle
+            // first and back when that passes the near end would put an enemy that died near
+            // the middle 6.5 beyond the far end, off the screen's edge.
+            p.x = prevX - kMovingStep;
+            if (p.x < farX) p.x = prevX + kMovingStep;
             p.row = Random::Range(0, 3);
         } else if (idPosY == 2) {
             if (Random::Range(0, 2) == 1) {

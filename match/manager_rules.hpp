@@ -44,7 +44,8 @@ struct EnemySide {
 // (or the row for idPosY 0), then the distance or x. The boss variant differs only for idPosY 0:
 // a row-2 boss stands anywhere in row 2's own range, and a row-1 boss with control 0 may stand
 // up to 10 units beyond the previous place (U(0, 10) instead of U(5, 10)). A row outside 0 to 2
-// is read as row 0.
+// is read as row 0. A moving enemy steps 6.5 away from the middle, or 6.5 back towards it when
+// that would pass the far end of the side, on either side of the field (mirrored for control 1).
 Place ChooseRespawnPlace(int idPosY, qv::Vec2 prevPos, bool isMove, int control, const EnemySide& side,
                          bool forBoss = false);
 

@@ -285,13 +285,27 @@ TEST(ManagerRespawnTest, EveryRowOfTheTableForControl0) {
 
 TEST(ManagerRespawnTest, EveryRowOfTheTableForControl1) {
     // The side is -15.5 ... -8.
-    // Moving: 6.5 on, or 6.5 back when that passes -minX; any row.
-    CheckTable(0, {-16.f, -7.5f}, true, 1, {{0, -9.5f, -9.5f}, {1, -9.5f, -9.5f}, {2, -9.5f, -9.5f}});
+    // Moving: the mirror of control 0 (6.5 outwards, or 6.5 back when that passes -maxX); any row.
+    // Stepping inwards first would put an enemy that died at -9 at -15.5 and one at -8 at -14.5,
+    // but one at -8.5 at -21, beyond the screen's edge (17.8 at 16:9).
     CheckTable(0, {-9.f, -7.5f}, true, 1, {{0, -15.5f, -15.5f}, {1, -15.5f, -15.5f}, {2, -15.5f, -15.5f}});
+    CheckTable(0, {-10.f, -7.5f}, true, 1, {{0, -3.5f, -3.5f}, {1, -3.5f, -3.5f}, {2, -3.5f, -3.5f}});
+    CheckTable(0, {-8.5f, -7.5f}, true, 1, {{0, -15.f, -15.f}, {1, -15.f, -15.f}, {2, -15.f, -15.f}});
     CheckTable(2, {-14.f, -1.5f}, false, 1, {{1, -9.f, -8.f}, {0, -15.5f, -8.f}});
     CheckTable(1, {-14.f, -4.5f}, false, 1, {{0, -9.f, -8.f}, {2, -15.5f, -15.5f}});
     CheckTable(1, {-9.f, -4.5f}, false, 1, {{0, -8.f, -8.f}, {2, -15.5f, -14.f}});
     CheckTable(0, {-9.f, -7.5f}, false, 1, {{2, -15.5f, -8.f}, {1, -15.5f, -9.f}});
+}
+
+TEST(ManagerRespawnTest, MovingEnemiesStayOnScreenOnBothSides) {
+    const ManagerRules::EnemySide side{8.f, 15.5f, 10.f, 15.f};
+    for (int control : {0, 1})
+        for (float x = 8.f; x <= 15.5f; x += 0.25f) {
+            const float prev = control == 1 ? -x : x;
+            const ManagerRules::Place p = ManagerRules::ChooseRespawnPlace(0, {prev, -7.5f}, true, control, side);
+            EXPECT_LE(std::fabs(p.x), 15.5f) << control << " " << prev;
+            EXPECT_GT(p.x * (control == 1 ? -1.f : 1.f), 0.f) << "stays on its side";
+        }
 }
 
 TEST(ManagerRespawnTest, BossVariantOfRowZero) {
