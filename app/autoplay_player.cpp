@@ -1,0 +1,477 @@
+#include "app/autoplay_player.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/run_report.hpp"
+#include "combat/arrow.hpp"
+#include "combat/ballistic_solution.hpp"
+#include "combat/bow_script.hpp"
+#include "combat/player_controller.hpp"
+#include "combat/stick_man.hpp"
+#include "core/game_controller.hpp"
+#include "core/game_play_variable.hpp"
+#include "engine/core/application.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/ui_event_system.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "match/manager.hpp"
+#include "match/revive_controller.hpp"
+#include "match/ui_manager.hpp"
+#include "services/video_overlay.hpp"
+
+namespace {
+
+using G = GamePlayVariable;
+
+float Now() { return qv::Time::time; }
+
+int Counter(const char* key) { return qv::PlayerPrefs::GetInt(key, 0); }
+
+bool Shown(const qv::Ref<qv::Node>& n) { return n && n->activeInHierarchy(); }
+
+// A normal deviate from the game's random source (Box-Muller).
+float Normal() {
+    const float u1 = std::max(qv::Random::Value(), 1e-6f);
+    const float u2 = qv::Random::Value();
+    return std::sqrt(-2.f * std::log(u1)) * std::cos(6.2831853f * u2);
+}
+
+float Smooth(float t) {
+    t = qv::Mathf::Clamp01(t);
+    return t * t * (3.f - 2.f * t);
+}
+
+qv::Vec2 OnScreen(qv::Vec2 p) {
+    return {qv::Mathf::Clamp(p.x, 2.f, static_cast<float>(qv::Screen::width) - 2.f),
+            qv::Mathf::Clamp(p.y, 2.f, static_cast<float>(qv::Screen::height) - 2.f)};
+}
+
+qv::Vec2 WorldOfBody(const StickMan& s, BodyPart_StickMan part) {
+    qv::Rigidbody2D* rb = s.bodyPart[static_cast<int>(part)].get();
+    return rb ? rb->node()->GetPosition().xy() : s.node()->GetPosition().xy();
+}
+
+float GravityOf(const BowScript& bow) {
+    const ::Arrow* a = bow.currentArrow ? bow.currentArrow->GetComponent<::Arrow>() : nullptr;
+    return a ? a->gravity : 1.f;
+}
+
+}  // namespace
+
+AutoplayPlayer::AutoplayPlayer() : AutoplayPlayer(Settings{}) {}
+
+AutoplayPlayer::AutoplayPlayer(Settings settings) : settings_(settings) {
+    const char* paths[] = {"Card/Later",     "Card/equip",         "Card/continueBtn", "Card/noThankBtn", "Card/nextLevel",
+                           "Card/replayEndLose", "Modes/modeCampain", "item/HealBtn",     "item/ShieldBtn"};
+    for (int i = 0; i < static_cast<int>(Panel::Count); ++i) watches_[static_cast<size_t>(i)].path = paths[i];
+}
+
+void AutoplayPlayer::PrepareProfile() {
+    // A profile the game has never opened: the first, demonstrated shot counts as done.
+    if (qv::PlayerPrefs::HasKey(G::isFirstPlay)) return;
+    qv::PlayerPrefs::SetInt(G::isPlayTutorial, 1);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void AutoplayPlayer::BeforeFrame() {
+    if (done_) return;
+    if (!GameController::instance) return;  // still loading
+    if (!begun_) Begin();
+    TrackLevels();
+    if (done_) {
+        if (gesture_ != Gesture::None) Release(fingerAt_);
+        return;
+    }
+    if (gesture_ != Gesture::None) {
+        ContinueGesture();
+        return;
+    }
+    if (HandlePanels()) return;
+    if (InRunningMatch()) PlayMatch();
+}
+
+void AutoplayPlayer::Begin() {
+    begun_ = true;
+    basePlayed_ = Counter(G::countPlayModeCampain);
+    baseWon_ = Counter(G::countPassLevel);
+    baseEnemies_ = Counter(G::enemyCount);
+    baseHeadshots_ = Counter(G::headshotCount);
+    baseArrows_ = Counter(G::arrowShootedCount);
+    lastProgressAt_ = Now();
+}
+
+void AutoplayPlayer::TrackLevels() {
+    if (Now() < nextTrackAt_) return;
+    nextTrackAt_ = Now() + 0.25f;
+    const int played = Counter(G::countPlayModeCampain) - basePlayed_;
+    const int won = Counter(G::countPassLevel) - baseWon_;
+    if (played != levelsPlayed_) lastProgressAt_ = Now();
+    levelsPlayed_ = played;
+    levelsWon_ = won;
+    if (settings_.levels > 0 && levelsPlayed_ >= settings_.levels) {
+        qv::Log::Info("autoplay: " + std::to_string(levelsPlayed_) + " levels played, " + std::to_string(levelsWon_) + " won");
+        done_ = true;
+    } else if (Now() - lastProgressAt_ > settings_.giveUpSeconds) {
+        qv::Log::Error("autoplay: no level ended in " + std::to_string(static_cast<int>(settings_.giveUpSeconds)) +
+                       " s of play; the run stops");
+        done_ = true;
+    }
+}
+
+// ---------------------------------------------------------------- the finger
+
+void AutoplayPlayer::StartTap(qv::Vec2 point) {
+    gesture_ = Gesture::Tap;
+    gestureFrame_ = 0;
+    tapPoint_ = fingerAt_ = point;
+    // A tap lasts a few frames, like a fingertip's.
+    tapHold_ = qv::Random::Range(3, 7);
+    qv::Input::InjectTouchDown(settings_.fingerId, point);
+    ++taps_;
+}
+
+void AutoplayPlayer::Release(qv::Vec2 point) {
+    qv::Input::InjectTouchUp(settings_.fingerId, point);
+    fingerAt_ = point;
+    gesture_ = Gesture::None;
+}
+
+void AutoplayPlayer::StartDrag() {
+    PlayerController* p = Manager::instance ? Manager::instance->player1.get() : nullptr;
+    if (!p) return;
+    gesture_ = Gesture::Drag;
+    gestureFrame_ = 0;
+    dragStart_ = fingerAt_ = ChooseTouchDown(*p);
+    dragMoveFrames_ = qv::Random::Range(9, 17);
+    dragHoldFrames_ = qv::Random::Range(3, 7);
+    // This shot's aim: now and then the head; the hand's error shrinks with practice.
+    aimHead_ = qv::Random::Value() < 0.1f + 0.2f * (1.f - Practice());
+    const float sigma = (aimHead_ ? 0.8f : 1.3f) * Practice();
+    aimOffset_ = {0.f, Normal() * sigma};
+    qv::Input::InjectTouchDown(settings_.fingerId, dragStart_);
+    ++shots_;
+}
+
+void AutoplayPlayer::ContinueGesture() {
+    ++gestureFrame_;
+    if (gesture_ == Gesture::Tap) {
+        if (gestureFrame_ >= tapHold_) Release(tapPoint_);
+        return;
+    }
+    Manager* m = Manager::instance;
+    PlayerController* p = m ? m->player1.get() : nullptr;
+    BowScript* bow = p ? p->bow.get() : nullptr;
+    qv::Camera* cam = qv::Camera::main;
+    if (!p || p->isDie || !bow || !cam || !InRunningMatch()) {
+        Release(fingerAt_);
+        return;
+    }
+    StickMan* t = target_.get();
+    if (!t || t->isDie) target_ = t = ChooseTarget(*p);
+    if (!t) {
+        // Nothing left to shoot at: the finger goes back to where it started (too short to fire).
+        Release(dragStart_);
+        return;
+    }
+    // Re-aimed every frame from where the nocked arrow now sits, as the eye follows the bow.
+    const qv::Vec2 launch = bow->currentArrow ? bow->currentArrow->GetPosition().xy() : bow->node()->GetPosition().xy();
+    const qv::Vec3 d = DragFor(*bow, launch, AimPoint(*t, launch));
+    const qv::Vec3 startWorld =
+        bow->drawingBow ? bow->startPos : cam->ScreenToWorldPoint({dragStart_.x, dragStart_.y, 0.f});
+    const qv::Vec3 endScreen = cam->WorldToScreenPoint(startWorld + d);
+    const qv::Vec2 end = OnScreen(endScreen.xy());
+    if (gestureFrame_ <= dragMoveFrames_) {
+        const float s = Smooth(static_cast<float>(gestureFrame_) / static_cast<float>(dragMoveFrames_));
+        fingerAt_ = dragStart_ + (end - dragStart_) * s;
+        qv::Input::InjectTouchMove(settings_.fingerId, fingerAt_);
+    } else if (gestureFrame_ <= dragMoveFrames_ + dragHoldFrames_) {
+        fingerAt_ = end;
+        qv::Input::InjectTouchMove(settings_.fingerId, fingerAt_);
+    } else {
+        Release(end);
+    }
+}
+
+// ---------------------------------------------------------------- panels
+
+qv::Node* AutoplayPlayer::PanelOf(Panel p) const {
+    UIManager* ui = UIManager::instance;
+    if (!ui) return nullptr;
+    switch (p) {
+        case Panel::Rate:
+            return ui->ratePanel.get();
+        case Panel::NewWeapon:
+            return ui->getNewWeaponPanel.get();
+        case Panel::ReviveVideo:
+        case Panel::ReviveDecline:
+            return ui->revivePanel.get();
+        case Panel::NextLevel:
+            return ui->endWinModeCampainPanel.get();
+        case Panel::Replay:
+            return ui->endLoseModeCampainPanel.get();
+        case Panel::Campaign:
+            return ui->mainPanel.get();
+        case Panel::Heal:
+        case Panel::Shield:
+            return ui->modeCampainPanel.get();
+        case Panel::Count:
+            break;
+    }
+    return nullptr;
+}
+
+bool AutoplayPlayer::Pressable(Watch& w, qv::Node* panel) {
+    if (!panel || !panel->activeInHierarchy()) return false;
+    if (!w.node || !w.node->IsChildOf(panel)) w.node = panel->Find(w.path);
+    qv::Node* n = w.node.get();
+    if (!n || !n->activeInHierarchy()) return false;
+    const qv::Button* b = n->GetComponent<qv::Button>();
+    const qv::UIRect* rect = n->GetComponent<qv::UIRect>();
+    if (!b || !rect || !b->IsInteractable()) return false;
+    const qv::Vec2 c = rect->screenCenter();
+    if (c.x < 0.f || c.y < 0.f || c.x > static_cast<float>(qv::Screen::width) || c.y > static_cast<float>(qv::Screen::height))
+        return false;
+    // What a finger would touch there: the button, not a panel sliding over it.
+    qv::Graphic* hit = qv::UIEventSystem::Raycast(c);
+    for (qv::Node* k = hit ? hit->node() : nullptr; k; k = k->parent())
+        if (k == n) return true;
+    return false;
+}
+
+bool AutoplayPlayer::ReadyToPress(Panel p) {
+    Watch& w = watches_[static_cast<size_t>(p)];
+    if (!Pressable(w, PanelOf(p))) {
+        w.seenAt = -1.f;
+        return false;
+    }
+    if (w.seenAt < 0.f) {
+        // A moment to see it and reach for it.
+        w.seenAt = Now();
+        w.delay = qv::Random::Range(0.45f, 0.9f);
+    }
+    return Now() >= w.seenAt + w.delay;
+}
+
+bool AutoplayPlayer::PressIfReady(Panel p) {
+    if (!ReadyToPress(p)) return false;
+    Watch& w = watches_[static_cast<size_t>(p)];
+    const qv::UIRect* rect = w.node ? w.node->GetComponent<qv::UIRect>() : nullptr;
+    if (!rect) return false;
+    StartTap(rect->screenCenter());
+    w.seenAt = -1.f;
+    return true;
+}
+
+bool AutoplayPlayer::HandlePanels() {
+    // A video is playing: it is watched to the end.
+    if (VideoOverlay* v = VideoOverlay::instance; v && v->isVideoShown()) return true;
+    UIManager* ui = UIManager::instance;
+    if (!ui) return false;
+    if (!Shown(ui->revivePanel)) reviveAsked_ = false;
+    if (PressIfReady(Panel::Rate) || PressIfReady(Panel::NewWeapon)) return true;
+    if (!reviveAsked_ && PressIfReady(Panel::ReviveVideo)) {
+        // The revive's video is worth watching; if it cannot be shown, the offer is declined.
+        reviveAsked_ = true;
+        return true;
+    }
+    if (reviveAsked_ && PressIfReady(Panel::ReviveDecline)) return true;
+    if (Shown(ui->revivePanel)) return true;
+    return PressIfReady(Panel::NextLevel) || PressIfReady(Panel::Replay) || PressIfReady(Panel::Campaign);
+}
+
+// ---------------------------------------------------------------- the match
+
+bool AutoplayPlayer::InRunningMatch() const {
+    const GameController* gc = GameController::instance;
+    return gc && Manager::instance && gc->stateGame == StateGame::RunningGame && gc->modePlay == Mode::Endless &&
+           gc->isPlayTutorial != 0;
+}
+
+float AutoplayPlayer::Practice() const { return 0.35f + 0.65f * std::pow(0.93f, static_cast<float>(shots_)); }
+
+StickMan* AutoplayPlayer::ChooseTarget(const PlayerController& player) const {
+    Manager* m = Manager::instance;
+    qv::Node* parent = m ? m->characterTF.get() : nullptr;
+    if (!parent) return nullptr;
+    const qv::Vec2 me = player.node()->GetPosition().xy();
+    StickMan* best = nullptr;
+    float bestDistance = 0.f;
+    for (auto& ch : parent->children()) {
+        if (ch->destroyPending() || !ch->activeInHierarchy()) continue;
+        StickMan* s = ch->GetComponent<StickMan>();
+        // A boss flipping in cannot be hit yet.
+        if (!s || s->isPlayer || s->isDie || s->isJump) continue;
+        const float d = qv::Vec2::Distance(s->node()->GetPosition().xy(), me);
+        if (!best || d < bestDistance) {
+            best = s;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+qv::Vec2 AutoplayPlayer::AimPoint(const StickMan& target, qv::Vec2 launch) const {
+    qv::Vec2 aim = WorldOfBody(target, aimHead_ ? BodyPart_StickMan::Head : BodyPart_StickMan::Torso);
+    if (target.isMove) {
+        // A patrolling target is led by where its patrol takes it during the flight.
+        const float flight = static_cast<float>(BallisticSolution::StepsFor(qv::Vec2::Distance(aim, launch))) *
+                             qv::Time::fixedDeltaTime;
+        aim.y += target.dirMove.y * target.speed * flight;
+    }
+    return aim + aimOffset_;
+}
+
+qv::Vec3 AutoplayPlayer::DragFor(const BowScript& bow, qv::Vec2 launch, qv::Vec2 aim) const {
+    const float g = GravityOf(bow);
+    const float dt = qv::Time::fixedDeltaTime;
+    int steps = BallisticSolution::StepsFor(qv::Vec2::Distance(launch, aim));
+    BallisticSolution::Speeds s = BallisticSolution::Solve(launch, aim, steps, g, dt);
+    const float fastest = bow.maxForce * bow.ratioPerForce * 0.98f;
+    if (std::fabs(s.vx) > fastest && fastest > 0.f) {
+        // Too far for a flat shot: a slower, higher one.
+        steps = static_cast<int>(std::ceil(std::fabs(aim.x - launch.x) / (fastest * dt)));
+        s = BallisticSolution::Solve(launch, aim, steps, g, dt);
+    }
+    const float ratio = bow.ratioPerForce > 0.f ? bow.ratioPerForce : 1.f;
+    const float pull = std::fabs(s.vx) / ratio;
+    const float maxA = bow.maxAngle * qv::kDeg2Rad;
+    // The release gives vertical speed ratio x pull x -tan(A).
+    const float a = qv::Mathf::Clamp(std::atan2(-s.vy, std::fabs(s.vx)), -maxA, maxA);
+    // A person pulls away from the target: leftwards when facing right.
+    if (bow.facesRight()) return {-pull * std::cos(a), pull * std::sin(a), 0.f};
+    return {pull * std::cos(a), pull * std::sin(a), 0.f};
+}
+
+qv::Vec2 AutoplayPlayer::ChooseTouchDown(const PlayerController& player) const {
+    const float w = static_cast<float>(qv::Screen::width), h = static_cast<float>(qv::Screen::height);
+    const bool right = player.facesRight();
+    // On the fighter's own half, with room behind for the pull.
+    const qv::Vec2 base{(right ? 0.36f : 0.64f) * w + qv::Random::Range(-25.f, 25.f), 0.45f * h + qv::Random::Range(-25.f, 25.f)};
+    const float back = (right ? -1.f : 1.f) * 0.15f * w;
+    const qv::Vec2 tries[] = {{0, 0}, {0, 70}, {0, -70}, {0, 140}, {0, -140}, {70, 0}, {-70, 0}};
+    for (qv::Vec2 t : tries) {
+        const qv::Vec2 p = OnScreen(base + t);
+        if (!qv::UIEventSystem::IsPointerOverUI(p) && !qv::UIEventSystem::IsPointerOverUI(OnScreen(p + qv::Vec2{back, 0.f})))
+            return p;
+    }
+    return OnScreen(base);
+}
+
+bool AutoplayPlayer::IncomingArrow(const PlayerController& player) const {
+    qv::Scene* scene = player.node()->scene();
+    if (!scene) return false;
+    const qv::Vec2 me = WorldOfBody(player, BodyPart_StickMan::Torso);
+    // Flying arrows hang from the scene's root.
+    for (auto& ch : scene->root()->children()) {
+        if (!ch->activeInHierarchy()) continue;
+        const ::Arrow* a = ch->GetComponent<::Arrow>();
+        if (!a || !a->isFly || a->ownArrow != OwnArrow::Enemy || a->horizontalSpeed == 0.f) continue;
+        const qv::Vec2 at = ch->GetPosition().xy();
+        const float t = (me.x - at.x) / a->horizontalSpeed;
+        if (t <= 0.f || t > 0.7f) continue;
+        const float y = at.y + a->verticalSpeed * t - 0.5f * a->gravity * t * t;
+        if (std::fabs(y - me.y) < 2.6f) return true;
+    }
+    return false;
+}
+
+bool AutoplayPlayer::MaybeUseItems(PlayerController& player) {
+    const GameController* gc = GameController::instance;
+    if (!gc || Now() < nextItemAt_) return false;
+    // Badly hurt: heal, with an item or, with coins to spare, by buying one.
+    if (player.curHp <= 0.45f * player.hp && (gc->heal > 0 || gc->gold >= 300)) {
+        if (PressIfReady(Panel::Heal)) {
+            nextItemAt_ = Now() + 1.5f;
+            return true;
+        }
+    }
+    const bool canShield = !player.isShield && (gc->shield > 0 || gc->gold >= 500) && player.curHp < 0.8f * player.hp;
+    if (!canShield) {
+        shieldReactAt_ = -1.f;
+        return false;
+    }
+    // The sky is glanced at every few frames.
+    if (shieldReactAt_ < 0.f && qv::Time::frameCount % 5 == 0 && IncomingArrow(player)) {
+        // Not every incoming arrow is seen in time.
+        if (qv::Random::Value() < 0.7f)
+            shieldReactAt_ = Now() + qv::Random::Range(0.12f, 0.3f);
+        else
+            nextItemAt_ = Now() + 0.8f;
+    }
+    if (shieldReactAt_ >= 0.f && Now() >= shieldReactAt_) {
+        shieldReactAt_ = -1.f;
+        if (PressIfReady(Panel::Shield)) {
+            nextItemAt_ = Now() + 1.5f;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AutoplayPlayer::PlayMatch() {
+    Manager* m = Manager::instance;
+    PlayerController* p = m->player1.get();
+    if (!p || p->isDie) {
+        nextShotAt_ = -1.f;
+        return;
+    }
+    // The item tutorial holds the fight until heal is pressed.
+    if (Shown(m->tutorialItem)) {
+        if (Shown(m->tutorialItem2)) PressIfReady(Panel::Heal);
+        return;
+    }
+    if (MaybeUseItems(*p)) return;
+    BowScript* bow = p->bow.get();
+    const bool ready = bow && p->canFire && !p->isClick && !p->isFreeze && bow->isInitial && bow->currentArrow;
+    StickMan* target = ready ? ChooseTarget(*p) : nullptr;
+    if (!target) {
+        nextShotAt_ = -1.f;
+        return;
+    }
+    if (nextShotAt_ < 0.f) {
+        // A look at the target before reaching for the bow; quicker with practice.
+        nextShotAt_ = Now() + qv::Random::Range(0.2f, 0.5f) * (0.5f + 0.5f * Practice());
+        return;
+    }
+    if (Now() < nextShotAt_) return;
+    nextShotAt_ = -1.f;
+    target_ = target;
+    StartDrag();
+}
+
+// ---------------------------------------------------------------- the report
+
+void AutoplayPlayer::Fill(RunReport& report, const qv::Scene* scene) const {
+    report.levelsPlayed = levelsPlayed_;
+    report.levelsWon = levelsWon_;
+    report.levelsLost = levelsPlayed_ - levelsWon_;
+    // A boss's death is what wins a level.
+    report.bossesKilled = levelsWon_;
+    if (begun_) {
+        report.enemiesKilled = Counter(G::enemyCount) - baseEnemies_;
+        report.headshots = Counter(G::headshotCount) - baseHeadshots_;
+        report.arrowsFired = Counter(G::arrowShootedCount) - baseArrows_;
+    }
+    if (const ReviveController* r = ReviveController::instance) report.revives = r->revives;
+    if (const GameController* gc = GameController::instance) {
+        report.finalLevel = gc->level;
+        report.gold = gc->gold;
+        report.score = gc->score;
+        report.bestScore = gc->bestScore;
+    }
+    report.frames = qv::Time::frameCount;
+    report.simSeconds = qv::Time::time;
+    if (scene) report.peakLiveNodes = scene->peakLiveNodeCount();
+}

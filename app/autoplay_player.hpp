@@ -1,0 +1,132 @@
+#pragma once
+// The autoplay player (`quiver --autoplay`): plays the campaign as a person would, through the
+// same touches a finger makes. It presses the menus' and panels' buttons it sees (the campaign
+// button, next level, replay, the revive video, the new-weapon and rating prompts) after a moment
+// of reaction; in a match it picks the nearest enemy, works out from the arrows' own flight rule
+// the drag that should put an arrow into it, aims with a human error that shrinks with practice,
+// and makes the touch-down, the drag and the release on the screen. Hurt, it heals; with an enemy
+// arrow coming for it, it may raise a shield; it presses heal when the item tutorial asks.
+//
+// Deterministic: its only randomness is qv::Random and its only clock is game time, so the same
+// seed, profile and options play the same run.
+#include <array>
+#include <string>
+
+#include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
+
+namespace qv {
+class Node;
+class Scene;
+}  // namespace qv
+
+struct RunReport;
+class BowScript;
+class PlayerController;
+class StickMan;
+
+class AutoplayPlayer {
+public:
+    struct Settings {
+        int levels = 0;              // campaign levels to play; 0: no limit
+        int fingerId = 900;          // the injected finger (real fingers count up from 0)
+        float giveUpSeconds = 900.f; // game seconds without a level ending before it stops
+    };
+
+    AutoplayPlayer();
+    explicit AutoplayPlayer(Settings settings);
+
+    // Before the game loads, on the opened profile: a fresh profile counts as one whose first,
+    // demonstrated shot is done (the autoplay plays from the first free level).
+    static void PrepareProfile();
+
+    // Call before every frame of the game scene: reads what the screen shows and injects this
+    // frame's touch, if any.
+    void BeforeFrame();
+    // The asked levels are played (or the run got stuck and was given up, logged).
+    bool done() const { return done_; }
+
+    // The run's figures: levels, kills, arrows, coins and scores (from the game's own counters),
+    // frames, game seconds and the scene's peak of live nodes. The seed and wall-clock figures
+    // are the app's.
+    void Fill(RunReport& report, const qv::Scene* scene) const;
+
+    // What it has seen.
+    int levelsPlayed() const { return levelsPlayed_; }
+    int levelsWon() const { return levelsWon_; }
+    int shotsAimed() const { return shots_; }
+    int taps() const { return taps_; }
+
+private:
+    // A button on some panel, found once and then followed.
+    struct Watch {
+        std::string path;            // below the panel
+        qv::Ref<qv::Node> node;
+        float seenAt = -1.f;         // when it became pressable
+        float delay = 0.f;           // the reaction before pressing it
+    };
+    enum class Panel { Rate, NewWeapon, ReviveVideo, ReviveDecline, NextLevel, Replay, Campaign, Heal, Shield, Count };
+
+    // ---- the finger ----
+    enum class Gesture { None, Tap, Drag };
+    void StartTap(qv::Vec2 point);
+    void StartDrag();
+    void ContinueGesture();
+    void Release(qv::Vec2 point);
+
+    // ---- reading the screen ----
+    void Begin();
+    void TrackLevels();
+    qv::Node* PanelOf(Panel p) const;
+    // Pressable now: shown, interactable and the topmost thing under its centre.
+    bool Pressable(Watch& w, qv::Node* panel);
+    // Pressable for the reaction time already.
+    bool ReadyToPress(Panel p);
+    bool PressIfReady(Panel p);
+    bool HandlePanels();
+
+    // ---- the match ----
+    bool InRunningMatch() const;
+    void PlayMatch();
+    bool MaybeUseItems(PlayerController& player);
+    StickMan* ChooseTarget(const PlayerController& player) const;
+    // The drag (world) that should put an arrow from `launch` into `aim` for this bow.
+    qv::Vec3 DragFor(const BowScript& bow, qv::Vec2 launch, qv::Vec2 aim) const;
+    // The aim point on the target for this shot: its torso (or, now and then, its head), led by
+    // its patrol over the flight, with the player's error.
+    qv::Vec2 AimPoint(const StickMan& target, qv::Vec2 launch) const;
+    qv::Vec2 ChooseTouchDown(const PlayerController& player) const;
+    bool IncomingArrow(const PlayerController& player) const;
+    float Practice() const;  // 1 at first, shrinking towards 0.35 with shots
+
+    Settings settings_;
+    bool begun_ = false;
+    bool done_ = false;
+    std::array<Watch, static_cast<int>(Panel::Count)> watches_;
+    bool reviveAsked_ = false;
+
+    // The finger.
+    Gesture gesture_ = Gesture::None;
+    int gestureFrame_ = 0;
+    qv::Vec2 fingerAt_;
+    qv::Vec2 tapPoint_;
+    int tapHold_ = 0;
+    qv::Vec2 dragStart_;
+    int dragMoveFrames_ = 0, dragHoldFrames_ = 0;
+    qv::Ref<StickMan> target_;
+    qv::Vec2 aimOffset_;       // this shot's error, fixed for the whole drag
+    bool aimHead_ = false;
+
+    // The match.
+    float nextShotAt_ = -1.f;
+    float nextItemAt_ = 0.f;
+    float shieldReactAt_ = -1.f;
+    int shots_ = 0;
+    int taps_ = 0;
+
+    // The run's counters, as they stood when the run began.
+    int basePlayed_ = 0, baseWon_ = 0, baseEnemies_ = 0, baseHeadshots_ = 0, baseArrows_ = 0;
+    int levelsPlayed_ = 0, levelsWon_ = 0;
+    float nextTrackAt_ = 0.f;
+    float lastProgressAt_ = 0.f;
+};

@@ -1,0 +1,107 @@
+// The autoplay player on the whole game, headless: it plays campaign levels through the screen's
+// touches from a fresh profile, and the same seed plays the same run.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/autoplay_player.hpp"
+#include "app/run_report.hpp"
+#include "core/game_play_variable.hpp"
+#include "engine/core/time.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "support/game_harness.hpp"
+
+namespace {
+
+struct Played {
+    RunReport report;
+    nlohmann::json json;
+    bool done = false;
+    int shots = 0, taps = 0;
+};
+
+Played Play(uint64_t seed, int levels, const std::function<void()>& profile = {}, float maxSeconds = 1500.f) {
+    GameHarness::Options o;
+    o.seed = seed;
+    o.profile = [profile] {
+        if (profile) profile();
+        AutoplayPlayer::PrepareProfile();
+    };
+    GameHarness h(o);
+    Played out;
+    if (!h.started()) return out;
+    AutoplayPlayer::Settings s;
+    s.levels = levels;
+    AutoplayPlayer autoplay(s);
+    while (!autoplay.done() && qv::Time::time < maxSeconds) {
+        autoplay.BeforeFrame();
+        h.app().Step();
+    }
+    out.done = autoplay.done();
+    out.shots = autoplay.shotsAimed();
+    out.taps = autoplay.taps();
+    out.report.seed = seed;
+    autoplay.Fill(out.report, &h.scene());
+    RunStats noClock;
+    out.json = out.report.ToJson(noClock);
+    for (const char* wall : {"wall_seconds", "frame_ms_p50", "frame_ms_p99", "startup_ms"}) out.json.erase(wall);
+    return out;
+}
+
+}  // namespace
+
+TEST(Autoplay, PlaysThreeLevelsFromAFreshProfileAndReportsThem) {
+    const Played p = Play(7, 3);
+    ASSERT_TRUE(p.done) << "three levels were not over in the time allowed";
+    const RunReport& r = p.report;
+    EXPECT_EQ(r.levelsPlayed, 3);
+    EXPECT_EQ(r.levelsWon + r.levelsLost, 3);
+    // A fresh profile starts at level 1 and every win raises it by one.
+    EXPECT_EQ(r.finalLevel, 1 + r.levelsWon);
+    EXPECT_EQ(r.bossesKilled, r.levelsWon);
+    EXPECT_GT(r.levelsWon, 0);
+    EXPECT_GT(r.enemiesKilled, 0);
+    // Every shot was a drag of the finger the player's own control turned into arrows.
+    EXPECT_GT(p.shots, r.enemiesKilled);
+    EXPECT_GE(r.arrowsFired, p.shots / 2);
+    EXPECT_LE(r.headshots, r.enemiesKilled + r.bossesKilled);
+    EXPECT_GT(r.score, 0);
+    EXPECT_GE(r.bestScore, r.score);
+    EXPECT_GT(r.gold, 0);
+    EXPECT_GT(r.simSeconds, 20.0);
+    EXPECT_GT(r.frames, 60L * 20);
+    EXPECT_GT(r.peakLiveNodes, 0);
+    // The win panels' next-level buttons were pressed like any others.
+    EXPECT_GE(p.taps, r.levelsWon - 1);
+    for (const char* key : {"seed", "levels_played", "levels_won", "levels_lost", "final_level", "enemies_killed",
+                            "bosses_killed", "headshots", "arrows_fired", "gold", "score", "best_score", "frames",
+                            "sim_seconds", "peak_live_nodes"})
+        EXPECT_TRUE(p.json.contains(key)) << key;
+}
+
+TEST(Autoplay, TheSameSeedPlaysTheSameRun) {
+    const Played a = Play(7, 3), b = Play(7, 3);
+    ASSERT_TRUE(a.done && b.done);
+    EXPECT_EQ(a.json, b.json) << a.json.dump(1) << "\n" << b.json.dump(1);
+    // Another seed is another run.
+    const Played c = Play(8, 3);
+    EXPECT_NE(a.json, c.json);
+}
+
+TEST(Autoplay, AtAHardLevelItFightsOnThroughRevivesAndReplays) {
+    // Level 60: two enemies at a time, a fair share of their arrows aimed to hit.
+    // A profile that has played before (its first-run defaults are not written again).
+    const Played p = Play(3, 4, [] {
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstPlay, 1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::level, 60);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::curOutfit, -1);
+    });
+    ASSERT_TRUE(p.done);
+    EXPECT_EQ(p.report.levelsPlayed, 4);
+    EXPECT_EQ(p.report.finalLevel, 60 + p.report.levelsWon);
+    EXPECT_GT(p.report.enemiesKilled, 0);
+    // This run (seed 3) dies: the revive's video is watched, and a lost level is replayed.
+    EXPECT_GE(p.report.revives, 1);
+    EXPECT_GE(p.report.levelsLost, 1);
+}
