@@ -148,6 +148,7 @@ void GameApp::AdvanceSceneLoad() {
     scene_ = std::move(nextScene_);
     ActivateGameScene(*scene_);
     gameSceneActive_ = true;
+    observer_.Begin();
     stats_.MarkStartupDone();
 }
 
@@ -208,6 +209,7 @@ bool GameApp::Step() {
     stats_.BeginFrame();
     uint64_t frameStart = SDL_GetPerformanceCounter();
     PollEvents();
+    if (gameSceneActive_ && beforeFrame) beforeFrame();
     Input::BeginFrame();
     // Esc is "back"; on a screen with nowhere to go back to it leaves the game.
     if (Input::GetKeyDown(SDL_SCANCODE_ESCAPE) && !options_.autoplay) Application::Quit();
@@ -225,6 +227,7 @@ bool GameApp::Step() {
         // Headless runs draw only the frames someone asked to see.
         if (!options_.headless || wantShot) RenderNow();
     });
+    if (gameSceneActive_) observer_.Frame(*scene_);
     AdvanceSceneLoad();
     if (wantShot) {
         screenshotTaken_ = true;
@@ -257,7 +260,20 @@ int GameApp::Run() {
     return 0;
 }
 
+RunReport GameApp::BuildReport() const {
+    RunReport r;
+    r.seed = options_.seed;
+    r.twoPlayer = options_.twoPlayer;
+    observer_.Finish(r);
+    if (fillReport) fillReport(r);
+    return r;
+}
+
 void GameApp::Shutdown() {
+    if (!options_.reportFile.empty() && !reportWritten_ && sdlUp_) {
+        reportWritten_ = true;
+        if (BuildReport().Write(options_.reportFile, stats_)) Log::Info("report written to " + options_.reportFile);
+    }
     running_ = false;
     FrameCapture::captureFrame = nullptr;
     load_.reset();

@@ -6,6 +6,8 @@
 
 #include "app/app_paths.hpp"
 #include "app/command_line.hpp"
+#include "app/run_observer.hpp"
+#include "app/run_report.hpp"
 #include "app/run_stats.hpp"
 
 namespace qv {
@@ -36,6 +38,12 @@ public:
     // Runs after the profile store is open and before the loading scene is built (the harness
     // fills a test profile here).
     std::function<void()> onServicesReady;
+    // The summary of the run so far (written to --report FILE when the run ends).
+    RunReport BuildReport() const;
+    // Runs before every frame once the game scene is up (the autoplay player's touches).
+    std::function<void()> beforeFrame;
+    // Extra report fields from whoever drove the run (the autoplay player).
+    std::function<void(RunReport&)> fillReport;
     const AppPaths& paths() const { return paths_; }
     const CommandLine& options() const { return options_; }
     // Draws the current frame into the target now (headless: only when asked).
@@ -64,6 +72,8 @@ private:
     std::shared_ptr<StepwiseSceneLoad> load_;
     bool activateNext_ = false;
     bool gameSceneActive_ = false;
+    bool reportWritten_ = false;
+    RunObserver observer_;
     uint64_t lastTicks_ = 0;
     double wallStart_ = 0;
 };
