@@ -1,5 +1,7 @@
 #include "match/manager.hpp"
 
+#include "match/fighter_stand.hpp"
+
 #include "combat/barrier_controller.hpp"
 #include "combat/bow_script.hpp"
 #include "combat/combat_links.hpp"
@@ -157,7 +159,9 @@ Kind* Manager::CreateFighter(const qv::Template& tmpl) {
     if (!kind) {
         qv::Log::Error("Manager: template \"" + tmpl.name + "\" does not make the expected fighter kind");
         node()->scene()->Destroy(n);
+        return nullptr;
     }
+    n->AddComponent<FighterStand>();
     return kind;
 }
 
