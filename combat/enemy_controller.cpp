@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "combat/arrow.hpp"
-#include "combat/bow_rules.hpp"
+#include "combat/ballistic_solution.hpp"
 #include "combat/bow_script.hpp"
+#include "combat/enemy_rules.hpp"
 #include "combat/fighter_template.hpp"
-#include "combat/game_play_process.hpp"
 #include "combat/player_controller.hpp"
 #include "combat/stick_man_animation.hpp"
 #include "core/content_files.hpp"
@@ -22,15 +22,9 @@
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "match/manager.hpp"
-#include "match/manager_rules.hpp"
 #include "match/ui_manager.hpp"
 
 namespace {
-
-int Level() {
-    const int l = GameController::instance ? GameController::instance->level : 1;
-    return l < 1 ? 1 : l;
-}
 
 bool TutorialDone() { return GameController::instance && GameController::instance->isPlayTutorial != 0; }
 
@@ -88,23 +82,17 @@ void EnemyController::RegisterTemplate(const std::string& name, const std::strin
 
 // ---------------------------------------------------------------- level rules
 
-float EnemyController::WaitTime(int level) {
-    return qv::Mathf::Clamp(0.5f * ManagerRules::PowF(0.99f, static_cast<float>(level - 1)) + 0.1f, 0.2f, 0.6f);
-}
+float EnemyController::WaitTime(int level) { return EnemyRules::WaitTime(level); }
 
-int EnemyController::ShootThreshold(int level, int autoExactly) {
-    if (autoExactly == 1) return 100;
-    if (level < 20) return 25;
-    return std::clamp(level / 2 + 10, 10, 85);
-}
+int EnemyController::ShootThreshold(int level, int autoExactly) { return EnemyRules::ShootThreshold(level, autoExactly); }
 
 float EnemyController::HitChance(int level, bool isRevive, int autoExactly) {
-    if (autoExactly == 1) return 1.f;
-    const float fl = static_cast<float>(level);
-    float h = level < 20 ? qv::Mathf::Clamp(0.02f * ManagerRules::PowF(1.08f, fl), 0.02f, 0.3f)
-                         : qv::Mathf::Clamp(0.1f * ManagerRules::PowF(1.008f, fl) + 0.02f, 0.12f, 0.3f);
-    if (isRevive) h *= 0.5f;
-    return h;
+    return EnemyRules::HitChance(level, isRevive, autoExactly);
+}
+
+int EnemyController::Level() {
+    const int l = GameController::instance ? GameController::instance->level : 1;
+    return l < 1 ? 1 : l;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -118,133 +106,88 @@ void EnemyController::OnStart(float dmg, float health) {
 void EnemyController::Start() {
     StickMan::Start();
     isFire = true;
-    // Its bow already holds an arrow; the first cycle begins a second after it appears (a
-    // boss's two seconds).
-    StartCoroutine(RespawnArrow(false, isBoss ? 2.f : 1.f));
+    // Its bow already holds an arrow; the first cycle begins a second after it appears.
+    StartCoroutine(RespawnArrow(false, 1.f));
+}
+
+// ---------------------------------------------------------------- the firing cycle
+
+bool EnemyController::CycleRuns() {
+    GameController* gc = GameController::instance;
+    if (!gc || gc->stateGame != StateGame::RunningGame || isFreeze) return false;
+    StickMan::Update();
+    return !isFire && !isDie && bow;
+}
+
+void EnemyController::BeginCycle() {
+    isCountFire = true;
+    isFiring = false;
+    curTime = 0.f;
+    waitTime = EnemyRules::WaitTime(Level());
+    // The bow's angle as it stands now, read the short way round (a draw abandoned midway can
+    // leave it below the horizontal: it turns back from there, not through a whole circle).
+    const BowScript* b = bow.get();
+    const float rot = b && b->BowShaft ? b->BowShaft->localRotation : 0.f;
+    angleFire = qv::Mathf::Repeat(rot + 180.f, 360.f) - 180.f;
+    forceFire = 0.f;
+}
+
+bool EnemyController::Waited() {
+    curTime += qv::Time::deltaTime;
+    return curTime >= waitTime;
+}
+
+bool EnemyController::PlayerStanding() {
+    Manager* m = Manager::instance;
+    PlayerController* p = m ? m->player1.get() : nullptr;
+    return p && !p->isDie;
+}
+
+void EnemyController::AimAndDraw(bool isShot) {
+    BowScript* b = bow.get();
+    if (!b) return;
+    if (StickManAnimation* anim = stickManAnimation.get()) {
+        anim->stateStickMan = StateStickMan::Shooting;
+        anim->OnShooting();
+    }
+    BallisticSolution::CaculateAngleAndForceToTarget(*b, isShot);
+    rdAngleFire = b->angleAutoFire * qv::kRad2Deg;
+    rdForceFire = b->forceAutoFire;
+    Fire();
+    isFiring = true;
 }
 
 void EnemyController::Update() {
-    GameController* gc = GameController::instance;
-    if (!gc || gc->stateGame != StateGame::RunningGame || isFreeze) return;
-    StickMan::Update();
-    BowScript* b = bow.get();
-    if (isFire || isDie || !b) return;
-    const int L = Level();
+    if (!CycleRuns()) return;
     if (!isCountFire) {
-        isCountFire = true;
-        isFiring = false;
-        curTime = 0.f;
-        waitTime = WaitTime(L);
-        angleFire = b->BowShaft ? qv::Mathf::Repeat(b->BowShaft->localRotation, 360.f) : 0.f;
-        forceFire = 0.f;
+        BeginCycle();
         return;
     }
     if (isFiring) {
         Fire();
         return;
     }
-    curTime += qv::Time::deltaTime;
-    if (curTime < waitTime) return;
+    if (!Waited()) return;
     // The first, scripted match: the enemy only stands there.
     if (!TutorialDone()) {
         isCountFire = isFiring = false;
         return;
     }
+    const int L = Level();
     Manager* m = Manager::instance;
     const int autoExactly = m ? m->autoExactly : 0;
-    if (qv::Random::Range(0, 100) >= ShootThreshold(L, autoExactly)) {
+    if (qv::Random::Range(0, 100) >= EnemyRules::ShootThreshold(L, autoExactly)) {
         isCountFire = isFiring = false;
         return;
     }
-    MaybeRaiseShield();
-    const float h = HitChance(L, m && m->isRevive, autoExactly);
-    CaculateAngleAndForceToTarget(h <= qv::Random::Value());
+    if (L >= 31 && PlayerStanding())
+        if (static_cast<float>(qv::Random::Range(0, 100)) < EnemyRules::EnemyShieldThreshold(L, waitTime))
+            GetShieldItem(1.5f, true);
+    const float h = EnemyRules::HitChance(L, m && m->isRevive, autoExactly);
+    const bool isShot = h <= qv::Random::Value();
+    // The item tutorial's sure shot is taken.
     if (autoExactly == 1 && m) m->autoExactly = 2;
-    rdAngleFire = b->angleAutoFire * qv::kRad2Deg;
-    rdForceFire = b->forceAutoFire;
-    if (StickManAnimation* anim = stickManAnimation.get()) {
-        anim->stateStickMan = StateStickMan::Shooting;
-        anim->OnShooting();
-    }
-    Fire();
-    isFiring = true;
-}
-
-void EnemyController::MaybeRaiseShield() {
-    Manager* m = Manager::instance;
-    PlayerController* p = m ? m->player1.get() : nullptr;
-    if (!p || p->isDie) return;
-    const int L = Level();
-    if (L > 50) {
-        const float s = qv::Mathf::Clamp(static_cast<float>(L) * 0.01f + 5.f, 5.f, 30.f);
-        if (static_cast<float>(qv::Random::Range(0, 100)) < s * waitTime) GetShieldItem(1.5f, true);
-    } else if (L >= 31) {
-        if (static_cast<float>(qv::Random::Range(0, 100)) < 5.f * waitTime) GetShieldItem(1.5f, true);
-    }
-}
-
-// ---------------------------------------------------------------- the shot
-
-void EnemyController::CaculateAngleAndForceToTarget(bool isShot) {
-    BowScript* b = bow.get();
-    if (!b) return;
-    auto randomShot = [b](bool signed_) {
-        const float angle = qv::Random::Range(-55.f, 30.f) * qv::kDeg2Rad;
-        float pull = qv::Random::Range(2.f, 5.f);
-        if (signed_) {
-            if (qv::Random::Range(0, 2) == 1) pull = -pull;
-            pull *= std::cos(angle);
-        } else {
-            pull = std::fabs(pull * std::cos(angle));
-        }
-        b->angleAutoFire = angle;
-        b->forceAutoFire = pull;
-    };
-    Manager* m = Manager::instance;
-    PlayerController* p = m ? m->player1.get() : nullptr;
-    qv::Rigidbody2D* torso = p ? p->torsoBody() : nullptr;
-    if (!p || !torso || !armToBowParent) {
-        randomShot(true);
-        return;
-    }
-    const int L = Level();
-    qv::Vec2 t = torso->node()->GetPosition().xy();
-    t.y -= 2.f;
-    const qv::Vec2 s = armToBowParent->GetPosition().xy();
-    const int steps = std::max(1, 2 * static_cast<int>(qv::Vec2::Distance(t, s)));
-
-    const bool triple = b->isTrippleArrowTogether || b->isTrippleArrowDiscrete;
-    const bool dbl = b->isDoubleArrowTogether || b->isDoubleArrowDiscrete;
-    if (L <= 5 && p->curHp < p->hp) {
-        // Mercy early in the campaign: a hurt player is always missed, short or long.
-        if (qv::Random::Range(0, 2) == 0) {
-            t.y -= triple ? qv::Random::Range(6.5f, 8.f) * 2.5f : dbl ? qv::Random::Range(6.f, 8.5f) * 2.f : qv::Random::Range(5.f, 8.5f);
-        } else {
-            t.y += triple ? qv::Random::Range(7.f, 8.5f) * 3.f : dbl ? qv::Random::Range(6.f, 8.5f) * 2.f : qv::Random::Range(5.f, 8.5f) * 1.5f;
-        }
-    } else if (isShot) {
-        const float displaced = qv::Mathf::Clamp(0.09f * ManagerRules::PowF(1.08f, static_cast<float>(L)), 0.1f, 0.7f);
-        if (qv::Random::Value() >= displaced) {
-            randomShot(false);
-            return;
-        }
-        if (qv::Random::Range(0, 2) == 0)
-            t.y += qv::Random::Range(7.5f, 9.f);
-        else
-            t.x += qv::Random::Range(5.f, 7.f);
-    }
-    const ::Arrow* flight = b->currentArrow ? b->currentArrow->GetComponent<::Arrow>() : nullptr;
-    const float g = flight ? flight->gravity : 1.f;
-    const float dt = qv::Time::fixedDeltaTime;
-    const float n = static_cast<float>(steps);
-    const float vx = (t.x - s.x) / (n * dt);
-    const float vy = (t.y - s.y + g * (n - 1.f) * n * dt * dt / 2.f) / (n * dt);
-    float a = std::atan2(vy, vx);
-    const float c = std::cos(a);
-    const int control = GameController::instance ? GameController::instance->control : 0;
-    if (control == 0) a = GamePlayProcess::CaculateAngle(a);
-    b->angleAutoFire = -a;
-    b->forceAutoFire = std::fabs(vx / b->ratioPerForce * c);
+    AimAndDraw(isShot);
 }
 
 void EnemyController::Fire() {
@@ -260,13 +203,7 @@ void EnemyController::Fire() {
         forceFire = std::min(forceFire + dt * accelForce, rdForceFire);
     }
     const qv::Vec3 dir{1.f, std::tan(angleFire * qv::kDeg2Rad), 0.f};
-    // The bow turns with the angle; the string follows once the pull counts.
-    if (BowRules::IsPull(dir * forceFire)) {
-        b->ContinueBowDraw(dir * forceFire, true);
-    } else {
-        b->OnStickManIdle(b->AimAngle(dir, true));
-        b->RenderBowString();
-    }
+    BallisticSolution::EnemyContinueBowDraw(*b, dir, true, forceFire);
     if (forceFire == rdForceFire && angleFire == rdAngleFire) {
         isFire = true;
         b->FireArrow(dir * forceFire, true);
@@ -275,18 +212,22 @@ void EnemyController::Fire() {
     }
 }
 
+void EnemyController::NockNext() {
+    BowScript* b = bow.get();
+    if (!b) return;
+    // A pull too short to release leaves its arrow nocked: no second one on the string.
+    ::Arrow* held = b->currentArrow ? b->currentArrow->GetComponent<::Arrow>() : nullptr;
+    if (held && held->isNocked())
+        b->SetBeginFire(false, false);
+    else
+        b->BeginBowDraw(false);
+}
+
 qv::Routine EnemyController::RespawnArrow(bool isSpawnArrow, float timeRespawn) {
     co_await qv::WaitForSeconds(timeRespawn);
     if (isDie) co_return;
     if (isSpawnArrow) {
-        if (BowScript* b = bow.get()) {
-            // A pull too short to release leaves its arrow nocked: no second one on the string.
-            ::Arrow* held = b->currentArrow ? b->currentArrow->GetComponent<::Arrow>() : nullptr;
-            if (held && held->isNocked())
-                b->SetBeginFire(false, false);
-            else
-                b->BeginBowDraw(false);
-        }
+        NockNext();
         if (StickManAnimation* anim = stickManAnimation.get()) {
             anim->stateStickMan = StateStickMan::Idle;
             anim->OnIdle();
@@ -303,32 +244,26 @@ void EnemyController::GetHit(float dmg, const std::string& part, qv::ParticleSys
     CaculateBonus(part);
 }
 
-void EnemyController::CaculateBonus(const std::string& part) {
-    StickMan::CaculateBonus(part);
-    if (curHp > 0.f || removing) return;
-    removing = true;
-    if (isBoss) {
-        BossRewards(part);
-        return;
-    }
-    GameController* gc = GameController::instance;
-    ReturnHealthBar();
-    int points = Level();
-    int coins = 1;
-    if (part == "Head") {
-        if (gc) gc->exp += 2;
+void EnemyController::Pay(int coins, int points, bool headshot, int exp) {
+    if (GameController* gc = GameController::instance) gc->exp += exp;
+    if (headshot)
         qv::PlayerPrefs::SetInt(GamePlayVariable::headshotCount, qv::PlayerPrefs::GetInt(GamePlayVariable::headshotCount, 0) + 1);
-        points *= 2;
-        coins = 2;
-    } else if (gc) {
-        gc->exp += 1;
-    }
+    // Each flying coin pays one coin when it arrives.
     SpawnCoinEffect(coins);
     if (UIManager* ui = UIManager::instance) {
         ui->RunEffectScoreModeCampain(points);
         ui->SetShieldTxtModeCampain();
         ui->SetHealTxtModeCampain();
     }
+}
+
+void EnemyController::CaculateBonus(const std::string& part) {
+    StickMan::CaculateBonus(part);
+    if (curHp > 0.f || removing) return;
+    removing = true;
+    ReturnHealthBar();
+    const EnemyRules::KillReward r = EnemyRules::EnemyKill(Level(), part == "Head");
+    Pay(r.coins, r.points, r.headshot, r.exp);
     StartCoroutine(DestroyFighter());
 }
 
@@ -336,50 +271,16 @@ void EnemyController::GetBomb(float dmg) {
     StickMan::GetBomb(dmg);
     if (curHp > 0.f || removing) return;
     removing = true;
-    if (isBoss) {
-        PlayerController::ReleaseHelmetOf(*this);
-        qv::Random::Range(3, 5);  // the coins a boss carries; a blast scatters them unpaid
-        if (UIManager* ui = UIManager::instance) {
-            ui->RunEffectScoreModeCampain(5 * Level());
-            ui->SetShieldTxtModeCampain();
-            ui->SetHealTxtModeCampain();
-        }
-        StartCoroutine(DestroyFighter());
-        return;
-    }
     ReturnHealthBar();
-    SpawnCoinEffect(1);
-    if (GameController* gc = GameController::instance) gc->exp += 1;
-    if (UIManager* ui = UIManager::instance) ui->RunEffectScoreModeCampain(Level());
-    StartCoroutine(DestroyFighter());
-}
-
-void EnemyController::BossRewards(const std::string& part) {
-    PlayerController::ReleaseHelmetOf(*this);
-    int coins = qv::Random::Range(3, 5);
-    int points = 5 * Level();
-    if (part == "Head") {
-        qv::PlayerPrefs::SetInt(GamePlayVariable::headshotCount, qv::PlayerPrefs::GetInt(GamePlayVariable::headshotCount, 0) + 1);
-        coins *= 3;
-        points *= 2;
-    }
-    coins += static_cast<int>(0.2f * static_cast<float>(coins));
-    SpawnCoinEffect(coins);
-    if (UIManager* ui = UIManager::instance) ui->RunEffectScoreModeCampain(points);
+    // A blast never counts as a head shot.
+    const EnemyRules::KillReward r = EnemyRules::EnemyBombKill(Level());
+    Pay(r.coins, r.points, false, r.exp);
     StartCoroutine(DestroyFighter());
 }
 
 qv::Routine EnemyController::DestroyFighter() {
     GameController* gc = GameController::instance;
     Show(effectShield, false);
-    if (isBoss) {
-        // The level is decided: from now on the player cannot die.
-        if (Manager* m = Manager::instance) m->isEndGame = true;
-        co_await qv::WaitForSeconds(3.f);
-        if (Manager* m = Manager::instance) m->OnEndWinGameCampain();
-        if (!node()->destroyPending()) node()->scene()->Destroy(node());
-        co_return;
-    }
     if (TutorialDone()) {
         qv::PlayerPrefs::SetInt(GamePlayVariable::enemyCount, qv::PlayerPrefs::GetInt(GamePlayVariable::enemyCount, 0) + 1);
         if (UIManager* ui = UIManager::instance)

@@ -3,7 +3,8 @@
 // whether to shoot and whether the shot is meant to hit, plans the shot with the same step rule
 // the arrows fly by, visibly turns its bow to the angle and draws it to the pull, and releases.
 // When it dies it pays the player (coins, score, experience) and a second later brings on the
-// next enemy, or the boss once the level's experience target is reached.
+// next enemy, or the boss once the level's experience target is reached. The boss (BossController)
+// shares the cycle with its own rules.
 #include <array>
 #include <string>
 
@@ -40,7 +41,7 @@ public:
 
     void Start() override;
     void Update() override;
-    // One frame of the visible draw.
+    // One frame of the visible draw; the release ends it.
     void Fire();
 
     void GetHit(float damage, const std::string& bodyPart, qv::ParticleSystem* effectBody,
@@ -49,7 +50,9 @@ public:
     void GetBomb(float damage) override;
     qv::Routine DestroyFighter() override;
     qv::Routine DestroyEnemy();
-    qv::Routine RespawnArrow(bool isSpawnArrow, float timeRespawn);
+    // timeRespawn seconds after a release (or the spawn) the next arrow is nocked and the next
+    // cycle may begin.
+    virtual qv::Routine RespawnArrow(bool isSpawnArrow, float timeRespawn);
 
     // Reads the authored rows and draw speeds from the template's extra data; bad or missing
     // entries keep the built-in values (logged).
@@ -60,7 +63,7 @@ public:
     // Registers a fighter template whose kind is this one (rows and speeds read from its data).
     static void RegisterTemplate(const std::string& name, const std::string& dataName = "");
 
-    // ---- the level's rules (level L) ----
+    // ---- the level's rules (level L; EnemyRules has them all) ----
     static float WaitTime(int level);
     // Percent below which a random 0..99 shoots (autoExactly 1: always).
     static int ShootThreshold(int level, int autoExactly);
@@ -68,14 +71,24 @@ public:
     static float HitChance(int level, bool isRevive, int autoExactly);
 
 protected:
-    // Plans the shot into the bow's angleAutoFire / forceAutoFire: the exact solution onto the
-    // player's torso, or a miss when isShot (wild or displaced), a mercy miss early in the
-    // campaign when the player is hurt, and a random shot when there is no player.
-    void CaculateAngleAndForceToTarget(bool isShot);
-    // The shield drawn at the moment of a shot (levels above 30, player present and alive).
-    void MaybeRaiseShield();
-    // A boss made from this kind (until the boss has its own): its rewards and the level's end.
-    void BossRewards(const std::string& bodyPart);
+    // The campaign level (at least 1).
+    static int Level();
+    // The cycle's first step: the match runs, the fighter is not frozen, the base update
+    // (patrol) ran, and no shot is on its way (isFire), the fighter lives and holds a bow.
+    bool CycleRuns();
+    // A new cycle: the wait of the level, the draw starting from the bow's current angle.
+    void BeginCycle();
+    // The wait goes on; true once it is over.
+    bool Waited();
+    // The player's fighter stands on the field, alive (free shields are only raised then).
+    static bool PlayerStanding();
+    // The shot is planned and the draw begins: the fighter stops swaying and takes its shooting
+    // stance first, so the plan is solved from the pose the arrow will leave from.
+    void AimAndDraw(bool isShot);
+    // Nocks the next arrow unless a too-short pull left one on the string.
+    void NockNext();
+    // Pays a kill's reward: coins, score, head-shot counter, experience.
+    void Pay(int coins, int points, bool headshot, int exp);
     // One removal only, however many blows land on the dead fighter.
     bool removing = false;
 };

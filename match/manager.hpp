@@ -21,6 +21,7 @@ class Scene;
 }  // namespace qv
 
 class BarrierController;
+class BossController;
 class BowScript;
 class EnemyController;
 class PlayerController;
@@ -107,6 +108,9 @@ public:
     void SpawnStickManBoss(int idPosY, qv::Vec2 prevPos, bool isMove);
     qv::Routine SpawnBossRoutine(int idPosY, qv::Vec2 prevPos, bool isMove);
     qv::Routine OnBossEndAppear(qv::Ref<StickMan> boss);
+    // A player's arrow entered the boss's open teleport zone: the boss's jump runs here, since
+    // the boss's own object is switched off during it.
+    void BossTeleport(BossController* boss);
 
     // ---- two-player mode ----
     void OnStartGameMode2Player();
