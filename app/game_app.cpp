@@ -18,6 +18,7 @@
 #include "engine/render/software_target.hpp"
 #include "engine/render/test_pattern.hpp"
 #include "engine/render/window_target.hpp"
+#include "app/autoplay_player.hpp"
 #include "app/game_scene.hpp"
 #include "app/loading_scene.hpp"
 #include "core/loading_manager.hpp"
@@ -102,6 +103,7 @@ bool GameApp::Init() {
     // A share captures the frame as drawn (headless runs draw it on demand).
     FrameCapture::captureFrame = [this](const std::string& path) { return SaveScreenshot(path); };
     OpenServices();
+    if (options_.autoplay) AutoplayPlayer::PrepareProfile();
     if (onServicesReady) onServicesReady();
     StartLoadingScene();
 
@@ -149,6 +151,11 @@ void GameApp::AdvanceSceneLoad() {
     ActivateGameScene(*scene_);
     gameSceneActive_ = true;
     observer_.Begin();
+    if (options_.autoplay) {
+        AutoplayPlayer::Settings as;
+        as.levels = options_.levels;
+        autoplay_ = std::make_unique<AutoplayPlayer>(as);
+    }
     stats_.MarkStartupDone();
 }
 
@@ -210,6 +217,10 @@ bool GameApp::Step() {
     uint64_t frameStart = SDL_GetPerformanceCounter();
     PollEvents();
     if (gameSceneActive_ && beforeFrame) beforeFrame();
+    if (autoplay_) {
+        autoplay_->BeforeFrame();
+        if (autoplay_->done()) Application::Quit();
+    }
     Input::BeginFrame();
     // Esc is "back"; on a screen with nowhere to go back to it leaves the game.
     if (Input::GetKeyDown(SDL_SCANCODE_ESCAPE) && !options_.autoplay) Application::Quit();
@@ -265,6 +276,7 @@ RunReport GameApp::BuildReport() const {
     r.seed = options_.seed;
     r.twoPlayer = options_.twoPlayer;
     observer_.Finish(r);
+    if (autoplay_) autoplay_->Fill(r, scene_.get());
     if (fillReport) fillReport(r);
     return r;
 }
@@ -276,6 +288,7 @@ void GameApp::Shutdown() {
     }
     running_ = false;
     FrameCapture::captureFrame = nullptr;
+    autoplay_.reset();
     load_.reset();
     nextScene_.reset();
     scene_.reset();

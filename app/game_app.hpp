@@ -18,6 +18,7 @@ class WindowTarget;
 }  // namespace qv
 
 class StepwiseSceneLoad;
+class AutoplayPlayer;
 
 class GameApp {
 public:
@@ -74,6 +75,7 @@ private:
     bool gameSceneActive_ = false;
     bool reportWritten_ = false;
     RunObserver observer_;
+    std::unique_ptr<AutoplayPlayer> autoplay_;
     uint64_t lastTicks_ = 0;
     double wallStart_ = 0;
 };
