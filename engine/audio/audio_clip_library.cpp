@@ -1,5 +1,7 @@
 #include "engine/audio/audio_clip_library.hpp"
 
+#include "engine/audio/audio_system.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -80,8 +82,11 @@ int AudioClipLibrary::LoadJson(const nlohmann::json& document, const std::string
         if (recipe->loop || ClipLength(*recipe) > kMakeInBackgroundAbove) {
             // Music and jingles are seconds of samples: made on a worker so start-up does not
             // wait for them (a silent run never does; a device waits on first play if needed).
+            // Without a device nobody hears them: made only if someone asks for the samples.
             int frames = ClipFrames(*recipe);
-            auto pending = std::async(std::launch::async, [r = *recipe] { return SynthesiseSamples(r); }).share();
+            const auto policy = (AudioSystem::initialised() && !AudioSystem::hasDevice()) ? std::launch::deferred
+                                                                                           : std::launch::async;
+            auto pending = std::async(policy, [r = *recipe] { return SynthesiseSamples(r); }).share();
             clip = std::make_shared<AudioClip>(recipe->name, recipe->stereo ? 2 : 1, frames, recipe->loop,
                                                std::move(pending));
         } else {
