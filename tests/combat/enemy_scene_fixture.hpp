@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "combat/arrow.hpp"
+#include "combat/boss_controller.hpp"
 #include "combat/bow_script.hpp"
 #include "combat/combat_links.hpp"
 #include "combat/combat_templates.hpp"
@@ -121,6 +122,24 @@ public:
     EnemyController* enemy() const {
         auto list = enemies();
         return list.empty() ? nullptr : list.front();
+    }
+    // The boss of the level called after an enemy died at `prev` in `row`; null if none came.
+    BossController* CallBoss(int row, qv::Vec2 prev, bool isMove) {
+        manager->isSpawnBoss = true;
+        manager->SpawnStickManBoss(row, prev, isMove);
+        StepSeconds(1.f);
+        Step(1);
+        return boss();
+    }
+    BossController* boss() const {
+        for (EnemyController* e : enemies())
+            if (auto* b = dynamic_cast<BossController*>(e)) return b;
+        return nullptr;
+    }
+    // The player survives anything (long fights).
+    void Immortal() {
+        PlayerController* p = player();
+        p->hp = p->curHp = 1e6f;
     }
     // Arrows in flight.
     std::vector<Arrow*> flyingArrows() const {
