@@ -110,3 +110,17 @@ void BlackListDraw::LoadBlackLists() {
     }
     LoadBlackLists(*GameController::instance, *UIManager::instance);
 }
+
+void UIManager::RandomBlackList() {
+    if (GameController* gc = GameController::instance)
+        BlackListDraw::RandomBlackList(*gc, this);
+    else
+        qv::Log::Error("black list: no game state; no run is drawn");
+}
+
+void UIManager::LoadBlackLists() {
+    if (GameController* gc = GameController::instance)
+        BlackListDraw::LoadBlackLists(*gc, *this);
+    else
+        qv::Log::Error("black list: no game state; the targets are not loaded");
+}

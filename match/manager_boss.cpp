@@ -18,7 +18,6 @@
 #include "engine/core/scene.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/tween/node_tweens.hpp"
-#include "frontend/black_list_draw.hpp"
 #include "match/manager.hpp"
 #include "match/manager_rules.hpp"
 #include "match/ui_manager.hpp"
@@ -97,7 +96,7 @@ qv::Routine Manager::SpawnBossRoutine(int idPosY, qv::Vec2 prevPos, bool isMove)
 
     // Dressed and armed as the black list's target of this level (no health bonus). A run that
     // nobody drew yet, or one already passed, is drawn now.
-    if (gc && ui && (ui->bowBlackLists.empty() || gc->endLv < gc->level)) BlackListDraw::LoadBlackLists(*gc, *ui);
+    if (gc && ui && (ui->bowBlackLists.empty() || gc->endLv < gc->level)) ui->LoadBlackLists();
     const int i = gc ? UIManager::BlackListIndex(gc->level, gc->startLv, gc->endLv) : 0;
     int outfitIndex = -1, bowId = 0;
     if (ui && i >= 0 && i < static_cast<int>(ui->outfitBlackLists.size())) outfitIndex = ui->outfitBlackLists[static_cast<std::size_t>(i)];

@@ -21,11 +21,13 @@ class Text;
 class Image;
 class Button;
 class LineRenderer;
+class SkeletonAnimation;
 class ParticleSystem;
 class AudioSource;
 }  // namespace qv
 
 class SoundAndAudioManager;
+class Mode2PlayerController;
 struct Arena;
 
 class UIManager : public qv::Behaviour {
@@ -42,18 +44,114 @@ public:
     // Parent of the fighters' floating texts and health bars (drawn in the world, with them).
     qv::Ref<qv::Node> canvasInGame;
 
-    // ---- main menu (its panel is built by the front end; the end panels use these) ----
+    // ---- main menu (frontend/ui_main_panel.cpp; its text setters are match/ui_main_panel_texts.cpp) ----
     qv::Ref<qv::Node> mainPanel, bgMainPanel, bgInGame;
     qv::Ref<qv::Text> bestScoreTxtMainPanel, levelTxtMainPanel;
     // LanguageManager.best + ": " + the best score.
     void SetBestScoreTxtMainPanel();
     // LanguageManager.level + " " + the level.
     void SetLevelTxtMainPanel();
+    // The picture of bgMainPanel and its cloud images (equal lengths), set by ChangeBGInGame.
+    qv::Ref<qv::Image> bgImgMainPanel;
+    std::vector<qv::Ref<qv::Image>> cloudImg1, cloudImg2;
+    // Collection bars (fills, 0 to 1) and the stores' badges; they come with their stores'
+    // buttons, and each is skipped while it does not exist.
+    qv::Ref<qv::Image> progressBlackListMainPanel, progressBowStoreMainPanel, progressOutfitMainPanel;
+    qv::Ref<qv::Node> noticeBowStore, noticeOutfitStore;
+    // Owned bows (an id once per copy received, from "BowUnlocked"), owned outfits (ids from 1,
+    // "OutfitUnlocked"), and the bow store's ordinary bows not yet owned and its bow cells in id
+    // order (filled by the bow store).
+    std::vector<int> bowUnlockeds, outfitUnlockeds, bowlockeds;
+    std::vector<qv::Ref<qv::Node>> bowUI;
+    std::vector<int> curGoldBonus = std::vector<int>(4, 0);  // the black list's gift amounts
+    int giftRewarded = -2;                                    // the black list's gift not rolled
+    // The bars and badges of the main panel; every way back to it calls this.
+    void OnHome();
+    bool SetNoticeBowStorePanel();
+    bool SetNoticeOutfitStorePanel();
+    void PressedModeCampainBtnMainPanel();
+    void PressedMode2PlayerBtnMainPanel();
+    void PressedSettingBtnMainPanel();
+    // The maker's other games in the browser (a setting holds the address).
+    void PressedIconVormelMainPanel();
+    // The run's background (GameController.rdBG) on the menu's and the match's pictures and clouds.
+    void ChangeBGInGame();
+    // Steps 2 to 12 of the start-up (step 1, the item bar's place, is Start's own), run right
+    // after Start by the menu's start component.
+    void StartMainPanel();
+    // The rating prompt's rule, at the end of every outfit check: it opens when no earned outfit
+    // waits to be announced, this is the fifth match end of the run, the player has not rated and
+    // it has not been shown in this run.
+    void OpenRatePanelIfDue();
+    static constexpr int kRatePromptMatch = 5;
 
-    // ---- two-player HUD (built with the two-player mode; the win panel hides it) ----
+    // ---- timed gift on the main panel (frontend/ui_time_gift.cpp) ----
+    bool isGiftCollected = false;  // authored: while set the timer does not count
+    int timeGift = 5;              // current interval, minutes ("TimeOfGift")
+    int timeGiftCur = 0;           // seconds left
+    qv::Ref<qv::Image> giftMainPanel;  // the gift button's picture: takes touches only when ready
+    qv::Ref<qv::SkeletonAnimation> giftAnim;
+    bool isRunGiftAnim = false;  // the box animation for the current state is set
+    int stateGift = 0;           // 0 waiting, 1 ready
+    qv::Ref<qv::Text> timeGiftTxt;
+    // Every physics step: the gift timer.
+    void FixedUpdate() override;
+    void SetTimeGiftText();
+    // The countdown and the button for the stored timer, without counting (the start-up shows
+    // the stored state at once).
+    void ShowTimeGift(float elapsed);
+    void SetGiftBtnMainPanel(bool isActive);
+    void PressedGiftBtnMainPanel();
+
+    // ---- settings panel (frontend/ui_settings_panel.cpp) ----
+    qv::Ref<qv::Node> settingPanel;
+    qv::Ref<qv::Text> controlTxtSettingPanel, languageTxtSettingPanel;
+    // The two states of each switch: index 0 shown while it is on, index 1 while it is off.
+    std::array<qv::Ref<qv::Node>, 2> soundSettingPanel, musicSettingPanel;
+    qv::Ref<qv::Text> fbTxtSettingPanel, insTxtSettingPanel;
+    qv::Ref<qv::Node> fbImgSettingPanel, insImgSettingPanel;  // coin badges of the follow rewards
+    static constexpr int kFollowReward = 100;
+    void SetControlSettingPanel();
+    void SetSoundSettingPanel();
+    void SetMusicSettingPanel();
+    void SetLanguageSettingPanel();
+    void SetFbTxtSettingPanel();
+    void SetInsTxtSettingPanel();
+    void PressedControlBtnSettingPanel();
+    void PressedSoundBtnSettingPanel();
+    void PressedMusicBtnSettingPanel();
+    void PressedLanguageBtnSettingPanel(bool isLeft);
+    void PressedFBBtnSettingPanel();
+    void PressedInsBtnSettingPanel();
+    void PressedTermOfService();
+    void PressedPrivacyPolicy();
+    void PressedBackBtnSettingPanel();
+    // A follow reward's callback: pays once per flag ("isShareFb", "isShareIns").
+    void PayFollowReward(const char* flagKey, bool isFb);
+    // "ENG", "RUS", "GER" for 0, 1, 2.
+    static const char* LanguageCode(int language);
+
+    // ---- two-player mode (match/ui_two_player.cpp; the clock is Mode2PlayerController's) ----
     qv::Ref<qv::Node> mode2PlayerPanel;
     qv::Ref<qv::LineRenderer> lineHintFire2;
     qv::Ref<qv::Node> endHintFire2, startHintFire2;
+    // The text above player 1 and the one above player 2: swapped whenever the side changes.
+    qv::Ref<qv::Text> scorePlayer1TxtMode2Player, scorePlayer2TxtMode2Player;
+    qv::Ref<qv::Text> timeMode2PlayerTxt;
+    qv::Ref<Mode2PlayerController> mode2PlayerController;
+    qv::Ref<qv::Node> endgamePvPPanel;
+    qv::Ref<qv::Text> noticeEndgameModePvP, score1EndPvP, score2EndPvP, headShot1EndPvP, headShot2EndPvP;
+    void OnStartMode2Player();
+    void SetScoreTxtPlayer(bool isPlayer1);
+    void SetTimeTxtMode2Player(int time);
+    void ConvertScoreTxtMode2PlayerFollowControl();
+    void PressedBackBtnMode2Player();
+    void OnEndGamePvP();
+    void PressedShareBtnEndGamePvP();
+    void PressedReplayBtnEndGamePvP();
+    void PressedHomeBtnEndGamePvP();
+    // The result line: player + " 1 " + win, player + " 2 " + win, or draw.
+    static std::string ResultLine(int score1, int score2);
 
     // ---- coin counter and the coin change (ui_coin_effect.cpp) ----
     // Every change of the coin balance goes through RunEffectGold / EffectCoinMoneyPanel: the
@@ -182,9 +280,16 @@ public:
     qv::Ref<qv::Node> animTutorial;  // the hand demonstrating the first shot
     qv::Ref<qv::Node> tay0, tay1;    // its markers: tay1 shown = finger down there, tay0 = lifted
 
-    // ---- black list (filled by the front end from "BowBoss" / "OutfitBoss") ----
+    // ---- black list (frontend/black_list_draw.cpp; the panels come with the front end) ----
+    // The targets of the run startLv..endLv, one per level in level order: bow ids and outfit
+    // indices ("BowBoss", "OutfitBoss").
     std::vector<int> bowBlackLists, outfitBlackLists;
     bool isRandomGift = false;  // the black list's gift spin is running
+    // A new run of wanted bosses from the current level (stored at once).
+    void RandomBlackList();
+    // The start-up's black-list steps: the targets from "BowBoss" and "OutfitBoss", and a new
+    // run when there are none, the run is passed or the stored lists are damaged.
+    void LoadBlackLists();
 
     // ---- panels the front end and the live features build ----
     // Their operations are reached through these until those panels are written; an empty link
@@ -229,6 +334,14 @@ public:
     void BindRewardPanel(qv::Node* root);
     void BindNewWeaponPanel(qv::Node* root);
     void BindRatePanel(qv::Node* root);
+    // The menus beside the panels above (frontend/ui_main_panel.cpp): the main panel and its
+    // background, the settings panel and the two-player panels from content/ui, bound and wired,
+    // with the start component that runs StartMainPanel. The arena gives the match's background
+    // (bgInGame). Call after Build.
+    void BuildMenus(const Arena* arena = nullptr);
+    void BindMainPanel(qv::Node* root);
+    void BindSettingPanel(qv::Node* root);
+    void BindMode2Player(qv::Node* root);
 
     // Panel sources and the clip each plays, given their clips when the sound manager is there.
     struct PanelSound {

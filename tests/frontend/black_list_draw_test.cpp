@@ -171,3 +171,17 @@ TEST_F(BlackListScene, DamagedTargetListsAreRedrawnWithALogLine) {
     BlackListDraw::LoadBlackLists(*gc, *ui);
     EXPECT_EQ(gc->startLv, 12);
 }
+
+TEST_F(BlackListScene, TheInterfacesOwnOperationsWorkOnTheSceneState) {
+    ASSERT_EQ(GameController::instance, gc);
+    gc->level = 22;
+    ui->RandomBlackList();
+    EXPECT_EQ(gc->startLv, 22);
+    EXPECT_EQ(gc->endLv, 26);
+    EXPECT_EQ(ui->bowBlackLists.size(), 5u);
+    ui->bowBlackLists.clear();
+    ui->outfitBlackLists.clear();
+    ui->LoadBlackLists();  // the stored run is read back as it is
+    EXPECT_EQ(ui->bowBlackLists, BlackListDraw::Draw(22, Groups()).bows);
+    EXPECT_EQ(gc->startLv, 22);
+}
