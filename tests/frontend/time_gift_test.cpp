@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "frontend/main_menu_scene.hpp"
+#include "engine/anim/skeleton_animation.hpp"
 #include "frontend/time_gift_rules.hpp"
 
 namespace {
@@ -63,6 +65,139 @@ TEST(TimeGiftRules, RewardIsAnEvenAmountFromSixtyToNinetyEight) {
     EXPECT_EQ(TimeGiftRules::RewardAmount(TimeGiftRules::kDrawEnd - 1), 98);
     EXPECT_TRUE(TimeGiftRules::IsKnownInterval(15));
     EXPECT_FALSE(TimeGiftRules::IsKnownInterval(7));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- on the menu
+
+namespace {
+
+std::string GiftText(const MenuScene& m) { return m.ui->timeGiftTxt ? m.ui->timeGiftTxt->text : "<none>"; }
+float StoredTimer() { return qv::PlayerPrefs::GetFloat(GamePlayVariable::timeGift, -1.f); }
+bool GiftTakesTouches(const MenuScene& m) { return m.ui->giftMainPanel && m.ui->giftMainPanel->raycastTarget; }
+
+// Claims the ready gift by tapping it and lets the reward panel pay.
+int ClaimByTap(MenuScene& m) {
+    const int before = m.gc->gold;
+    m.Tap(MenuScene::Main("Gift/giftMainPanel"));
+    EXPECT_TRUE(MenuScene::Shown(m.ui->EffectGoldGiftPanel.get()));
+    m.StepUntil([&] { return !MenuScene::Shown(m.ui->EffectGoldGiftPanel.get()); }, 10.f);
+    return m.gc->gold - before;
+}
+
+TEST(TimeGiftOnMenu, FirstCountdownStartsAtFiveMinutesAndOpensAfterThreeHundredSeconds) {
+    MenuScene m;
+    EXPECT_EQ(GiftText(m), "05 00");
+    EXPECT_EQ(m.ui->stateGift, 0);
+    EXPECT_FALSE(GiftTakesTouches(m));
+
+    m.FixedSteps(1);
+    EXPECT_EQ(GiftText(m), "04 59");
+    EXPECT_NEAR(StoredTimer(), 0.02f, 1e-6f);
+    // Stored after every step, so a restart resumes it.
+    m.FixedSteps(49);
+    EXPECT_NEAR(StoredTimer(), 1.f, 1e-4f);
+    EXPECT_EQ(GiftText(m), "04 59");
+    m.FixedSteps(1);
+    EXPECT_EQ(GiftText(m), "04 58");
+
+    // The elapsed time is rounded up, so the last second shows until 299 s have passed and the
+    // gift opens on the step after that, well within 300 s of play.
+    m.FixedSteps(14950 - 51);
+    EXPECT_NEAR(StoredTimer(), 299.f, 0.02f);
+    EXPECT_EQ(GiftText(m), "00 01");
+    EXPECT_EQ(m.ui->stateGift, 0);
+    m.FixedSteps(1);
+    EXPECT_EQ(GiftText(m), "00 00");
+    EXPECT_EQ(m.ui->stateGift, 1);
+    EXPECT_TRUE(GiftTakesTouches(m));
+}
+
+TEST(TimeGiftOnMenu, StoredTimerOf299Point2SecondsIsReadyAtOnce) {
+    MenuScene::Setup s;
+    s.profile = [] { qv::PlayerPrefs::SetFloat(GamePlayVariable::timeGift, 299.2f); };
+    MenuScene m(s);
+    EXPECT_EQ(GiftText(m), "00 00");
+    EXPECT_EQ(m.ui->timeGiftCur, 0);
+    EXPECT_EQ(m.ui->stateGift, 1);
+    EXPECT_TRUE(GiftTakesTouches(m));
+    ASSERT_TRUE(m.ui->giftAnim.get());
+    auto track = m.ui->giftAnim->state().GetCurrent(0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->name, "open");
+}
+
+TEST(TimeGiftOnMenu, ClaimsPayAndStepTheIntervalFiveTenFifteenTwentyTwenty) {
+    MenuScene m;
+    std::vector<int> intervals{m.ui->timeGift};
+    for (int claim = 0; claim < 4; ++claim) {
+        // Make the gift ready whatever the interval is.
+        qv::PlayerPrefs::SetFloat(GamePlayVariable::timeGift, static_cast<float>(m.ui->timeGift * 60));
+        m.FixedSteps(1);
+        ASSERT_EQ(m.ui->stateGift, 1) << "claim " << claim;
+        const int paid = ClaimByTap(m);
+        EXPECT_GE(paid, 60);
+        EXPECT_LE(paid, 98);
+        EXPECT_EQ(paid % 2, 0);
+        intervals.push_back(m.ui->timeGift);
+        EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::timeOfGift, 0), m.ui->timeGift);
+        // The timer restarts (the steps since the claim have counted on from zero).
+        EXPECT_LT(StoredTimer(), 15.f);
+        EXPECT_EQ(m.ui->stateGift, 0);
+    }
+    EXPECT_EQ(intervals, (std::vector<int>{5, 10, 15, 20, 20}));
+    // The next countdown runs from the new interval.
+    qv::PlayerPrefs::SetFloat(GamePlayVariable::timeGift, 0.f);
+    m.FixedSteps(1);
+    EXPECT_EQ(GiftText(m), "19 59");
+}
+
+TEST(TimeGiftOnMenu, AnUnusualStoredIntervalRunsAsStoredThenBecomesTwenty) {
+    MenuScene::Setup s;
+    s.profile = [] { qv::PlayerPrefs::SetInt(GamePlayVariable::timeOfGift, 7); };
+    MenuScene m(s);
+    EXPECT_TRUE(qv::Log::Contains("TimeOfGift"));
+    EXPECT_EQ(GiftText(m), "07 00");
+    qv::PlayerPrefs::SetFloat(GamePlayVariable::timeGift, 420.f);
+    m.FixedSteps(1);
+    ASSERT_EQ(m.ui->stateGift, 1);
+    ClaimByTap(m);
+    EXPECT_EQ(m.ui->timeGift, 20);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::timeOfGift, 0), 20);
+}
+
+TEST(TimeGiftOnMenu, AWaitingGiftCannotBeTakenAndTheTimerKeepsCountingInAMatch) {
+    MenuScene m;
+    m.FixedSteps(10);
+    m.Tap(MenuScene::Main("Gift/giftMainPanel"));
+    EXPECT_FALSE(MenuScene::Shown(m.ui->EffectGoldGiftPanel.get()));
+    m.ui->PressedGiftBtnMainPanel();
+    EXPECT_FALSE(MenuScene::Shown(m.ui->EffectGoldGiftPanel.get()));
+    EXPECT_EQ(m.ui->timeGift, 5);
+
+    // In a match the timer counts on; the countdown and the button wait for the menu.
+    m.Tap(MenuScene::Main("Modes/modeCampain"));
+    const std::string shown = GiftText(m);
+    const float before = StoredTimer();
+    m.FixedSteps(15000);
+    EXPECT_GT(StoredTimer(), before + 299.f);
+    EXPECT_EQ(GiftText(m), shown);
+    EXPECT_EQ(m.ui->stateGift, 0);
+    UIManager::SetShown(m.ui->mainPanel, true);
+    m.FixedSteps(1);
+    EXPECT_EQ(GiftText(m), "00 00");
+    EXPECT_EQ(m.ui->stateGift, 1);
+}
+
+TEST(TimeGiftOnMenu, AStoredTimerThatIsNotANumberStartsAgain) {
+    MenuScene::Setup s;
+    s.profile = [] { qv::PlayerPrefs::SetFloat(GamePlayVariable::timeGift, std::numeric_limits<float>::quiet_NaN()); };
+    MenuScene m(s);
+    m.FixedSteps(1);
+    EXPECT_TRUE(qv::Log::Contains("TimeGift"));
+    EXPECT_NEAR(StoredTimer(), 0.02f, 1e-6f);
+    EXPECT_EQ(GiftText(m), "04 59");
 }
 
 }  // namespace
