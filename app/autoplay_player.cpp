@@ -393,6 +393,7 @@ bool AutoplayPlayer::MaybeUseItems(PlayerController& player) {
     // Badly hurt: heal, with an item or, with coins to spare, by buying one.
     if (player.curHp <= 0.45f * player.hp && (gc->heal > 0 || gc->gold >= 300)) {
         if (PressIfReady(Panel::Heal)) {
+            ++healTaps_;
             nextItemAt_ = Now() + 1.5f;
             return true;
         }
@@ -413,6 +414,7 @@ bool AutoplayPlayer::MaybeUseItems(PlayerController& player) {
     if (shieldReactAt_ >= 0.f && Now() >= shieldReactAt_) {
         shieldReactAt_ = -1.f;
         if (PressIfReady(Panel::Shield)) {
+            ++shieldTaps_;
             nextItemAt_ = Now() + 1.5f;
             return true;
         }
@@ -429,7 +431,7 @@ void AutoplayPlayer::PlayMatch() {
     }
     // The item tutorial holds the fight until heal is pressed.
     if (Shown(m->tutorialItem)) {
-        if (Shown(m->tutorialItem2)) PressIfReady(Panel::Heal);
+        if (Shown(m->tutorialItem2) && PressIfReady(Panel::Heal)) ++healTaps_;
         return;
     }
     if (MaybeUseItems(*p)) return;

@@ -56,6 +56,8 @@ public:
     int levelsWon() const { return levelsWon_; }
     int shotsAimed() const { return shots_; }
     int taps() const { return taps_; }
+    int healTaps() const { return healTaps_; }
+    int shieldTaps() const { return shieldTaps_; }
 
 private:
     // A button on some panel, found once and then followed.
@@ -123,6 +125,7 @@ private:
     float shieldReactAt_ = -1.f;
     int shots_ = 0;
     int taps_ = 0;
+    int healTaps_ = 0, shieldTaps_ = 0;
 
     // The run's counters, as they stood when the run began.
     int basePlayed_ = 0, baseWon_ = 0, baseEnemies_ = 0, baseHeadshots_ = 0, baseArrows_ = 0;

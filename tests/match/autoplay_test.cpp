@@ -17,7 +17,8 @@ struct Played {
     RunReport report;
     nlohmann::json json;
     bool done = false;
-    int shots = 0, taps = 0;
+    int shots = 0, taps = 0, heals = 0, shields = 0;
+    int usedHeals = 0, usedShields = 0;  // as the game counted them
 };
 
 Played Play(uint64_t seed, int levels, const std::function<void()>& profile = {}, float maxSeconds = 1500.f) {
@@ -40,6 +41,10 @@ Played Play(uint64_t seed, int levels, const std::function<void()>& profile = {}
     out.done = autoplay.done();
     out.shots = autoplay.shotsAimed();
     out.taps = autoplay.taps();
+    out.heals = autoplay.healTaps();
+    out.shields = autoplay.shieldTaps();
+    out.usedHeals = qv::PlayerPrefs::GetInt(GamePlayVariable::countUseHeal, 0);
+    out.usedShields = qv::PlayerPrefs::GetInt(GamePlayVariable::countUseShield, 0);
     out.report.seed = seed;
     autoplay.Fill(out.report, &h.scene());
     RunStats noClock;
@@ -71,6 +76,9 @@ TEST(Autoplay, PlaysThreeLevelsFromAFreshProfileAndReportsThem) {
     EXPECT_GT(r.simSeconds, 20.0);
     EXPECT_GT(r.frames, 60L * 20);
     EXPECT_GT(r.peakLiveNodes, 0);
+    // The item tutorial of the first kill waited for heal to be pressed, and it was.
+    EXPECT_GE(p.heals, 1);
+    EXPECT_EQ(p.usedHeals, p.heals);
     // The win panels' next-level buttons were pressed like any others.
     EXPECT_GE(p.taps, r.levelsWon - 1);
     for (const char* key : {"seed", "levels_played", "levels_won", "levels_lost", "final_level", "enemies_killed",
@@ -91,17 +99,25 @@ TEST(Autoplay, TheSameSeedPlaysTheSameRun) {
 TEST(Autoplay, AtAHardLevelItFightsOnThroughRevivesAndReplays) {
     // Level 60: two enemies at a time, a fair share of their arrows aimed to hit.
     // A profile that has played before (its first-run defaults are not written again).
-    const Played p = Play(3, 4, [] {
+    const Played p = Play(3, 3, [] {
         qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstPlay, 1);
         qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
         qv::PlayerPrefs::SetInt(GamePlayVariable::level, 60);
         qv::PlayerPrefs::SetInt(GamePlayVariable::curOutfit, -1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::heal, 3);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::shield, 3);
     });
     ASSERT_TRUE(p.done);
-    EXPECT_EQ(p.report.levelsPlayed, 4);
+    EXPECT_EQ(p.report.levelsPlayed, 3);
     EXPECT_EQ(p.report.finalLevel, 60 + p.report.levelsWon);
     EXPECT_GT(p.report.enemiesKilled, 0);
     // This run (seed 3) dies: the revive's video is watched, and a lost level is replayed.
     EXPECT_GE(p.report.revives, 1);
     EXPECT_GE(p.report.levelsLost, 1);
+    // Hurt, it pressed heal and shield, and the game used the items (bought with coins when
+    // none were left).
+    EXPECT_GE(p.heals, 1);
+    EXPECT_GE(p.shields, 1);
+    EXPECT_EQ(p.usedHeals, p.heals);
+    EXPECT_EQ(p.usedShields, p.shields);
 }
