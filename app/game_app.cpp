@@ -20,6 +20,9 @@
 #include "engine/render/window_target.hpp"
 #include "app/autoplay_player.hpp"
 #include "app/game_scene.hpp"
+#include "app/gamepad_fingers.hpp"
+#include "core/game_controller.hpp"
+#include "match/ui_manager.hpp"
 #include "app/loading_scene.hpp"
 #include "core/loading_manager.hpp"
 #include "core/stepwise_scene_load.hpp"
@@ -151,6 +154,7 @@ void GameApp::AdvanceSceneLoad() {
     ActivateGameScene(*scene_);
     gameSceneActive_ = true;
     observer_.Begin();
+    if (!options_.headless && !options_.autoplay) gamepadFingers_ = std::make_unique<GamepadFingers>();
     if (options_.autoplay) {
         AutoplayPlayer::Settings as;
         as.levels = options_.levels;
@@ -200,6 +204,24 @@ void GameApp::PollEvents() {
     }
 }
 
+void GameApp::Back() {
+    // Esc is "back": out of the settings, out of a two-player match; from the main panel, or
+    // before the game scene runs, it leaves the game.
+    UIManager* ui = UIManager::instance;
+    GameController* gc = GameController::instance;
+    if (!gameSceneActive_ || !ui || !gc) {
+        Application::Quit();
+        return;
+    }
+    if (UIManager::IsShown(ui->settingPanel)) {
+        ui->PressedBackBtnSettingPanel();
+    } else if (gc->stateGame == StateGame::RunningGame && gc->modePlay == Mode::PvP) {
+        ui->PressedBackBtnMode2Player();
+    } else if (gc->stateGame == StateGame::StartGame) {
+        Application::Quit();
+    }
+}
+
 void GameApp::RenderNow() {
     if (target_ && scene_) renderer_->Render(*scene_, *target_);
 }
@@ -222,8 +244,9 @@ bool GameApp::Step() {
         if (autoplay_->done()) Application::Quit();
     }
     Input::BeginFrame();
-    // Esc is "back"; on a screen with nowhere to go back to it leaves the game.
-    if (Input::GetKeyDown(SDL_SCANCODE_ESCAPE) && !options_.autoplay) Application::Quit();
+    // Pads play fingers (their touches show from the next frame), when a person plays.
+    if (gamepadFingers_) gamepadFingers_->Update();
+    if (Input::GetKeyDown(SDL_SCANCODE_ESCAPE) && !options_.autoplay) Back();
     Net::Poll();
 
     double dt = FrameSeconds();
@@ -289,6 +312,7 @@ void GameApp::Shutdown() {
     running_ = false;
     FrameCapture::captureFrame = nullptr;
     autoplay_.reset();
+    gamepadFingers_.reset();
     load_.reset();
     nextScene_.reset();
     scene_.reset();

@@ -19,6 +19,7 @@ class WindowTarget;
 
 class StepwiseSceneLoad;
 class AutoplayPlayer;
+class GamepadFingers;
 
 class GameApp {
 public:
@@ -56,6 +57,7 @@ private:
     void StartLoadingScene();
     void AdvanceSceneLoad();
     void PollEvents();
+    void Back();
     void ToggleFullscreen();
     double FrameSeconds();
 
@@ -76,6 +78,7 @@ private:
     bool reportWritten_ = false;
     RunObserver observer_;
     std::unique_ptr<AutoplayPlayer> autoplay_;
+    std::unique_ptr<GamepadFingers> gamepadFingers_;
     uint64_t lastTicks_ = 0;
     double wallStart_ = 0;
 };

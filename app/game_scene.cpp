@@ -15,7 +15,6 @@
 #include "engine/tween/tween_runner.hpp"
 #include "engine/ui/ui_event_system.hpp"
 #include "match/arena.hpp"
-#include "match/campaign_starter.hpp"
 #include "match/manager.hpp"
 #include "match/ui_manager.hpp"
 #include "services/bridge_controller.hpp"
@@ -64,7 +63,11 @@ std::vector<std::function<void()>> GameSceneBuildSteps(Scene& scene) {
     steps.push_back([&scene, arena] {
         BuildMatchManager(scene, arena->characterTF.get(), arena->poolTF.get(), arena->barrier.get());
     });
-    steps.push_back([&scene, arena] { UIManager::Build(scene, arena.get()); });
+    steps.push_back([&scene, arena] {
+        UIManager* ui = UIManager::Build(scene, arena.get());
+        // The game opens on the main panel.
+        if (ui) ui->BuildMenus(arena.get());
+    });
     steps.push_back([&scene] {
         Node* services = scene.CreateNode("Services");
         services->AddComponent<BridgeController>();
@@ -73,8 +76,6 @@ std::vector<std::function<void()>> GameSceneBuildSteps(Scene& scene) {
         services->AddComponent<ShareScreenShot>();
         scene.CreateNode("VideoOverlay")->AddComponent<VideoOverlay>();
     });
-    // Until the main menu exists the game opens on a campaign level.
-    steps.push_back([&scene] { scene.CreateNode("CampaignStarter")->AddComponent<CampaignStarter>(); });
     return steps;
 }
 
