@@ -10,7 +10,6 @@
 #include "core/game_play_variable.hpp"
 #include "core/language_manager.hpp"
 #include "core/prefs_array_store.hpp"
-#include "frontend/black_list_draw.hpp"
 #include "engine/anim/skeleton_animation.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
@@ -44,11 +43,26 @@ void OnClick(Node* root, const char* path, std::function<void()> fn) {
     if (auto* b = Get<qv::Button>(root, path)) b->onClick.AddListener(std::move(fn));
 }
 
+// Every button gets the press scale and the click; the two mode buttons press without a click.
 void AttachPressFeedback(Node* root) {
     if (!root) return;
     std::vector<qv::Button*> buttons;
     root->GetComponentsInChildren<qv::Button>(buttons, true);
-    for (qv::Button* b : buttons) UIEffect::Attach(*b);
+    for (qv::Button* b : buttons) {
+        const std::string& name = b->node()->name;
+        if (name != "modeCampain" && name != "mode2Player") {
+            UIEffect::Attach(*b);
+            continue;
+        }
+        qv::Ref<Node> n(b->node());
+        const bool campaign = name == "modeCampain";
+        b->onDown.AddListener([n, campaign] {
+            if (Node* p = n.get()) campaign ? UIEffect::EffectClickDownModeCampain(*p) : UIEffect::EffectClickDownMode2Player(*p);
+        });
+        b->onUp.AddListener([n] {
+            if (Node* p = n.get()) UIEffect::EffectClickUpButton(*p);
+        });
+    }
 }
 
 // Runs the menu's start-up right after the interface's own start, before the daily features
@@ -161,12 +175,7 @@ void UIManager::StartMainPanel() {
     // 4. Outfits owned.
     outfitUnlockeds = ReadIds(GamePlayVariable::outfitUnlocked);
     // 5. and 6. The black list's bows and outfits; a new run when there is none or it is passed.
-    if (gc)
-        BlackListDraw::LoadBlackLists(*gc, *this);
-    else {
-        bowBlackLists = ReadIds(GamePlayVariable::bowBoss);
-        outfitBlackLists = ReadIds(GamePlayVariable::outfitBoss);
-    }
+    LoadBlackLists();
     // 7. (the video-bonus icons) comes with the video offers.
     // 8. Texts.
     if (LanguageManager* lm = LanguageManager::instance) lm->SetLanguageTxt();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/gamepad_fingers.hpp"
+#include "combat/arrow.hpp"
+#include "combat/bow_script.hpp"
 #include "engine/core/application.hpp"
 #include "engine/input/input.hpp"
+#include "frontend/main_menu_scene.hpp"
 
 namespace {
 
@@ -117,6 +120,49 @@ TEST_F(GamepadFingersTest, FingersLiftWhenTheMatchStopsOrThePadGoes) {
     EXPECT_EQ(Finger(1)->phase, qv::TouchPhase::Ended);
     Frame({{1, {}, true}}, Mode::Off);
     EXPECT_EQ(qv::Input::touchCount(), 0);
+}
+
+// Two pads play a two-player match through the same touch path as fingers: each pulls its own
+// fighter's bow and each release fires that fighter's arrow.
+TEST(GamepadFingersInAMatch, EachPadDrawsAndFiresItsOwnFighter) {
+    MenuScene m;
+    m.Tap(MenuScene::Main("Modes/mode2Player"));
+    ASSERT_EQ(m.gc->modePlay, ::Mode::PvP);
+    m.StepSeconds(1.f);
+    GamepadFingers fingers;
+    auto frame = [&](bool hold1, bool hold2) {
+        // Each pulls away from the other side: the left pad to the lower left, the right one to
+        // the lower right.
+        fingers.Update({{1, {-0.8f, -0.3f}, hold1}, {2, {0.8f, -0.3f}, hold2}}, GamepadFingers::CurrentMode(), m.gc->control);
+        m.Step();
+    };
+    auto flying = [&](bool leftSide) {
+        std::vector<Arrow*> arrows;
+        m.scene->root()->GetComponentsInChildren<Arrow>(arrows);
+        int n = 0;
+        for (Arrow* a : arrows)
+            if (a->isFly && (a->node()->GetPosition().x < 0.f) == leftSide) ++n;
+        return n;
+    };
+    for (int i = 0; i < 20; ++i) frame(true, true);
+    ASSERT_NE(m.manager->player1->bow.get(), nullptr);
+    EXPECT_TRUE(m.manager->player1->bow->drawingBow);
+    EXPECT_TRUE(m.manager->player2->bow->drawingBow);
+    EXPECT_EQ(flying(true) + flying(false), 0);
+    // The left pad lets go: only player 1's arrow flies.
+    frame(false, true);
+    frame(false, true);
+    EXPECT_EQ(flying(true), 1);
+    EXPECT_EQ(flying(false), 0);
+    EXPECT_TRUE(m.manager->player2->bow->drawingBow);
+    frame(false, false);
+    frame(false, false);
+    EXPECT_GE(flying(false), 1);
+    // Back in the menu no finger goes down, however the pads are held.
+    m.Tap(MenuScene::TwoPlayer("mode2PlayerPanel/backBtn"));
+    frame(true, true);
+    frame(true, true);
+    EXPECT_FALSE(fingers.IsDown(0) || fingers.IsDown(1));
 }
 
 }  // namespace
