@@ -25,8 +25,8 @@ public:
     enum class Mode { Off, Campaign, TwoPlayer };
 
     // Finger ids the touch list shows; real fingers count up from 0 and the autoplay player
-    // uses its own, so these stay clear of both.
-    static constexpr int kFirstFingerId = 900;
+    // uses 900, so these stay clear of both.
+    static constexpr int kFirstFingerId = 970;
     // Stick at full tilt pulls this far in world units (a bow counts at most about 4.6).
     float pullWorldUnits = 5.f;
     // A trigger counts as held from this far in.
