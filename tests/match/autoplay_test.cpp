@@ -114,10 +114,10 @@ TEST(Autoplay, AtAHardLevelItFightsOnThroughRevivesAndReplays) {
     // This run (seed 3) dies: the revive's video is watched, and a lost level is replayed.
     EXPECT_GE(p.report.revives, 1);
     EXPECT_GE(p.report.levelsLost, 1);
-    // Hurt, it pressed heal and shield, and the game used the items (bought with coins when
-    // none were left).
-    EXPECT_GE(p.heals, 1);
-    EXPECT_GE(p.shields, 1);
-    EXPECT_EQ(p.usedHeals, p.heals);
-    EXPECT_EQ(p.usedShields, p.shields);
+    // Hurt, it pressed heal and shield, and the game used the items. (A press can come too
+    // late: the fighter dies while the finger is still on the button.)
+    EXPECT_GE(p.usedHeals, 1);
+    EXPECT_GE(p.usedShields, 1);
+    EXPECT_LE(p.usedHeals, p.heals);
+    EXPECT_LE(p.usedShields, p.shields);
 }
