@@ -45,6 +45,9 @@ GameApp::GameApp(CommandLine options, RunStats& stats) : options_(std::move(opti
 GameApp::~GameApp() { Shutdown(); }
 
 bool GameApp::Init() {
+    // An autoplay run without --profile plays on a fresh profile in memory: it never touches the
+    // player's own, and two runs with the same seed are the same run.
+    if (options_.autoplay && options_.profileDir.empty()) options_.memoryProfile = true;
     paths_ = AppPaths::Resolve(options_.profileDir);
     if (!paths_.Create()) return false;
     Application::headless = options_.headless;
