@@ -19,6 +19,7 @@
 #include "engine/render/test_pattern.hpp"
 #include "engine/render/window_target.hpp"
 #include "app/autoplay_player.hpp"
+#include "app/autoplay_two_player.hpp"
 #include "app/game_scene.hpp"
 #include "app/gamepad_fingers.hpp"
 #include "core/game_controller.hpp"
@@ -158,7 +159,9 @@ void GameApp::AdvanceSceneLoad() {
     gameSceneActive_ = true;
     observer_.Begin();
     if (!options_.headless && !options_.autoplay) gamepadFingers_ = std::make_unique<GamepadFingers>();
-    if (options_.autoplay) {
+    if (options_.autoplay && options_.twoPlayer) {
+        autoplayTwoPlayer_ = std::make_unique<AutoplayTwoPlayer>();
+    } else if (options_.autoplay) {
         AutoplayPlayer::Settings as;
         as.levels = options_.levels;
         autoplay_ = std::make_unique<AutoplayPlayer>(as);
@@ -193,6 +196,8 @@ void GameApp::PollEvents() {
                 if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) ToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
+                // Pads' fingers lift with the window's focus, like the mouse's.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && gamepadFingers_) gamepadFingers_->ReleaseAll();
                 if (window_ && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
                     window_->SyncSize();
                     int ww = 0, wh = 0;
@@ -245,6 +250,11 @@ bool GameApp::Step() {
     if (autoplay_) {
         autoplay_->BeforeFrame();
         if (autoplay_->done()) Application::Quit();
+    }
+    // A two-player match plays until its end panel, or until --seconds.
+    if (autoplayTwoPlayer_) {
+        autoplayTwoPlayer_->BeforeFrame();
+        if (autoplayTwoPlayer_->matchEnded() && options_.seconds <= 0) Application::Quit();
     }
     Input::BeginFrame();
     // Pads play fingers (their touches show from the next frame), when a person plays.
@@ -303,6 +313,7 @@ RunReport GameApp::BuildReport() const {
     r.twoPlayer = options_.twoPlayer;
     observer_.Finish(r);
     if (autoplay_) autoplay_->Fill(r, scene_.get());
+    if (autoplayTwoPlayer_) autoplayTwoPlayer_->Fill(r);
     if (fillReport) fillReport(r);
     return r;
 }
@@ -315,6 +326,8 @@ void GameApp::Shutdown() {
     running_ = false;
     FrameCapture::captureFrame = nullptr;
     autoplay_.reset();
+    autoplayTwoPlayer_.reset();
+    if (gamepadFingers_) gamepadFingers_->ReleaseAll();
     gamepadFingers_.reset();
     load_.reset();
     nextScene_.reset();

@@ -20,6 +20,7 @@ class WindowTarget;
 class StepwiseSceneLoad;
 class AutoplayPlayer;
 class GamepadFingers;
+class AutoplayTwoPlayer;
 
 class GameApp {
 public:
@@ -79,6 +80,7 @@ private:
     RunObserver observer_;
     std::unique_ptr<AutoplayPlayer> autoplay_;
     std::unique_ptr<GamepadFingers> gamepadFingers_;
+    std::unique_ptr<AutoplayTwoPlayer> autoplayTwoPlayer_;
     uint64_t lastTicks_ = 0;
     double wallStart_ = 0;
 };
