@@ -1,5 +1,8 @@
 #include "app/autoplay_player.hpp"
 
+#include <cstdlib>
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,9 +81,11 @@ AutoplayPlayer::AutoplayPlayer(Settings settings) : settings_(settings) {
 }
 
 void AutoplayPlayer::PrepareProfile() {
-    // A profile the game has never opened: the first, demonstrated shot counts as done.
+    // A fresh profile plays the tutorial like a new player: the hand's demonstration shot is
+    // watched, the item tutorial's heal is pressed. QUIVER_AUTOPLAY_SKIP_TUTORIAL=1 starts after it.
     if (qv::PlayerPrefs::HasKey(G::isFirstPlay)) return;
-    qv::PlayerPrefs::SetInt(G::isPlayTutorial, 1);
+    const char* skip = std::getenv("QUIVER_AUTOPLAY_SKIP_TUTORIAL");
+    if (skip && std::string(skip) == "1") qv::PlayerPrefs::SetInt(G::isPlayTutorial, 1);
 }
 
 // ---------------------------------------------------------------- the frame
