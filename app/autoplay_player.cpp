@@ -1,5 +1,7 @@
 #include "app/autoplay_player.hpp"
 
+#include "app/autoplay_aim.hpp"
+
 #include <cstdlib>
 #include <string>
 
@@ -65,10 +67,6 @@ qv::Vec2 WorldOfBody(const StickMan& s, BodyPart_StickMan part) {
     return rb ? rb->node()->GetPosition().xy() : s.node()->GetPosition().xy();
 }
 
-float GravityOf(const BowScript& bow) {
-    const ::Arrow* a = bow.currentArrow ? bow.currentArrow->GetComponent<::Arrow>() : nullptr;
-    return a ? a->gravity : 1.f;
-}
 
 }  // namespace
 
@@ -339,24 +337,7 @@ qv::Vec2 AutoplayPlayer::AimPoint(const StickMan& target, qv::Vec2 launch) const
 }
 
 qv::Vec3 AutoplayPlayer::DragFor(const BowScript& bow, qv::Vec2 launch, qv::Vec2 aim) const {
-    const float g = GravityOf(bow);
-    const float dt = qv::Time::fixedDeltaTime;
-    int steps = BallisticSolution::StepsFor(qv::Vec2::Distance(launch, aim));
-    BallisticSolution::Speeds s = BallisticSolution::Solve(launch, aim, steps, g, dt);
-    const float fastest = bow.maxForce * bow.ratioPerForce * 0.98f;
-    if (std::fabs(s.vx) > fastest && fastest > 0.f) {
-        // Too far for a flat shot: a slower, higher one.
-        steps = static_cast<int>(std::ceil(std::fabs(aim.x - launch.x) / (fastest * dt)));
-        s = BallisticSolution::Solve(launch, aim, steps, g, dt);
-    }
-    const float ratio = bow.ratioPerForce > 0.f ? bow.ratioPerForce : 1.f;
-    const float pull = std::fabs(s.vx) / ratio;
-    const float maxA = bow.maxAngle * qv::kDeg2Rad;
-    // The release gives vertical speed ratio x pull x -tan(A).
-    const float a = qv::Mathf::Clamp(std::atan2(-s.vy, std::fabs(s.vx)), -maxA, maxA);
-    // A person pulls away from the target: leftwards when facing right.
-    if (bow.facesRight()) return {-pull * std::cos(a), pull * std::sin(a), 0.f};
-    return {pull * std::cos(a), pull * std::sin(a), 0.f};
+    return AutoplayDragFor(bow, launch, aim);
 }
 
 qv::Vec2 AutoplayPlayer::ChooseTouchDown(const PlayerController& player) const {

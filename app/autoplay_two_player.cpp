@@ -1,5 +1,7 @@
 #include "app/autoplay_two_player.hpp"
 
+#include "app/autoplay_aim.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,26 +38,6 @@ qv::Vec2 TorsoOf(const StickMan& s) {
     return rb ? rb->node()->GetPosition().xy() : s.node()->GetPosition().xy();
 }
 
-// The drag (world units) that puts an arrow from `launch` into `aim` by the arrows' step rule.
-qv::Vec3 DragFor(const BowScript& bow, qv::Vec2 launch, qv::Vec2 aim) {
-    const ::Arrow* a = bow.currentArrow ? bow.currentArrow->GetComponent<::Arrow>() : nullptr;
-    const float g = a ? a->gravity : 1.f;
-    const float dt = qv::Time::fixedDeltaTime;
-    int steps = BallisticSolution::StepsFor(qv::Vec2::Distance(launch, aim));
-    BallisticSolution::Speeds s = BallisticSolution::Solve(launch, aim, steps, g, dt);
-    const float fastest = bow.maxForce * bow.ratioPerForce * 0.98f;
-    if (std::fabs(s.vx) > fastest && fastest > 0.f) {
-        steps = static_cast<int>(std::ceil(std::fabs(aim.x - launch.x) / (fastest * dt)));
-        s = BallisticSolution::Solve(launch, aim, steps, g, dt);
-    }
-    const float ratio = bow.ratioPerForce > 0.f ? bow.ratioPerForce : 1.f;
-    const float pull = std::fabs(s.vx) / ratio;
-    const float maxA = bow.maxAngle * qv::kDeg2Rad;
-    const float angle = qv::Mathf::Clamp(std::atan2(-s.vy, std::fabs(s.vx)), -maxA, maxA);
-    // Away from the target.
-    if (bow.facesRight()) return {-pull * std::cos(angle), pull * std::sin(angle), 0.f};
-    return {pull * std::cos(angle), pull * std::sin(angle), 0.f};
-}
 }  // namespace
 
 void AutoplayTwoPlayer::PressTwoPlayerButton() {
@@ -154,7 +136,7 @@ void AutoplayTwoPlayer::Continue(int index, PlayerController* me, PlayerControll
         return;
     }
     const qv::Vec2 launch = bow->currentArrow ? bow->currentArrow->GetPosition().xy() : bow->node()->GetPosition().xy();
-    const qv::Vec3 d = DragFor(*bow, launch, TorsoOf(*other) + qv::Vec2{0.f, s.errorY});
+    const qv::Vec3 d = AutoplayDragFor(*bow, launch, TorsoOf(*other) + qv::Vec2{0.f, s.errorY});
     const qv::Vec3 startWorld = bow->drawingBow ? bow->startPos : cam->ScreenToWorldPoint({s.start.x, s.start.y, 0.f});
     const qv::Vec2 end = OnScreen(cam->WorldToScreenPoint(startWorld + d).xy());
     if (s.frame <= s.moveFrames) {
