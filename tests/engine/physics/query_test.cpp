@@ -23,14 +23,14 @@ std::vector<std::string> Names(const std::vector<RaycastHit2D>& hs) {
 
 TEST_F(QueryTest, OverlapCircleReturnsTheFirstCreatedMatchingCollider) {
     // Created in this order, at places that put them in a different order in Box2D's tree.
-    struct Spec {
+    struct Case {
         const char* name;
         Vec2 pos;
         int layer;
         bool trigger;
     };
-    for (const Spec& s : {Spec{"head", {1.5f, 1.5f}, 3, true}, Spec{"torso", {-1, 0}, 4, false},
-                          Spec{"hand", {0.5f, -2}, 4, true}, Spec{"far", {9, 9}, 4, false}}) {
+    for (const Case& s : {Case{"head", {1.5f, 1.5f}, 3, true}, Case{"torso", {-1, 0}, 4, false},
+                          Case{"hand", {0.5f, -2}, 4, true}, Case{"far", {9, 9}, 4, false}}) {
         Node* n = MakeNode(s.name, s.pos);
         n->layer = s.layer;
         n->AddComponent<CircleCollider2D>()->isTrigger = s.trigger;
