@@ -51,6 +51,9 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     long seq_ = 0;               // creation order, breaks ties in execution order
     int order_ = 0;
+    // Which of FixedUpdate, Update, LateUpdate the class overrides (bits 1, 2, 4); the scene
+    // visits a component only in those phases.
+    unsigned phases_ = 7u;
 };
 
 }  // namespace qv

@@ -160,9 +160,10 @@ void Node::DeactivateComponents() {
     }
 }
 
-void Node::AttachComponent(std::unique_ptr<Behaviour> c) {
+void Node::AttachComponent(std::unique_ptr<Behaviour> c, unsigned phases) {
     Behaviour* b = c.get();
     b->node_ = this;
+    b->phases_ = phases;
     components_.push_back(std::move(c));
     scene_->Register(b);
     if (activeInHierarchy_) {

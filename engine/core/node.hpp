@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
@@ -72,7 +73,13 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        AttachComponent(std::move(c));
+        // A phase the class does not override names the base's member.
+        using Phase = void (Behaviour::*)();
+        unsigned phases = 0;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Phase>) phases |= 1u;
+        if constexpr (!std::is_same_v<decltype(&T::Update), Phase>) phases |= 2u;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Phase>) phases |= 4u;
+        AttachComponent(std::move(c), phases);
         return raw;
     }
     template <class T>
@@ -107,7 +114,7 @@ public:
 private:
     friend class Scene;
     explicit Node(Scene* scene, std::string nodeName);
-    void AttachComponent(std::unique_ptr<Behaviour> c);
+    void AttachComponent(std::unique_ptr<Behaviour> c, unsigned phases = 7u);
     void RefreshActive(bool parentActive);
     void ActivateComponents();
     void DeactivateComponents();

@@ -145,44 +145,61 @@ void Scene::Unregister(Behaviour* b) {
         auto it = std::find(v.begin(), v.end(), b);
         if (it != v.end()) *it = nullptr;  // compacted when the lists are next sorted
     };
-    drop(behaviours_);
+    for (auto& list : lists_) drop(list);
     drop(pendingAdd_);
     sortDirty_ = true;
 }
 
 void Scene::SortIfDirty() {
     if (!pendingAdd_.empty()) {
-        for (Behaviour* b : pendingAdd_)
-            if (b) behaviours_.push_back(b);
+        for (Behaviour* b : pendingAdd_) {
+            if (!b) continue;
+            if (!b->started_) lists_[kStart].push_back(b);
+            if (b->phases_ & 1u) lists_[kFixed].push_back(b);
+            if (b->phases_ & 2u) lists_[kUpdate].push_back(b);
+            if (b->phases_ & 4u) lists_[kLate].push_back(b);
+        }
         pendingAdd_.clear();
         sortDirty_ = true;
     }
     if (!sortDirty_) return;
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    std::stable_sort(behaviours_.begin(), behaviours_.end(), [](const Behaviour* a, const Behaviour* b) {
-        return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
-    });
+    for (auto& list : lists_) {
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        std::stable_sort(list.begin(), list.end(), [](const Behaviour* a, const Behaviour* b) {
+            return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+        });
+    }
     sortDirty_ = false;
 }
 
 template <class F>
-void Scene::ForEachLive(F&& f) {
+void Scene::ForEachLive(PhaseList which, F&& f) {
     SortIfDirty();
     // Components added during the pass join at the next pass; removed ones are nulled.
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    auto& list = lists_[which];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
         if (b && b->isActiveAndEnabled()) f(b);
     }
 }
 
 void Scene::RunStarts() {
     SortIfDirty();
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    auto& list = lists_[kStart];
+    bool started = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
         if (b && !b->started_ && b->isActiveAndEnabled()) {
             b->started_ = true;
+            started = true;
             b->Start();
         }
+    }
+    // Started ones leave the list (a Start may have added components: they wait in pendingAdd_).
+    if (started) {
+        for (auto& b : list)
+            if (b && b->started_) b = nullptr;
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
     }
 }
 
@@ -212,7 +229,7 @@ void Scene::RunFixedSteps() {
         Time::deltaTime = Time::fixedDeltaTime;
         Time::time = Time::fixedTime;
         RunStarts();
-        ForEachLive([](Behaviour* b) { b->FixedUpdate(); });
+        ForEachLive(kFixed, [](Behaviour* b) { b->FixedUpdate(); });
         // By index: a system may add another while it runs.
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, Time::fixedDeltaTime);
         ResumeRoutines(Phase::Fixed);
@@ -225,9 +242,9 @@ void Scene::RunFixedSteps() {
 
 void Scene::RunUpdate() {
     RunStarts();
-    ForEachLive([](Behaviour* b) { b->Update(); });
+    ForEachLive(kUpdate, [](Behaviour* b) { b->Update(); });
     ResumeRoutines(Phase::Update);
-    ForEachLive([](Behaviour* b) { b->LateUpdate(); });
+    ForEachLive(kLate, [](Behaviour* b) { b->LateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(*this, Time::deltaTime);
 }
 

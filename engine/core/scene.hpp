@@ -102,13 +102,14 @@ private:
         bool done = false;
     };
     enum class Phase { Fixed, Update, EndOfFrame };
+    enum PhaseList { kStart, kFixed, kUpdate, kLate, kListCount };
 
     void Register(Behaviour* b);
     void Unregister(Behaviour* b);
     void SortIfDirty();
     void RunStarts();
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(PhaseList list, F&& f);
     void ResumeRoutines(Phase phase);
     bool Ready(const WaitState& w, Phase phase) const;
     void Advance(RoutineEntry& e);
@@ -118,7 +119,8 @@ private:
 
     std::unique_ptr<Node> root_;
     Node* staging_ = nullptr;
-    std::vector<Behaviour*> behaviours_;
+    // In execution order: components still to Start, and those that have each phase.
+    std::vector<Behaviour*> lists_[kListCount];
     std::vector<Behaviour*> pendingAdd_;
     bool sortDirty_ = false;
     long nextSeq_ = 0;

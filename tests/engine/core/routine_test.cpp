@@ -144,3 +144,26 @@ TEST_F(PoolTest, SpawnAndRecycleFollowThePoolRules) {
     Node* p = pool->Spawn(Template("plain"), parent);
     EXPECT_FALSE(pool->IsSpawned(p));
 }
+
+namespace {
+struct Counts : Behaviour {
+    int updates = 0, lates = 0, fixeds = 0;
+    void Update() override { ++updates; }
+};
+// Inherits its Update from Counts and adds the other two phases.
+struct MoreCounts : Counts {
+    void LateUpdate() override { ++lates; }
+    void FixedUpdate() override { ++fixeds; }
+};
+}  // namespace
+
+TEST_F(SceneFrameTest, EveryOverriddenPhaseRunsIncludingInheritedOnes) {
+    Scene scene;
+    auto* a = scene.CreateNode("a")->AddComponent<Counts>();
+    auto* b = scene.CreateNode("b")->AddComponent<MoreCounts>();
+    for (int i = 0; i < 60; ++i) scene.Frame(1 / 60.f);
+    EXPECT_EQ(a->updates, 60);
+    EXPECT_EQ(b->updates, 60);
+    EXPECT_EQ(b->lates, 60);
+    EXPECT_EQ(b->fixeds, 50);
+}
