@@ -27,21 +27,16 @@
 #include "match/arena.hpp"
 #include "match/manager.hpp"
 #include "match/ui_effect.hpp"
+#include "match/ui_bind.hpp"
 #include "match/ui_manager.hpp"
 
 namespace {
 
 using qv::Node;
 
-template <class T>
-T* Get(Node* root, const char* path) {
-    return root ? qv::UILayout::Find<T>(root, path) : nullptr;
-}
-Node* At(Node* root, const char* path) { return root ? qv::UILayout::Find(root, path) : nullptr; }
-
-void OnClick(Node* root, const char* path, std::function<void()> fn) {
-    if (auto* b = Get<qv::Button>(root, path)) b->onClick.AddListener(std::move(fn));
-}
+using UIBind::At;
+using UIBind::Get;
+using UIBind::OnClick;
 
 // Every button gets the press scale and the click; the two mode buttons press without a click.
 void AttachPressFeedback(Node* root) {

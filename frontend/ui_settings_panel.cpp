@@ -15,6 +15,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_layout.hpp"
+#include "match/ui_bind.hpp"
 #include "match/ui_manager.hpp"
 #include "services/bridge_controller.hpp"
 #include "services/face_book.hpp"
@@ -23,11 +24,8 @@ namespace {
 
 using qv::Node;
 
-template <class T>
-T* Get(Node* root, const char* path) {
-    return root ? qv::UILayout::Find<T>(root, path) : nullptr;
-}
-Node* At(Node* root, const char* path) { return root ? qv::UILayout::Find(root, path) : nullptr; }
+using UIBind::At;
+using UIBind::Get;
 
 // A word of the current language, with a fallback while no language manager exists.
 std::string Word(std::string LanguageManager::*field, const char* key, const char* fallback) {

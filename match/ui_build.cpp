@@ -27,6 +27,7 @@
 #include "match/tutorial_hand.hpp"
 #include "match/tween_ui.hpp"
 #include "match/ui_effect.hpp"
+#include "match/ui_bind.hpp"
 #include "match/ui_manager.hpp"
 
 namespace {
@@ -34,15 +35,9 @@ namespace {
 using qv::Color;
 using qv::Node;
 
-template <class T>
-T* Get(Node* root, const char* path) {
-    return root ? qv::UILayout::Find<T>(root, path) : nullptr;
-}
-Node* At(Node* root, const char* path) { return root ? qv::UILayout::Find(root, path) : nullptr; }
-
-void OnClick(Node* root, const char* path, std::function<void()> fn) {
-    if (auto* b = Get<qv::Button>(root, path)) b->onClick.AddListener(std::move(fn));
-}
+using UIBind::At;
+using UIBind::Get;
+using UIBind::OnClick;
 
 // Every button gets the press scale and the click.
 void AttachPressFeedback(Node* root) {

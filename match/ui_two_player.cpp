@@ -15,6 +15,7 @@
 #include "engine/ui/ui_layout.hpp"
 #include "match/manager.hpp"
 #include "match/mode2_player_controller.hpp"
+#include "match/ui_bind.hpp"
 #include "match/ui_manager.hpp"
 #include "services/bridge_controller.hpp"
 
@@ -22,11 +23,8 @@ namespace {
 
 using qv::Node;
 
-template <class T>
-T* Get(Node* root, const char* path) {
-    return root ? qv::UILayout::Find<T>(root, path) : nullptr;
-}
-Node* At(Node* root, const char* path) { return root ? qv::UILayout::Find(root, path) : nullptr; }
+using UIBind::At;
+using UIBind::Get;
 
 // The match length the panel is authored with, in minutes.
 constexpr int kMatchMinutes = 1;
