@@ -13,6 +13,7 @@ void Behaviour::SetEnabled(bool on) {
     if (!node_ || !node_->activeInHierarchy() || destroyPending()) return;
     if (on && !enableCalled_) {
         enableCalled_ = true;
+        node_->scene()->Enlist(this);
         OnEnable();
     } else if (!on && enableCalled_) {
         enableCalled_ = false;

@@ -54,6 +54,9 @@ private:
     // Which of FixedUpdate, Update, LateUpdate the class overrides (bits 1, 2, 4); the scene
     // visits a component only in those phases.
     unsigned phases_ = 7u;
+    // The scene lists (start, fixed, update, late: bits 1, 2, 4, 8) that hold this component, and
+    // 16 while it waits to join them; only enabled components on active nodes are kept in them.
+    unsigned listed_ = 0;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "engine/core/node.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene.hpp"
 
@@ -144,6 +145,7 @@ void Node::ActivateComponents() {
         }
         if (b->enabled_ && !b->enableCalled_ && activeInHierarchy_) {
             b->enableCalled_ = true;
+            scene_->Enlist(b);
             b->OnEnable();
         }
     }
@@ -165,21 +167,50 @@ void Node::AttachComponent(std::unique_ptr<Behaviour> c, unsigned phases) {
     b->node_ = this;
     b->phases_ = phases;
     components_.push_back(std::move(c));
+    ForgetLookups();
     scene_->Register(b);
     if (activeInHierarchy_) {
         b->awoken_ = true;
         b->Awake();
         if (b->enabled_ && activeInHierarchy_ && !b->enableCalled_ && !b->destroyPending()) {
             b->enableCalled_ = true;
+            scene_->Enlist(b);
             b->OnEnable();
         }
     }
 }
 
-Mat2D Node::WorldMatrix() const {
-    Mat2D m = LocalMatrix();
-    for (const Node* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
-    return m;
+namespace {
+uint64_t g_worldVersion = 0;
+}
+
+Mat2D Node::LocalMatrix() const {
+    TransformCache& t = transform_;
+    if (localRotation != t.rotation) {
+        float r = localRotation * kDeg2Rad;
+        t.rotation = localRotation;
+        t.cos = std::cos(r);
+        t.sin = std::sin(r);
+    }
+    return {t.cos * localScale.x, t.sin * localScale.x, -t.sin * localScale.y, t.cos * localScale.y, localPosition.x,
+            localPosition.y};
+}
+
+const Mat2D& Node::World() const {
+    TransformCache& t = transform_;
+    const Mat2D* parentWorld = parent_ ? &parent_->World() : nullptr;
+    uint64_t parentVersion = parent_ ? parent_->transform_.version : 0;
+    if (t.version != 0 && t.parentVersion == parentVersion && t.rotation == localRotation &&
+        t.position.x == localPosition.x && t.position.y == localPosition.y && t.scale.x == localScale.x &&
+        t.scale.y == localScale.y)
+        return t.world;
+    Mat2D local = LocalMatrix();
+    t.world = parentWorld ? *parentWorld * local : local;
+    t.position = localPosition.xy();
+    t.scale = localScale.xy();
+    t.parentVersion = parentVersion;
+    t.version = ++g_worldVersion;
+    return t.world;
 }
 
 Vec3 Node::GetPosition() const {

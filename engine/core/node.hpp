@@ -53,8 +53,8 @@ public:
     void SetActive(bool on);
 
     // World transform.
-    Mat2D LocalMatrix() const { return Mat2D::TRS(localPosition.xy(), localRotation, localScale.xy()); }
-    Mat2D WorldMatrix() const;
+    Mat2D LocalMatrix() const;
+    Mat2D WorldMatrix() const { return World(); }
     Vec3 GetPosition() const;
     void SetPosition(Vec3 world);
     // World rotation: the sum of the rotations up the tree, in degrees.
@@ -82,11 +82,41 @@ public:
         AttachComponent(std::move(c), phases);
         return raw;
     }
+    // Lookups are remembered per type until the node's components change: the UI and physics
+    // ask the same node for the same kinds every frame, and a cast walk per ask dominated.
     template <class T>
     T* GetComponent() const {
+        const void* key = &kComponentKey<T>;
+        for (const auto& m : lookups_)
+            if (m.key == key) return static_cast<T*>(m.first);
+        T* first = nullptr;
+        bool several = false;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) {
+                if (first) {
+                    several = true;
+                    break;
+                }
+                first = t;
+            }
+        lookups_.push_back({key, static_cast<void*>(first), several});
+        return first;
+    }
+    // Calls f for each live component that is a T, in attachment order.
+    template <class T, class F>
+    void ForEachComponent(F&& f) const {
+        T* first = GetComponent<T>();
+        if (!first) return;
+        const void* key = &kComponentKey<T>;
+        bool several = false;
+        for (const auto& m : lookups_)
+            if (m.key == key) several = m.several;
+        if (!several) {
+            f(first);
+            return;
+        }
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) f(t);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -113,6 +143,25 @@ public:
 
 private:
     friend class Scene;
+    template <class T>
+    static constexpr char kComponentKey = 0;  // its address names T
+    struct Lookup {
+        const void* key;
+        void* first;
+        bool several;
+    };
+    void ForgetLookups() { lookups_.clear(); }
+    // The transform fields are public, so caches check the values they were made from instead of
+    // being told of changes: a comparison per level instead of a sine, a cosine and a product.
+    const Mat2D& World() const;
+    struct TransformCache {
+        float rotation = 0.f, cos = 1.f, sin = 0.f;  // the sine pair of the last rotation seen
+        Vec2 position, scale{1, 1};                   // the local values the world matrix was made from
+        uint64_t parentVersion = 0;
+        uint64_t version = 0;  // 0: no world matrix yet; otherwise unique in the process
+        Mat2D world;
+    };
+
     explicit Node(Scene* scene, std::string nodeName);
     void AttachComponent(std::unique_ptr<Behaviour> c, unsigned phases = 7u);
     void RefreshActive(bool parentActive);
@@ -123,6 +172,8 @@ private:
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Behaviour>> components_;
+    mutable std::vector<Lookup> lookups_;
+    mutable TransformCache transform_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
 };

@@ -71,6 +71,7 @@ void Scene::Destroy(Node* node, float delay) {
 void Scene::Destroy(Behaviour* component) {
     if (!component || component->destroyPending_) return;
     component->destroyPending_ = true;
+    if (component->node_) component->node_->ForgetLookups();
     StopRoutinesOf(component);
     destroyQueue_.push_back({{}, Ref<Behaviour>(component), Time::time});
 }
@@ -130,6 +131,7 @@ void Scene::FlushDestroys(bool includeDelayed) {
             auto& comps = owner->components_;
             auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == b; });
             if (it != comps.end()) comps.erase(it);
+            owner->ForgetLookups();
         }
     }
 }
@@ -137,70 +139,98 @@ void Scene::FlushDestroys(bool includeDelayed) {
 void Scene::Register(Behaviour* b) {
     b->seq_ = nextSeq_++;
     b->order_ = b->ExecutionOrder();
-    pendingAdd_.push_back(b);
+}
+
+void Scene::Enlist(Behaviour* b) {
+    unsigned want = (b->started_ ? 0u : 1u) | (b->phases_ << 1);
+    if ((want & ~b->listed_) == 0) return;
+    if (!(b->listed_ & 16u)) pendingAdd_.push_back(b);
+    b->listed_ |= 16u;  // waiting in pendingAdd_
 }
 
 void Scene::Unregister(Behaviour* b) {
+    if (b->listed_ == 0) return;
     auto drop = [b](std::vector<Behaviour*>& v) {
         auto it = std::find(v.begin(), v.end(), b);
         if (it != v.end()) *it = nullptr;  // compacted when the lists are next sorted
     };
-    for (auto& list : lists_) drop(list);
-    drop(pendingAdd_);
+    for (int i = 0; i < kListCount; ++i)
+        if (b->listed_ & (1u << i)) drop(lists_[i]);
+    if (b->listed_ & 16u) drop(pendingAdd_);
+    b->listed_ = 0;
     sortDirty_ = true;
 }
 
 void Scene::SortIfDirty() {
-    if (!pendingAdd_.empty()) {
-        for (Behaviour* b : pendingAdd_) {
-            if (!b) continue;
-            if (!b->started_) lists_[kStart].push_back(b);
-            if (b->phases_ & 1u) lists_[kFixed].push_back(b);
-            if (b->phases_ & 2u) lists_[kUpdate].push_back(b);
-            if (b->phases_ & 4u) lists_[kLate].push_back(b);
-        }
-        pendingAdd_.clear();
-        sortDirty_ = true;
+    if (sortDirty_) {
+        for (auto& list : lists_) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        sortDirty_ = false;
     }
-    if (!sortDirty_) return;
-    for (auto& list : lists_) {
-        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-        std::stable_sort(list.begin(), list.end(), [](const Behaviour* a, const Behaviour* b) {
-            return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
-        });
+    if (pendingAdd_.empty()) return;
+    size_t oldSize[kListCount];
+    for (int i = 0; i < kListCount; ++i) oldSize[i] = lists_[i].size();
+    for (Behaviour* b : pendingAdd_) {
+        if (!b) continue;
+        b->listed_ &= ~16u;
+        unsigned want = (b->started_ ? 0u : 1u) | (b->phases_ << 1);
+        for (int i = 0; i < kListCount; ++i)
+            if ((want & (1u << i)) && !(b->listed_ & (1u << i))) {
+                lists_[i].push_back(b);
+                b->listed_ |= 1u << i;
+            }
     }
-    sortDirty_ = false;
+    pendingAdd_.clear();
+    // The lists stay sorted: the newcomers are sorted and merged in.
+    for (int i = 0; i < kListCount; ++i) {
+        auto& list = lists_[i];
+        if (list.size() == oldSize[i]) continue;
+        auto mid = list.begin() + static_cast<long>(oldSize[i]);
+        std::stable_sort(mid, list.end(), RunsBefore);
+        std::inplace_merge(list.begin(), mid, list.end(), RunsBefore);
+    }
+}
+
+bool Scene::RunsBefore(const Behaviour* a, const Behaviour* b) {
+    return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+}
+
+bool Scene::KeepListed(Behaviour*& slot, PhaseList which) {
+    Behaviour* b = slot;
+    if (!b) return false;
+    if (b->enableCalled_ && !b->destroyPending_) return true;
+    // Switched off or going: out of the list until its next OnEnable.
+    b->listed_ &= ~(1u << which);
+    slot = nullptr;
+    sortDirty_ = true;
+    return false;
 }
 
 template <class F>
 void Scene::ForEachLive(PhaseList which, F&& f) {
     SortIfDirty();
-    // Components added during the pass join at the next pass; removed ones are nulled.
+    // Components switched on during a pass join at the next pass, and run no phase before their
+    // Start; removed ones are nulled.
     auto& list = lists_[which];
-    for (size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b && b->isActiveAndEnabled()) f(b);
-    }
+    for (size_t i = 0; i < list.size(); ++i)
+        if (KeepListed(list[i], which) && list[i]->started_) f(list[i]);
 }
 
 void Scene::RunStarts() {
     SortIfDirty();
     auto& list = lists_[kStart];
-    bool started = false;
+    if (list.empty()) return;
     for (size_t i = 0; i < list.size(); ++i) {
+        if (!KeepListed(list[i], kStart)) continue;
         Behaviour* b = list[i];
-        if (b && !b->started_ && b->isActiveAndEnabled()) {
-            b->started_ = true;
-            started = true;
-            b->Start();
-        }
+        list[i] = nullptr;
+        b->listed_ &= ~1u;
+        sortDirty_ = true;
+        if (b->started_) continue;
+        b->started_ = true;
+        b->Start();
     }
-    // Started ones leave the list (a Start may have added components: they wait in pendingAdd_).
-    if (started) {
-        for (auto& b : list)
-            if (b && b->started_) b = nullptr;
-        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-    }
+    // Started ones have left the list (a Start may have added components: they wait in pendingAdd_).
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
 }
 
 void Scene::BeginFrame(float dt) {

@@ -105,8 +105,14 @@ private:
     enum PhaseList { kStart, kFixed, kUpdate, kLate, kListCount };
 
     void Register(Behaviour* b);
+    // A component just got OnEnable: it joins the lists of the phases it runs in (and the start
+    // list if it has not started) at the next pass.
+    void Enlist(Behaviour* b);
     void Unregister(Behaviour* b);
     void SortIfDirty();
+    static bool RunsBefore(const Behaviour* a, const Behaviour* b);
+    // True when the slot holds a live component; otherwise the component leaves the list.
+    bool KeepListed(Behaviour*& slot, PhaseList which);
     void RunStarts();
     template <class F>
     void ForEachLive(PhaseList list, F&& f);

@@ -109,6 +109,7 @@ struct PhysicsWorld::Callbacks : b2ContactListener, b2ContactFilter, b2Destructi
 PhysicsWorld::PhysicsWorld() : PhysicsWorld(Vec2{0, kDefaultGravity}) {}
 
 PhysicsWorld::PhysicsWorld(Vec2 gravity) {
+    UseSilentTimer();
     world_ = std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y));
     callbacks_ = std::make_unique<Callbacks>();
     callbacks_->world = this;

@@ -81,6 +81,7 @@ public:
     int pendingTriggerEvents() const { return static_cast<int>(events_.size()); }
 
 private:
+    static void UseSilentTimer();  // box2d_timer.cpp
     friend class Rigidbody2D;
     friend class Collider2D;
     friend class HingeJoint2D;

@@ -368,6 +368,13 @@ void Rigidbody2D::PrepareStep(float dt) {
             Teleport(q);
             body_->SetLinearVelocity({0, 0});
             body_->SetAngularVelocity(0);
+        } else if (!MeetsFreeBody()) {
+            // Nothing here to push: placed at once and left asleep, so the step spends nothing on
+            // it (a fighter's dozen parts would otherwise be a dozen islands every step).
+            body_->SetLinearVelocity({0, 0});
+            body_->SetAngularVelocity(0);
+            if (dp.x != 0 || dp.y != 0 || da != 0) body_->SetTransform(B(q.p), curA + da);
+            body_->SetAwake(false);
         } else {
             body_->SetLinearVelocity(B(dp / dt));
             body_->SetAngularVelocity(da / dt);
@@ -419,6 +426,14 @@ void Rigidbody2D::PrepareStep(float dt) {
     body_->SetAngularVelocity(wStep);
     body_->SetAwake(true);
     restore_ = true;
+}
+
+bool Rigidbody2D::MeetsFreeBody() const {
+    for (const b2ContactEdge* e = body_->GetContactList(); e; e = e->next)
+        if (e->other->GetType() == b2_dynamicBody && e->contact->IsEnabled()) return true;
+    for (const b2JointEdge* e = body_->GetJointList(); e; e = e->next)
+        if (e->other->GetType() == b2_dynamicBody) return true;
+    return false;
 }
 
 bool Rigidbody2D::AfterStep() {

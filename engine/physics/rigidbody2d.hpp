@@ -10,7 +10,8 @@
 // - Held bodies (constraints FreezeAll) follow their node: the node is the authority (a living
 //   fighter's computed pose). Each step the body gets the velocity that brings it to the node's pose
 //   by the end of the step, so it sweeps through contacts and pushes free bodies it meets instead
-//   of jumping into them. Jumps larger than Box2D can travel in one step (2 m or a quarter turn) are
+//   of jumping into them. A held body that meets no free body (no contact or joint with one) is
+//   placed at the node's pose before the step instead and sleeps. Jumps larger than Box2D can travel in one step (2 m or a quarter turn) are
 //   made with a teleport instead. SetConstraints(None) ("remove all constraints") frees the body as
 //   a dynamic body that keeps the velocity it was following with.
 // - Static bodies never move by themselves; moving the node teleports them.
@@ -129,6 +130,7 @@ private:
     RigidbodyType2D type_ = RigidbodyType2D::Dynamic;
     bool simulated_ = true;
     bool held_ = false;
+    bool MeetsFreeBody() const;
     bool fixedAngle_ = false;
     float gravityScale_ = 1.f;
     float mass_ = 1.f;

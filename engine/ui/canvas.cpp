@@ -71,12 +71,11 @@ void DrawTree(Node* n, const LayoutRect& rect, const Mat2D& toCanvas, GroupState
     }
     float ppu = std::sqrt(std::fabs(toPx.Det()));
     float rot = std::atan2(toCanvas.b, toCanvas.a) * kRad2Deg;
-    for (auto& c : n->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->enabled() || g->destroyPending()) continue;
+    n->ForEachComponent<Graphic>([&](Graphic* g) {
+        if (!g->enabled()) return;
         UIDrawContext ctx{st.out, toPx, rect, st.tint * Color(1, 1, 1, group.alpha) * g->tintColor, ppu, rot};
         g->Populate(ctx);
-    }
+    });
     for (size_t i = 0; i < n->children().size(); ++i) {
         Node* ch = n->children()[i].get();
         if (!ch->activeInHierarchy() || ch->destroyPending()) continue;
@@ -93,15 +92,17 @@ void DrawTree(Node* n, const LayoutRect& rect, const Mat2D& toCanvas, GroupState
 void RaycastTree(const Node* n, const LayoutRect& rect, const Mat2D& toScreen, GroupState group, Vec2 p,
                  std::vector<Graphic*>& hits) {
     ApplyGroup(n, group);
-    bool invertible = std::fabs(toScreen.Det()) > 1e-12f;
-    Vec2 local = invertible ? toScreen.Inverse().Apply(p) : Vec2{};
-    // Outside a mask nothing below can be hit (a strip's cells scrolled out of view).
-    if (HasMask(n) && (!invertible || !rect.Contains(local))) return;
-    if (group.blocksRaycasts && invertible) {
-        for (auto& c : n->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && g->raycastTarget && g->enabled() && !g->destroyPending() && g->HitTest(local, rect)) hits.push_back(g);
-        }
+    bool mask = HasMask(n);
+    bool graphic = group.blocksRaycasts && n->GetComponent<Graphic>();
+    if (mask || graphic) {
+        bool invertible = std::fabs(toScreen.Det()) > 1e-12f;
+        Vec2 local = invertible ? toScreen.Inverse().Apply(p) : Vec2{};
+        // Outside a mask nothing below can be hit (a strip's cells scrolled out of view).
+        if (mask && (!invertible || !rect.Contains(local))) return;
+        if (graphic && invertible)
+            n->ForEachComponent<Graphic>([&](Graphic* g) {
+                if (g->raycastTarget && g->enabled() && g->HitTest(local, rect)) hits.push_back(g);
+            });
     }
     for (size_t i = 0; i < n->children().size(); ++i) {
         Node* ch = n->children()[i].get();

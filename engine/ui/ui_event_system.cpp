@@ -212,7 +212,18 @@ bool UIEventSystem::IsPointerOverGameObject(int fingerId) {
 bool UIEventSystem::IsPointerOverGameObject() {
     const auto& touches = Input::touches();
     if (touches.empty()) return Input::mousePresent() && IsPointerOverUI(Input::mousePosition());
-    return std::any_of(touches.begin(), touches.end(), [](const Touch& t) { return IsPointerOverUI(t.position); });
+    return std::any_of(touches.begin(), touches.end(), [](const Touch& t) {
+        // A finger the event system already followed this frame answers from that pass.
+        if (const Pointer* p = current_ ? current_->TrackedThisFrame(t) : nullptr) return p->data.currentRaycast.get() != nullptr;
+        return IsPointerOverUI(t.position);
+    });
+}
+
+const UIEventSystem::Pointer* UIEventSystem::TrackedThisFrame(const Touch& t) const {
+    if (lastInputFrame_ != Input::frame() || t.phase == TouchPhase::Canceled || !isActiveAndEnabled()) return nullptr;
+    auto it = pointers_.find(t.fingerId);
+    if (it == pointers_.end() || it->second.data.position != t.position) return nullptr;
+    return &it->second;
 }
 
 }  // namespace qv

@@ -56,6 +56,7 @@ private:
     void Begin(const Touch& t);
     void Track(Pointer& p, const Touch& t);
     void Finish(Pointer& p, bool released);
+    const Pointer* TrackedThisFrame(const Touch& t) const;
 
     static inline UIEventSystem* current_ = nullptr;
     std::map<int, Pointer> pointers_;

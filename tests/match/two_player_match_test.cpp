@@ -65,7 +65,7 @@ TEST(TwoPlayerClock, ALongerMatchShowsOneMinuteUntilItsLastMinute) {
     StartMatch(m);
     m.StepSeconds(30.f);
     EXPECT_EQ(Clock(m), "01 00");
-    m.StepSeconds(32.f);
+    m.StepSeconds(32.5f);  // half a second clear of the boundary: the clock starts on the next frame
     EXPECT_EQ(Clock(m), "00 58");
     EXPECT_FALSE(EndPanelShown(m));
     EXPECT_TRUE(m.StepUntil([&] { return EndPanelShown(m); }, 60.f));
