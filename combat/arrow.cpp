@@ -61,6 +61,13 @@ qv::Node* Arrow::HeadEnd() const {
     return c ? c : node();
 }
 
+// Only a flying arrow looks for what it enters: one on a bow or stuck in something has its body
+// out of the world, and sweeping it would report hits it cannot make.
+void Arrow::SetFlying(bool on) {
+    isFly = on;
+    if (qv::SweptTrigger* s = sweep.get()) s->SetEnabled(on);
+}
+
 void Arrow::OnPreStart(int id) {
     ID = id;
     node()->localScale = {1, 1, 1};
@@ -75,7 +82,7 @@ void Arrow::OnPreStart(int id) {
         rb->SetAngularVelocity(0.f);
     }
     countCollider = 0;
-    isFly = false;
+    SetFlying(false);
     horizontalSpeed = verticalSpeed = 0.f;
     isReset = false;
     curTime = 0.f;
@@ -95,7 +102,7 @@ void Arrow::OnStart(float dmg, float freeze) {
     SetParentKeepingWorld(*node(), nullptr);
     // The drawing points along +x; an arrow flying left is the mirrored drawing turned half a turn.
     node()->localScale = {horizontalSpeed < 0.f ? -1.f : 1.f, 1.f, 1.f};
-    isFly = true;
+    SetFlying(true);
     nocked = false;
     float deg = 0.f;
     if (ArrowRules::FlightRotation(horizontalSpeed, verticalSpeed, 1.f, deg)) node()->localRotation = deg;
@@ -135,7 +142,7 @@ void Arrow::OnAddItem() {
 void Arrow::DropLoose(qv::Vec2 force) {
     SetParentKeepingWorld(*node(), nullptr);
     nocked = false;
-    isFly = false;
+    SetFlying(false);
     if (qv::Rigidbody2D* rb = rigid.get()) {
         rb->SetBodyType(qv::RigidbodyType2D::Dynamic);
         rb->SetConstraints(qv::RigidbodyConstraints2D::None);
@@ -145,7 +152,7 @@ void Arrow::DropLoose(qv::Vec2 force) {
 }
 
 void Arrow::Recycle() {
-    isFly = false;
+    SetFlying(false);
     nocked = false;
     if (qv::ObjectPool* pool = qv::ObjectPool::instance)
         pool->Recycle(node());
@@ -199,7 +206,7 @@ void Arrow::Stick(qv::Collider2D& other) {
     isReset = true;
     curTime = 0.f;
     if (qv::Rigidbody2D* rb = rigid.get()) rb->SetSimulated(false);
-    isFly = false;
+    SetFlying(false);
     if (qv::Renderable* r = headSprite.get()) r->sortingOrder = -1;
     if (qv::Renderable* r = shaftSprite.get()) r->sortingOrder = -1;
     SetParentKeepingWorld(*node(), other.node());
@@ -293,7 +300,7 @@ void Arrow::OnTriggerEnter(qv::Collider2D& other) {
             if (owner && owner->ID == ID) return;  // one's own shield lets one's arrows out
             countCollider = 1;
             if (qv::Rigidbody2D* rb = rigid.get()) rb->SetSimulated(false);
-            isFly = false;
+            SetFlying(false);
             const qv::Vec2 d = node()->GetPosition().xy() - other.node()->GetPosition().xy();
             const float a = std::atan2(d.y, d.x);
             if (qv::Node* first = other.node()->GetChild(0))

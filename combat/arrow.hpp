@@ -27,6 +27,7 @@ public:
     int ID = 0;
     qv::Ref<qv::Rigidbody2D> rigid;
     qv::Ref<qv::TrailRenderer> trailRenderer;
+    qv::Ref<qv::SweptTrigger> sweep;
     qv::Ref<qv::Node> effectFireArrow, effectIce;
     qv::Ref<qv::ParticleSystem> effectBloodBody, effectBloodHead, effectExplosion;
     float verticalSpeed = 0.f;
@@ -76,6 +77,7 @@ private:
     void Recycle();
     void HitBodyPart(qv::Collider2D& other, bool isEnemyTag);
     void ShowEffect(qv::Ref<qv::Node>& slot, const char* which, bool play);
+    void SetFlying(bool on);
     qv::ParticleSystem* BloodOnce(qv::Ref<qv::ParticleSystem>& slot, bool head);
     qv::Node* HeadEnd() const;
     bool nocked = false;

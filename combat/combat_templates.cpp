@@ -86,6 +86,8 @@ void CombatTemplates::BuildArrow(Node& root, const BowRecord& r) {
     auto* sweep = root.AddComponent<qv::SweptTrigger>();
     sweep->radius = 0.06f;
     sweep->offset = {kArrowTip - 0.05f, 0.f};
+    sweep->SetEnabled(false);  // on while the arrow flies
+    arrow->sweep = sweep;
     auto* trail = root.AddComponent<qv::TrailRenderer>();
     trail->time = 0.22f;
     trail->startWidth = 0.12f;

@@ -182,6 +182,17 @@ void Node::AttachComponent(std::unique_ptr<Behaviour> c, unsigned phases) {
 
 namespace {
 uint64_t g_worldVersion = 0;
+uint64_t g_readScopes = 0;  // read scopes opened so far
+uint64_t g_readScope = 0;   // the open one, 0 when none
+int g_readDepth = 0;
+}  // namespace
+
+Node::TransformReadScope::TransformReadScope() {
+    if (g_readDepth++ == 0) g_readScope = ++g_readScopes;
+}
+
+Node::TransformReadScope::~TransformReadScope() {
+    if (--g_readDepth == 0) g_readScope = 0;
 }
 
 Mat2D Node::LocalMatrix() const {
@@ -198,6 +209,8 @@ Mat2D Node::LocalMatrix() const {
 
 const Mat2D& Node::World() const {
     TransformCache& t = transform_;
+    if (g_readScope != 0 && t.readScope == g_readScope) return t.world;
+    t.readScope = g_readScope;
     const Mat2D* parentWorld = parent_ ? &parent_->World() : nullptr;
     uint64_t parentVersion = parent_ ? parent_->transform_.version : 0;
     if (t.version != 0 && t.parentVersion == parentVersion && t.rotation == localRotation &&

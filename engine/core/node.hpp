@@ -68,6 +68,16 @@ public:
     Vec2 Right() const { return TransformDirection({1, 0}); }
     Vec2 Up() const { return TransformDirection({0, 1}); }
 
+    // While one is open nothing writes a transform (an engine pass that only reads, such as the
+    // physics sync): a world matrix worked out once in it is reused for the rest of it.
+    class TransformReadScope {
+    public:
+        TransformReadScope();
+        ~TransformReadScope();
+        TransformReadScope(const TransformReadScope&) = delete;
+        TransformReadScope& operator=(const TransformReadScope&) = delete;
+    };
+
     // Components.
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -159,6 +169,7 @@ private:
         Vec2 position, scale{1, 1};                   // the local values the world matrix was made from
         uint64_t parentVersion = 0;
         uint64_t version = 0;  // 0: no world matrix yet; otherwise unique in the process
+        uint64_t readScope = 0;  // the read scope the world matrix was last confirmed in
         Mat2D world;
     };
 

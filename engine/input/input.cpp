@@ -63,7 +63,8 @@ void LoseFocus() {
     // held keys released, so nothing stays stuck down. Code-driven fingers are left alone.
     s.touches.CancelSource(TouchSource::Mouse);
     s.touches.CancelSource(TouchSource::Screen);
-    for (auto& k : s.keys) k.ReleaseIfHeld();
+    for (size_t i = 0; i < s.keys.size(); ++i)
+        if (s.keys[i].after()) PushKey(s, i, false);
     for (auto& m : s.mouse) m.ReleaseIfHeld();
 }
 
@@ -79,6 +80,16 @@ SDL_Scancode ScancodeFromName(std::string_view name) {
     return sc;
 }
 
+}  // namespace
+
+void input_detail::PushKey(State& s, size_t scancode, bool pressed) {
+    EdgeState& k = s.keys[scancode];
+    bool listed = !k.pending.empty() || k.down || k.up;
+    k.Push(pressed);
+    if (!listed && !k.pending.empty()) s.changingKeys.push_back(scancode);
+}
+
+namespace {
 const EdgeState* Key(SDL_Scancode sc) {
     if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) return nullptr;
     return &S().keys[static_cast<size_t>(sc)];
@@ -135,7 +146,7 @@ void Input::HandleEvent(const SDL_Event& e) {
             if (e.key.repeat) break;
             SDL_Scancode sc = e.key.keysym.scancode;
             if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) break;
-            s.keys[static_cast<size_t>(sc)].Push(e.type == SDL_KEYDOWN);
+            PushKey(s, static_cast<size_t>(sc), e.type == SDL_KEYDOWN);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -165,7 +176,16 @@ void Input::BeginFrame() {
     State& s = S();
     ++s.frame;
     s.touches.BeginFrame();
-    for (auto& k : s.keys) k.Step();
+    for (size_t i = 0; i < s.changingKeys.size();) {
+        EdgeState& k = s.keys[s.changingKeys[i]];
+        k.Step();
+        if (k.pending.empty() && !k.down && !k.up) {
+            s.changingKeys[i] = s.changingKeys.back();
+            s.changingKeys.pop_back();
+        } else {
+            ++i;
+        }
+    }
     for (auto& m : s.mouse) m.Step();
     s.wheel = s.wheelPending;
     s.wheelPending = {};

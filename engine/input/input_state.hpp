@@ -47,6 +47,8 @@ struct Pad {
 struct State {
     TouchTracker touches;
     std::array<EdgeState, SDL_NUM_SCANCODES> keys{};
+    // Keys with a transition queued or shown this frame: only these need stepping.
+    std::vector<size_t> changingKeys;
     std::array<EdgeState, 3> mouse{};
     Vec2 mouseWindow;
     Uint32 mouseWindowId = 0;
@@ -61,6 +63,9 @@ struct State {
 };
 
 State& S();
+
+// Queues a key transition and makes sure the key is stepped.
+void PushKey(State& s, size_t scancode, bool pressed);
 
 // Gamepad event handling and per-frame step (input_gamepads.cpp).
 void HandleGamepadEvent(const SDL_Event& e);

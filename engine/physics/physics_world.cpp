@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/core/node.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/hinge_joint2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
@@ -230,6 +231,7 @@ void PhysicsWorld::QuerySync() {
 void PhysicsWorld::SyncTransforms() { Sync(false); }
 
 void PhysicsWorld::Sync(bool forStep) {
+    Node::TransformReadScope readOnly;
     if (unsigned v = Physics2D::layerMatrixVersion(); v != layerVersion_) {
         layerVersion_ = v;
         for (Collider2D* c : colliders_) c->Refilter();
@@ -248,8 +250,11 @@ void PhysicsWorld::FixedStep(Scene& scene, float dt) {
         warnedShadowed_ = true;
         Log::Error("physics: a second world was added to this scene; queries and new bodies use the newer one");
     }
-    Sync(true);
-    for (Rigidbody2D* b : bodies_) b->PrepareStep(dt);
+    {
+        Node::TransformReadScope readOnly;
+        Sync(true);
+        for (Rigidbody2D* b : bodies_) b->PrepareStep(dt);
+    }
     world_->Step(dt, velocityIterations, positionIterations);
     WriteBack();
     stale_ = false;

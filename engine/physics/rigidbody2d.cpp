@@ -315,7 +315,17 @@ std::vector<Collider2D*> Rigidbody2D::GetAttachedColliders() const {
 
 // ---- agreement with the node ----
 
-phys::Pose Rigidbody2D::NodePose() const { return node() ? phys::PoseOf(node()->WorldMatrix()) : phys::Pose{}; }
+phys::Pose Rigidbody2D::NodePose() const {
+    if (!node()) return {};
+    Mat2D m = node()->WorldMatrix();
+    // The angle is asked for several times a step and seldom changes: keep the last one.
+    if (m.a != poseA_ || m.b != poseB_) {
+        poseA_ = m.a;
+        poseB_ = m.b;
+        poseAngle_ = phys::PoseOf(m).angle;
+    }
+    return {{m.tx, m.ty}, poseAngle_};
+}
 
 float Rigidbody2D::ContinuousAngle(float angle) const {
     // Keep the body's angle continuous (joint angles are differences of raw body angles).

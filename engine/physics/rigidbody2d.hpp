@@ -115,6 +115,7 @@ private:
     void ApplyEnabled();
     void Release();
     phys::Pose NodePose() const;
+    bool MeetsFreeBody() const;  // a contact or joint with a dynamic body
     void Teleport(const phys::Pose& q);
     float ContinuousAngle(float angle) const;
     bool WarnIfBad(bool ok, const char* what);
@@ -130,7 +131,7 @@ private:
     RigidbodyType2D type_ = RigidbodyType2D::Dynamic;
     bool simulated_ = true;
     bool held_ = false;
-    bool MeetsFreeBody() const;
+    mutable float poseA_ = 1.f, poseB_ = 0.f, poseAngle_ = 0.f;  // NodePose's last matrix column and its angle
     bool fixedAngle_ = false;
     float gravityScale_ = 1.f;
     float mass_ = 1.f;
