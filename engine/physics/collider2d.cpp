@@ -133,6 +133,10 @@ bool Collider2D::ChainUnchanged() const {
     return owner_ ? true : n == nullptr;
 }
 
+bool Collider2D::RestsOnHeldBody() const {
+    return live_ && world_ && attached_ && built_ && owner_ && owner_->isHeld() && epoch_ == world_->attachEpoch_;
+}
+
 void Collider2D::Sync() {
     if (!live_ || !world_) return;
     if (!attached_ || epoch_ != world_->attachEpoch_ || !ChainUnchanged()) {

@@ -79,6 +79,8 @@ private:
     Rigidbody2D* ResolveOwner(bool& ready);
     bool ChainUnchanged() const;
     void Sync();
+    // Built, attached and on a held body (whose placement the world may put off).
+    bool RestsOnHeldBody() const;
     void Rebuild(b2Body* body, const Mat2D& rel);
     void DestroyFixtures();
     void ClearFixtures();

@@ -65,6 +65,8 @@ void Physics2D::ResetLayerCollisions() {
     ++g_version;
 }
 
+uint32_t Physics2D::CollisionMask(int layer) { return ValidLayer(layer) ? g_matrix[layer] : ~0u; }
+
 bool Physics2D::LayersCollide(int a, int b) {
     if (!ValidLayer(a) || !ValidLayer(b)) return true;
     return (g_matrix[a] >> b) & 1u;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Physics settings and queries on the active scene's world (one world unit = one metre).
 //
 // Query results: colliders are found only while they are switched on and their body is simulated.
@@ -48,6 +49,8 @@ public:
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
     static void ResetLayerCollisions();
     static bool LayersCollide(int layerA, int layerB);
+    // Bit b set when the layer collides with layer b (all bits for a layer out of range).
+    static uint32_t CollisionMask(int layer);
     static unsigned layerMatrixVersion();
     static bool LayerInMask(int layer, int layerMask);
 

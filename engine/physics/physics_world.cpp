@@ -230,14 +230,15 @@ void PhysicsWorld::QuerySync() {
 
 void PhysicsWorld::SyncTransforms() { Sync(false); }
 
-void PhysicsWorld::Sync(bool forStep) {
+void PhysicsWorld::Sync(bool forStep, bool placeHeld) {
     Node::TransformReadScope readOnly;
     if (unsigned v = Physics2D::layerMatrixVersion(); v != layerVersion_) {
         layerVersion_ = v;
         for (Collider2D* c : colliders_) c->Refilter();
     }
     for (Rigidbody2D* b : bodies_) b->SyncFromNode(forStep);
-    for (Collider2D* c : colliders_) c->Sync();
+    for (Collider2D* c : colliders_)
+        if (placeHeld || !c->RestsOnHeldBody() || c->owner_->placeNow_) c->Sync();
     for (Rigidbody2D* b : bodies_)
         if (b->massDirty_) b->ApplyMass();
     for (HingeJoint2D* j : joints_) j->Sync();
@@ -252,7 +253,8 @@ void PhysicsWorld::FixedStep(Scene& scene, float dt) {
     }
     {
         Node::TransformReadScope readOnly;
-        Sync(true);
+        PlanHeldPlacement();
+        Sync(true, false);
         for (Rigidbody2D* b : bodies_) b->PrepareStep(dt);
     }
     world_->Step(dt, velocityIterations, positionIterations);
@@ -265,6 +267,59 @@ void PhysicsWorld::FixedStep(Scene& scene, float dt) {
         if (SweptTrigger* s = m.get()) s->Sweep();
     DispatchEvents();
     stale_ = true;  // game code runs next
+}
+
+namespace {
+// Layers are 0..31: a mask of those a body's shapes are on.
+uint32_t LayersOf(const b2Body* body) {
+    uint32_t mask = 0;
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        if (const Collider2D* c = ColliderOf(f); c && c->layer() >= 0 && c->layer() < 32) mask |= 1u << c->layer();
+    return mask;
+}
+
+bool LayersMeet(uint32_t a, uint32_t b) {
+    for (int i = 0; i < 32; ++i)
+        if ((a & (1u << i)) && (Physics2D::CollisionMask(i) & b)) return true;
+    return false;
+}
+
+// Nothing can reach a held body in one step from further than this: Box2D moves a body at most
+// b2_maxTranslation per step, and a fighter's part or a ragdoll's is well under two metres across.
+constexpr float kMeetDistance = 2 * b2_maxTranslation + 4.f;
+}  // namespace
+
+void PhysicsWorld::PlanHeldPlacement() {
+    // Bodies or shapes came or went: their shapes are made in this step's sync, so all are placed.
+    bool all = attachEpoch_ != heldCheckEpoch_;
+    heldCheckEpoch_ = attachEpoch_;
+    std::vector<Meeter>& meeters = meeters_;
+    meeters.clear();
+    if (!all) {
+        for (SweptTrigger* m : sweepers_)
+            if (m->isActiveAndEnabled()) meeters.push_back({m->sweepPoint(), 0, m->layerMask, true});
+        for (const Rigidbody2D* b : bodies_) {
+            const b2Body* body = b->body_;
+            if (!body || !body->IsEnabled() || !body->IsAwake() || body->GetType() != b2_dynamicBody) continue;
+            if (uint32_t layers = LayersOf(body)) meeters.push_back({{body->GetPosition().x, body->GetPosition().y}, layers, 0, false});
+        }
+    }
+    for (Rigidbody2D* b : bodies_) {
+        if (!b->isHeld() || !b->body_ || !b->body_->IsEnabled()) continue;
+        bool place = all;
+        if (!place && !meeters.empty()) {
+            uint32_t mine = LayersOf(b->body_);
+            Vec2 at = b->NodePose().p;
+            for (const Meeter& m : meeters) {
+                if (Vec2::Distance(m.at, at) > kMeetDistance) continue;
+                if (m.mover ? (m.mask == Physics2D::AllLayers || (mine & static_cast<uint32_t>(m.mask))) : LayersMeet(mine, m.layers)) {
+                    place = true;
+                    break;
+                }
+            }
+        }
+        b->placeNow_ = place;
+    }
 }
 
 void PhysicsWorld::WriteBack() {

@@ -107,7 +107,13 @@ private:
     static bool Accept(const b2Fixture* f, const QueryFilter& filter);
     std::vector<Collider2D*> OverlapImpl(Vec2 point, float radius, const QueryFilter& filter);
     std::vector<RaycastHit2D> CastImpl(Vec2 start, Vec2 end, float radius, const QueryFilter& filter);
-    void Sync(bool forStep);
+    // placeHeld false: shapes on held bodies not to be placed this step are left as they are.
+    void Sync(bool forStep, bool placeHeld = true);
+    // A held body matters to a step only when something can meet it: a mover sweeping or an awake
+    // free body whose layers collide with its own, near enough to reach it within the step. Others
+    // stay where they were and are placed when they next matter (a query between steps places them
+    // at once). Sets each held body's placeNow_.
+    void PlanHeldPlacement();
     void WriteBack();
     void DispatchEvents();
     void Dispatch(bool enter, const Ref<Collider2D>& a, const Ref<Collider2D>& b);
@@ -131,6 +137,14 @@ private:
     size_t cursor_ = 0;  // events before it are already dispatched
     std::map<std::pair<uint64_t, uint64_t>, int> touching_;
     unsigned attachEpoch_ = 1;
+    unsigned heldCheckEpoch_ = 0;  // attachEpoch_ when PlanHeldPlacement last looked
+    struct Meeter {  // something that may meet a held body this step
+        Vec2 at;
+        uint32_t layers;  // a free body's layers
+        int mask;         // a mover's layer mask
+        bool mover;
+    };
+    std::vector<Meeter> meeters_;
     unsigned layerVersion_ = 0;
     bool stale_ = true;  // game code may have changed things since the last sync (used inside the step)
     bool warnedShadowed_ = false;

@@ -246,11 +246,14 @@ void Rigidbody2D::SetAngularVelocity(float degPerSecond) {
 }
 
 Vec2 Rigidbody2D::position() const {
+    if (body_ && lagging_) return NodePose().p;  // where the body will be placed
     if (body_) return V(body_->GetPosition());
     return node() ? node()->GetPosition().xy() : Vec2{};
 }
 
-float Rigidbody2D::rotation() const { return body_ ? body_->GetAngle() * kRad2Deg : NodePose().angle * kRad2Deg; }
+float Rigidbody2D::rotation() const {
+    return body_ && !lagging_ ? body_->GetAngle() * kRad2Deg : NodePose().angle * kRad2Deg;
+}
 
 Vec2 Rigidbody2D::worldCenterOfMass() const { return body_ ? V(body_->GetWorldCenter()) : position(); }
 
@@ -338,19 +341,23 @@ void Rigidbody2D::Teleport(const phys::Pose& q) {
     if (body_->GetType() != b2_staticBody) body_->SetAwake(true);
 }
 
+void Rigidbody2D::WarnBadPose() {
+    if (!warnedPose_) Log::Warning("physics: node \"" + node()->name + "\" has a non-finite pose; its body stays put");
+    warnedPose_ = true;
+}
+
 void Rigidbody2D::SyncFromNode(bool forStep) {
     if (!body_ || !body_->IsEnabled()) return;
+    // Held and kinematic bodies travel to a moved node during the step (PrepareStep); only a query
+    // between steps puts them there at once.
+    bool following = isHeld() || body_->GetType() == b2_kinematicBody;
+    if (following && forStep) return;
     phys::Pose q = NodePose();
     if (!phys::Finite(q)) {
-        if (!warnedPose_) Log::Warning("physics: node \"" + node()->name + "\" has a non-finite pose; its body stays put");
-        warnedPose_ = true;
+        WarnBadPose();
         return;
     }
     if (q == seen_) return;
-    bool following = isHeld() || body_->GetType() == b2_kinematicBody;
-    // Held and kinematic bodies travel to a moved node during the step; only a query between steps
-    // puts them there at once.
-    if (following && forStep) return;
     Teleport(q);
     seen_ = q;
     lastWritten_ = {V(body_->GetPosition()), body_->GetAngle()};
@@ -363,6 +370,7 @@ void Rigidbody2D::PrepareStep(float dt) {
     if (!body_ || !body_->IsEnabled() || type_ == RigidbodyType2D::Static) return;
     phys::Pose q = NodePose();
     bool finite = phys::Finite(q);
+    if (!finite) WarnBadPose();
     Vec2 cur = V(body_->GetPosition());
     float curA = body_->GetAngle();
 
@@ -372,9 +380,20 @@ void Rigidbody2D::PrepareStep(float dt) {
             body_->SetAngularVelocity(0);
             return;
         }
+        if (!placeNow_) {
+            if (!lagging_) {
+                body_->SetLinearVelocity({0, 0});
+                body_->SetAngularVelocity(0);
+                body_->SetAwake(false);
+                lagging_ = true;
+            }
+            return;
+        }
         Vec2 dp = q.p - cur;
         float da = phys::WrapAngle(q.angle - curA);
-        if (dp.Length() > 0.99f * b2_maxTranslation || std::fabs(da) > 0.99f * b2_maxRotation) {
+        bool wasLagging = lagging_;
+        lagging_ = false;
+        if (wasLagging || dp.Length() > 0.99f * b2_maxTranslation || std::fabs(da) > 0.99f * b2_maxRotation) {
             Teleport(q);
             body_->SetLinearVelocity({0, 0});
             body_->SetAngularVelocity(0);

@@ -116,6 +116,7 @@ private:
     void Release();
     phys::Pose NodePose() const;
     bool MeetsFreeBody() const;  // a contact or joint with a dynamic body
+    void WarnBadPose();          // once per body
     void Teleport(const phys::Pose& q);
     float ContinuousAngle(float angle) const;
     bool WarnIfBad(bool ok, const char* what);
@@ -150,6 +151,8 @@ private:
     phys::Pose lastWritten_; // body pose last written to the node
     bool enabledNow_ = false;
     bool restore_ = false;   // velocities to give back after the step
+    bool lagging_ = false;   // held, and left behind its node while nothing could meet it
+    bool placeNow_ = true;   // held: placed at its node's pose in this step (PhysicsWorld::PlanHeldPlacement)
     Vec2 userV_, stepV_;
     float userW_ = 0, stepW_ = 0;
     bool massDirty_ = false;

@@ -196,6 +196,42 @@ TEST_F(RigidbodyTest, HeldBodyFollowsItsNodeAndPushesWhatItMeets) {
     EXPECT_LT(rb->velocity().Length(), 1e-3f);
 }
 
+TEST_F(RigidbodyTest, AHeldBodyNothingCanMeetSleepsUntilAQueryOrAFreeBodyComesNear) {
+    Node* arm = MakeNode("arm", {0, 0});
+    AddBox(arm, {0.5f, 2});
+    auto* rb = AddBody(arm);
+    rb->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+    Step(2);
+    for (int i = 1; i <= 5; ++i) {
+        arm->localPosition.x = 0.1f * i;
+        Step();
+    }
+    EXPECT_TRUE(rb->IsSleeping()) << "alone, it costs the step nothing";
+    EXPECT_NEAR(rb->position().x, 0.5f, 1e-5f) << "it still reads where its node is";
+    // A query between steps places it first.
+    arm->localPosition.x = 3.f;
+    ASSERT_NE(Physics2D::OverlapCircle({3.f, 0}, 0.1f), nullptr);
+    EXPECT_EQ(Physics2D::OverlapCircle({0.5f, 0}, 0.1f), nullptr);
+
+    // A free body far away changes nothing; one within reach of a step gets it placed and pushed.
+    Node* ball = MakeNode("ball", {40, 0});
+    ball->AddComponent<CircleCollider2D>()->radius = 0.4f;
+    auto* ballRb = AddBody(ball);
+    ballRb->SetGravityScale(0);
+    Step(2);
+    arm->localPosition.x = 4.f;
+    Step();
+    EXPECT_TRUE(rb->IsSleeping());
+    ball->localPosition.x = 5.2f;
+    for (int i = 1; i <= 10; ++i) {
+        arm->localPosition.x = 4.f + 0.1f * i;
+        Step();
+    }
+    EXPECT_GT(ballRb->velocity().x, 0.5f) << "the moving part pushed the free ball";
+    EXPECT_NEAR(rb->position().x, 5.f, 1e-5f);
+    EXPECT_NEAR(P(arm).x, 5.f, 1e-6f);
+}
+
 TEST_F(RigidbodyTest, KinematicBodiesFollowMovedNodesAndTheirOwnMotion) {
     Node* n = MakeNode("platform", {0, 0});
     AddBox(n, {2, 0.2f});
