@@ -214,11 +214,13 @@ const Mat2D& Node::World() const {
     const Mat2D* parentWorld = parent_ ? &parent_->World() : nullptr;
     uint64_t parentVersion = parent_ ? parent_->transform_.version : 0;
     if (t.version != 0 && t.parentVersion == parentVersion && t.rotation == localRotation &&
-        t.position.x == localPosition.x && t.position.y == localPosition.y && t.scale.x == localScale.x &&
-        t.scale.y == localScale.y)
+        t.position.x == localPosition.x && t.position.y == localPosition.y && t.z == localPosition.z &&
+        t.scale.x == localScale.x && t.scale.y == localScale.y)
         return t.world;
     Mat2D local = LocalMatrix();
     t.world = parentWorld ? *parentWorld * local : local;
+    t.z = localPosition.z;
+    t.worldZ = parent_ ? parent_->transform_.worldZ + localPosition.z : localPosition.z;
     t.position = localPosition.xy();
     t.scale = localScale.xy();
     t.parentVersion = parentVersion;
@@ -227,17 +229,20 @@ const Mat2D& Node::World() const {
 }
 
 Vec3 Node::GetPosition() const {
-    Vec2 p = parent_ ? parent_->WorldMatrix().Apply(localPosition.xy()) : localPosition.xy();
-    float z = localPosition.z;
-    for (const Node* n = parent_; n; n = n->parent_) z += n->localPosition.z;
-    return {p.x, p.y, z};
+    if (!parent_) return localPosition;
+    const Mat2D& pw = parent_->World();  // also brings the parent's world z up to date
+    Vec2 p = pw.Apply(localPosition.xy());
+    return {p.x, p.y, parent_->transform_.worldZ + localPosition.z};
 }
 
 void Node::SetPosition(Vec3 world) {
-    float z = world.z;
-    for (const Node* n = parent_; n; n = n->parent_) z -= n->localPosition.z;
-    Vec2 p = parent_ ? parent_->WorldMatrix().Inverse().Apply(world.xy()) : world.xy();
-    localPosition = {p.x, p.y, z};
+    if (!parent_) {
+        localPosition = world;
+        return;
+    }
+    Mat2D inv = parent_->World().Inverse();
+    Vec2 p = inv.Apply(world.xy());
+    localPosition = {p.x, p.y, world.z - parent_->transform_.worldZ};
 }
 
 float Node::GetRotation() const {

@@ -167,6 +167,7 @@ private:
     struct TransformCache {
         float rotation = 0.f, cos = 1.f, sin = 0.f;  // the sine pair of the last rotation seen
         Vec2 position, scale{1, 1};                   // the local values the world matrix was made from
+        float z = 0.f, worldZ = 0.f;                  // local z then, and the sum of z up the tree
         uint64_t parentVersion = 0;
         uint64_t version = 0;  // 0: no world matrix yet; otherwise unique in the process
         uint64_t readScope = 0;  // the read scope the world matrix was last confirmed in

@@ -145,15 +145,24 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() { std::erase(Registry(), this); }
 
 std::vector<Canvas*> Canvas::Ordered(const Scene* scene) {
-    std::vector<Canvas*> out;
+    // The layer index is looked up once per canvas, not once per comparison.
+    struct Keyed {
+        int layer, order;
+        long seq;
+        Canvas* canvas;
+    };
+    std::vector<Keyed> keyed;
     for (Canvas* c : Registry())
-        if (c->isActiveAndEnabled() && (!scene || c->scene() == scene)) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        int la = SortingLayers::IndexOf(a->sortingLayer), lb = SortingLayers::IndexOf(b->sortingLayer);
-        if (la != lb) return la < lb;
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->enableSeq_ < b->enableSeq_;
+        if (c->isActiveAndEnabled() && (!scene || c->scene() == scene))
+            keyed.push_back({SortingLayers::IndexOf(c->sortingLayer), c->sortingOrder, c->enableSeq_, c});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.seq < b.seq;
     });
+    std::vector<Canvas*> out;
+    out.reserve(keyed.size());
+    for (const Keyed& k : keyed) out.push_back(k.canvas);
     return out;
 }
 
