@@ -57,6 +57,9 @@ void Rigidbody2D::Awake() {
 
 void Rigidbody2D::OnEnable() {
     enabledNow_ = true;
+    followValid_ = false;
+    followV_ = {};
+    followW_ = 0;
     if (!body_) return;
     if (restAtEnable_) {
         body_->SetLinearVelocity({0, 0});
@@ -174,7 +177,20 @@ void Rigidbody2D::SetConstraints(RigidbodyConstraints2D c) {
         fixedAngle_ = angle;
         if (body_) body_->SetFixedRotation(angle && !held_);
     }
-    if (wasHeld && !held_) movePos_ = moveRot_ = false;
+    if (wasHeld && !held_) {
+        movePos_ = moveRot_ = false;
+        if (body_) {
+            if (lagging_ && phys::Finite(NodePose())) {
+                Teleport(NodePose());
+                seen_ = NodePose();
+                lastWritten_ = {V(body_->GetPosition()), body_->GetAngle()};
+            }
+            // Set free with the motion it was following.
+            body_->SetLinearVelocity(B(followV_));
+            body_->SetAngularVelocity(followW_);
+        }
+        lagging_ = false;
+    }
     ApplyType();
 }
 
@@ -227,7 +243,10 @@ void Rigidbody2D::SetAngularDrag(float drag) {
     if (body_) body_->SetAngularDamping(drag);
 }
 
-Vec2 Rigidbody2D::velocity() const { return body_ ? V(body_->GetLinearVelocity()) : velocity_; }
+Vec2 Rigidbody2D::velocity() const {
+    if (body_ && isHeld()) return followV_;
+    return body_ ? V(body_->GetLinearVelocity()) : velocity_;
+}
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
     if (!WarnIfBad(phys::Finite(v), "a non-finite velocity")) return;
@@ -236,6 +255,7 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
 }
 
 float Rigidbody2D::angularVelocity() const {
+    if (body_ && isHeld()) return followW_ * kRad2Deg;
     return body_ ? body_->GetAngularVelocity() * kRad2Deg : angularVelocity_;
 }
 
@@ -380,6 +400,15 @@ void Rigidbody2D::PrepareStep(float dt) {
             body_->SetAngularVelocity(0);
             return;
         }
+        // The node's own motion this step: what the part moves with, whether its body travels,
+        // is placed or waits (read as its velocity, and kept when it is set free).
+        Vec2 fd = q.p - followFrom_.p;
+        float fa = phys::WrapAngle(q.angle - followFrom_.angle);
+        bool smooth = followValid_ && fd.Length() <= 0.99f * b2_maxTranslation && std::fabs(fa) <= 0.99f * b2_maxRotation;
+        followV_ = smooth ? fd / dt : Vec2{};
+        followW_ = smooth ? fa / dt : 0.f;
+        followFrom_ = q;
+        followValid_ = true;
         if (!placeNow_) {
             if (!lagging_) {
                 body_->SetLinearVelocity({0, 0});

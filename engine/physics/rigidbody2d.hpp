@@ -152,6 +152,10 @@ private:
     bool enabledNow_ = false;
     bool restore_ = false;   // velocities to give back after the step
     bool lagging_ = false;   // held, and left behind its node while nothing could meet it
+    bool followValid_ = false;  // held: followFrom_ is the node's pose at the last step
+    phys::Pose followFrom_;
+    Vec2 followV_;              // held: the node's motion over the last step (radians/s for followW_)
+    float followW_ = 0.f;
     bool placeNow_ = true;   // held: placed at its node's pose in this step (PhysicsWorld::PlanHeldPlacement)
     Vec2 userV_, stepV_;
     float userW_ = 0, stepW_ = 0;

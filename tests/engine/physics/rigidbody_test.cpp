@@ -230,6 +230,22 @@ TEST_F(RigidbodyTest, AHeldBodyNothingCanMeetSleepsUntilAQueryOrAFreeBodyComesNe
     EXPECT_GT(ballRb->velocity().x, 0.5f) << "the moving part pushed the free ball";
     EXPECT_NEAR(rb->position().x, 5.f, 1e-5f);
     EXPECT_NEAR(P(arm).x, 5.f, 1e-6f);
+
+    // Asleep or not, it moves with its node, and keeps that motion when set free.
+    Node* leg = MakeNode("leg", {-20, 0});
+    AddBox(leg, {0.5f, 2});
+    auto* legRb = AddBody(leg);
+    legRb->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+    Step(2);
+    for (int i = 1; i <= 5; ++i) {
+        leg->localPosition.x = -20.f + 0.1f * i;
+        Step();
+    }
+    EXPECT_TRUE(legRb->IsSleeping());
+    EXPECT_NEAR(legRb->velocity().x, 0.1f / kDt, 1e-3f);
+    legRb->SetConstraints(RigidbodyConstraints2D::None);
+    EXPECT_NEAR(legRb->position().x, -19.5f, 1e-5f);
+    EXPECT_NEAR(legRb->velocity().x, 0.1f / kDt, 1e-3f) << "set free with the motion it followed";
 }
 
 TEST_F(RigidbodyTest, KinematicBodiesFollowMovedNodesAndTheirOwnMotion) {
