@@ -7,12 +7,15 @@ namespace qv::phys {
 void SetNodeWorldPose(Node& node, Vec2 p, float angle) {
     // Node::SetRotation adds rotations up the tree, which turns the wrong way under a mirrored
     // parent; solve the local rotation through the parent's matrix instead.
-    Vec2 dir{std::cos(angle), std::sin(angle)};
-    if (Node* parent = node.parent()) dir = parent->WorldMatrix().Inverse().ApplyVector(dir);
+    Node* parent = node.parent();
+    Mat2D toLocal = parent ? parent->WorldMatrix().Inverse() : Mat2D{};
+    Vec2 dir = toLocal.ApplyVector({std::cos(angle), std::sin(angle)});
     if (node.localScale.x < 0) dir = -dir;
     if (node.localScale.x != 0 && dir.SqrLength() > 0) node.localRotation = std::atan2(dir.y, dir.x) * kRad2Deg;
-    Vec3 cur = node.GetPosition();
-    node.SetPosition({p.x, p.y, cur.z});
+    // The depth (z) stays the node's own.
+    Vec2 local = toLocal.Apply(p);
+    node.localPosition.x = local.x;
+    node.localPosition.y = local.y;
 }
 
 }  // namespace qv::phys

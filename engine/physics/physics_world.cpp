@@ -118,6 +118,10 @@ PhysicsWorld::PhysicsWorld(Vec2 gravity) {
     world_->SetContactFilter(callbacks_.get());
     world_->SetDestructionListener(callbacks_.get());
     world_->SetAllowSleeping(true);
+    // Discrete collision, as rigid bodies have by default: the fast movers (arrows) sweep for what
+    // they enter themselves, and the rest (ragdolls, coins) fall far less than the ground is deep
+    // in a step. Box2D's time-of-impact pass cost more than all the game's contacts together.
+    world_->SetContinuousPhysics(false);
     b2BodyDef def;
     def.type = b2_staticBody;
     anchor_ = world_->CreateBody(&def);
