@@ -79,13 +79,13 @@ int AudioClipLibrary::LoadJson(const nlohmann::json& document, const std::string
             continue;
         }
         AudioClipPtr clip;
-        if (recipe->loop || ClipLength(*recipe) > kMakeInBackgroundAbove) {
+        // Without a device nobody hears a clip: it is made only if someone asks for its samples.
+        const bool silent = AudioSystem::initialised() && !AudioSystem::hasDevice();
+        if (silent || recipe->loop || ClipLength(*recipe) > kMakeInBackgroundAbove) {
             // Music and jingles are seconds of samples: made on a worker so start-up does not
-            // wait for them (a silent run never does; a device waits on first play if needed).
-            // Without a device nobody hears them: made only if someone asks for the samples.
+            // wait for them (a device waits on first play if needed).
             int frames = ClipFrames(*recipe);
-            const auto policy = (AudioSystem::initialised() && !AudioSystem::hasDevice()) ? std::launch::deferred
-                                                                                           : std::launch::async;
+            const auto policy = silent ? std::launch::deferred : std::launch::async;
             auto pending = std::async(policy, [r = *recipe] { return SynthesiseSamples(r); }).share();
             clip = std::make_shared<AudioClip>(recipe->name, recipe->stereo ? 2 : 1, frames, recipe->loop,
                                                std::move(pending));
