@@ -274,14 +274,18 @@ void PhysicsWorld::FixedStep(Scene& scene, float dt) {
 }
 
 namespace {
-// Layers are 0..31: a mask of those a body's shapes are on.
-uint32_t LayersOf(const b2Body* body) {
+}  // namespace
+
+// Layers are 0..31: a mask of those a body's shapes were last built on.
+uint32_t PhysicsWorld::LayersOf(const b2Body* body) {
     uint32_t mask = 0;
     for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-        if (const Collider2D* c = ColliderOf(f); c && c->layer() >= 0 && c->layer() < 32) mask |= 1u << c->layer();
+        if (const Collider2D* c = ColliderOf(f); c && c->builtLayer_ >= 0 && c->builtLayer_ < 32)
+            mask |= 1u << c->builtLayer_;
     return mask;
 }
 
+namespace {
 bool LayersMeet(uint32_t a, uint32_t b) {
     for (int i = 0; i < 32; ++i)
         if ((a & (1u << i)) && (Physics2D::CollisionMask(i) & b)) return true;

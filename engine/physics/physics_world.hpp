@@ -114,6 +114,7 @@ private:
     // stay where they were and are placed when they next matter (a query between steps places them
     // at once). Sets each held body's placeNow_.
     void PlanHeldPlacement();
+    static uint32_t LayersOf(const b2Body* body);
     void WriteBack();
     void DispatchEvents();
     void Dispatch(bool enter, const Ref<Collider2D>& a, const Ref<Collider2D>& b);
