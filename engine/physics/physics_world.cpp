@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/log.hpp"
@@ -286,10 +287,11 @@ uint32_t PhysicsWorld::LayersOf(const b2Body* body) {
 }
 
 namespace {
-bool LayersMeet(uint32_t a, uint32_t b) {
-    for (int i = 0; i < 32; ++i)
-        if ((a & (1u << i)) && (Physics2D::CollisionMask(i) & b)) return true;
-    return false;
+// The layers that shapes on any of these layers collide with.
+uint32_t CollidingLayers(uint32_t layers) {
+    uint32_t out = 0;
+    for (; layers != 0; layers &= layers - 1) out |= Physics2D::CollisionMask(std::countr_zero(layers));
+    return out;
 }
 
 // Nothing can reach a held body in one step from further than this: Box2D moves a body at most
@@ -317,10 +319,11 @@ void PhysicsWorld::PlanHeldPlacement() {
         bool place = all;
         if (!place && !meeters.empty()) {
             uint32_t mine = LayersOf(b->body_);
+            uint32_t meets = CollidingLayers(mine);
             Vec2 at = b->NodePose().p;
             for (const Meeter& m : meeters) {
-                if (Vec2::Distance(m.at, at) > kMeetDistance) continue;
-                if (m.mover ? (m.mask == Physics2D::AllLayers || (mine & static_cast<uint32_t>(m.mask))) : LayersMeet(mine, m.layers)) {
+                if ((m.at - at).SqrLength() > kMeetDistance * kMeetDistance) continue;
+                if (m.mover ? (m.mask == Physics2D::AllLayers || (mine & static_cast<uint32_t>(m.mask))) : (meets & m.layers) != 0) {
                     place = true;
                     break;
                 }

@@ -388,6 +388,8 @@ void Rigidbody2D::PrepareStep(float dt) {
     bool moveP = movePos_, moveR = moveRot_;
     movePos_ = moveRot_ = false;
     if (!body_ || !body_->IsEnabled() || type_ == RigidbodyType2D::Static) return;
+    // A free dynamic body moves by itself (its node was synced before the step).
+    if (!isHeld() && !moveP && !moveR && body_->GetType() == b2_dynamicBody) return;
     phys::Pose q = NodePose();
     bool finite = phys::Finite(q);
     if (!finite) WarnBadPose();
