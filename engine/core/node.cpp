@@ -1,6 +1,7 @@
 #include "engine/core/node.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/scene.hpp"
@@ -197,9 +198,9 @@ Node::TransformReadScope::~TransformReadScope() {
 
 Mat2D Node::LocalMatrix() const {
     TransformCache& t = transform_;
-    if (localRotation != t.rotation) {
+    if (localRotation != t.sinCosOf) {
         float r = localRotation * kDeg2Rad;
-        t.rotation = localRotation;
+        t.sinCosOf = localRotation;
         t.cos = std::cos(r);
         t.sin = std::sin(r);
     }
@@ -213,12 +214,15 @@ const Mat2D& Node::World() const {
     t.readScope = g_readScope;
     const Mat2D* parentWorld = parent_ ? &parent_->World() : nullptr;
     uint64_t parentVersion = parent_ ? parent_->transform_.version : 0;
-    if (t.version != 0 && t.parentVersion == parentVersion && t.rotation == localRotation &&
-        t.position.x == localPosition.x && t.position.y == localPosition.y && t.z == localPosition.z &&
-        t.scale.x == localScale.x && t.scale.y == localScale.y)
-        return t.world;
+    // Compared bit for bit, in one go: a changed sign of zero only costs a recomputation.
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    uint32_t changed = (bits(t.rotation) ^ bits(localRotation)) | (bits(t.position.x) ^ bits(localPosition.x)) |
+                       (bits(t.position.y) ^ bits(localPosition.y)) | (bits(t.z) ^ bits(localPosition.z)) |
+                       (bits(t.scale.x) ^ bits(localScale.x)) | (bits(t.scale.y) ^ bits(localScale.y));
+    if (t.version != 0 && t.parentVersion == parentVersion && changed == 0) return t.world;
     Mat2D local = LocalMatrix();
     t.world = parentWorld ? *parentWorld * local : local;
+    t.rotation = localRotation;
     t.z = localPosition.z;
     t.worldZ = parent_ ? parent_->transform_.worldZ + localPosition.z : localPosition.z;
     t.position = localPosition.xy();

@@ -165,9 +165,10 @@ private:
     // being told of changes: a comparison per level instead of a sine, a cosine and a product.
     const Mat2D& World() const;
     struct TransformCache {
-        float rotation = 0.f, cos = 1.f, sin = 0.f;  // the sine pair of the last rotation seen
-        Vec2 position, scale{1, 1};                   // the local values the world matrix was made from
-        float z = 0.f, worldZ = 0.f;                  // local z then, and the sum of z up the tree
+        float sinCosOf = 0.f, cos = 1.f, sin = 0.f;  // the sine pair of the last rotation seen
+        // The local values the world matrix was made from, and the sum of z up the tree.
+        Vec2 position, scale{1, 1};
+        float rotation = 0.f, z = 0.f, worldZ = 0.f;
         uint64_t parentVersion = 0;
         uint64_t version = 0;  // 0: no world matrix yet; otherwise unique in the process
         uint64_t readScope = 0;  // the read scope the world matrix was last confirmed in
