@@ -294,9 +294,30 @@ uint32_t CollidingLayers(uint32_t layers) {
     return out;
 }
 
-// Nothing can reach a held body in one step from further than this: Box2D moves a body at most
-// b2_maxTranslation per step, and a fighter's part or a ragdoll's is well under two metres across.
-constexpr float kMeetDistance = 2 * b2_maxTranslation + 4.f;
+// How far a body's shapes reach from its origin (whatever way it turns): the farthest corner of
+// the boxes the broad phase keeps around them.
+float ReachOf(const b2Body* body) {
+    const b2Vec2 o = body->GetPosition();
+    float reach = 0.f;
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+            const b2AABB& box = f->GetAABB(i);
+            float dx = std::max(std::fabs(box.lowerBound.x - o.x), std::fabs(box.upperBound.x - o.x));
+            float dy = std::max(std::fabs(box.lowerBound.y - o.y), std::fabs(box.upperBound.y - o.y));
+            reach = std::max(reach, std::sqrt(dx * dx + dy * dy));
+        }
+    return reach;
+}
+
+float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 ab = b - a;
+    float len2 = ab.SqrLength();
+    float t = len2 > 0 ? std::clamp(Vec2::Dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+    return Vec2::Distance(p, a + ab * t);
+}
+
+// Slack on every reach test (rounding, the broad phase's margins).
+constexpr float kMeetSlack = 0.5f;
 }  // namespace
 
 void PhysicsWorld::PlanHeldPlacement() {
@@ -306,12 +327,20 @@ void PhysicsWorld::PlanHeldPlacement() {
     std::vector<Meeter>& meeters = meeters_;
     meeters.clear();
     if (!all) {
+        // A mover sweeps this step from where it was to where it is now; a free body travels at
+        // most b2_maxTranslation.
         for (SweptTrigger* m : sweepers_)
-            if (m->isActiveAndEnabled()) meeters.push_back({m->sweepPoint(), 0, m->layerMask, true});
+            if (m->isActiveAndEnabled()) {
+                Vec2 to = m->sweepPoint();
+                meeters.push_back({m->resetPending_ ? to : m->prev_, to, m->radius, 0, m->layerMask, true});
+            }
         for (const Rigidbody2D* b : bodies_) {
             const b2Body* body = b->body_;
             if (!body || !body->IsEnabled() || !body->IsAwake() || body->GetType() != b2_dynamicBody) continue;
-            if (uint32_t layers = LayersOf(body)) meeters.push_back({{body->GetPosition().x, body->GetPosition().y}, layers, 0, false});
+            if (uint32_t layers = LayersOf(body)) {
+                Vec2 at{body->GetPosition().x, body->GetPosition().y};
+                meeters.push_back({at, at, ReachOf(body) + b2_maxTranslation, layers, 0, false});
+            }
         }
     }
     for (Rigidbody2D* b : bodies_) {
@@ -321,8 +350,9 @@ void PhysicsWorld::PlanHeldPlacement() {
             uint32_t mine = LayersOf(b->body_);
             uint32_t meets = CollidingLayers(mine);
             Vec2 at = b->NodePose().p;
+            float reach = ReachOf(b->body_) + kMeetSlack;
             for (const Meeter& m : meeters) {
-                if ((m.at - at).SqrLength() > kMeetDistance * kMeetDistance) continue;
+                if (DistanceToSegment(at, m.from, m.to) > reach + m.reach) continue;
                 if (m.mover ? (m.mask == Physics2D::AllLayers || (mine & static_cast<uint32_t>(m.mask))) : (meets & m.layers) != 0) {
                     place = true;
                     break;

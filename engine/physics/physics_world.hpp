@@ -109,8 +109,9 @@ private:
     std::vector<RaycastHit2D> CastImpl(Vec2 start, Vec2 end, float radius, const QueryFilter& filter);
     // placeHeld false: shapes on held bodies not to be placed this step are left as they are.
     void Sync(bool forStep, bool placeHeld = true);
-    // A held body matters to a step only when something can meet it: a mover sweeping or an awake
-    // free body whose layers collide with its own, near enough to reach it within the step. Others
+    // A held body matters to a step only when something can meet it: a mover sweeping within reach
+    // of its shapes, or an awake free body whose layers collide with its own and that could reach
+    // them within the step. Others
     // stay where they were and are placed when they next matter (a query between steps places them
     // at once). Sets each held body's placeNow_.
     void PlanHeldPlacement();
@@ -140,7 +141,8 @@ private:
     unsigned attachEpoch_ = 1;
     unsigned heldCheckEpoch_ = 0;  // attachEpoch_ when PlanHeldPlacement last looked
     struct Meeter {  // something that may meet a held body this step
-        Vec2 at;
+        Vec2 from, to;    // the path it may cover in the step (a point for a free body)
+        float reach;      // how far its shapes reach from that path
         uint32_t layers;  // a free body's layers
         int mask;         // a mover's layer mask
         bool mover;

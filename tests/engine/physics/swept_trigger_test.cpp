@@ -232,3 +232,23 @@ TEST_F(SweptTriggerTest, BodyMovedByMovePositionIsSweptAlongTheStep) {
     EXPECT_EQ(log, (std::vector<std::string>{"C exit Arrow", "arrow exit C"})) << "both sides are told once";
     EXPECT_NEAR(P(mover).x, 3.f, 1e-5f);
 }
+
+TEST_F(SweptTriggerTest, AHeldBodyLeftWaitingIsPlacedWhenAMoverComesWithinReachOfItsFarEnd) {
+    Node* bar = MakeNode("Bar", {20, 0});
+    AddBox(bar, {0.2f, 24});  // reaches 12 up and down from its origin
+    auto* rb = AddBody(bar);
+    rb->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+    mover->SetPosition({-50, 11, 0});
+    motion->perStep = {0, 0};
+    Step(3);
+    bar->localPosition.x = 23;  // nothing near: the body waits where it was
+    Step(2);
+    ASSERT_TRUE(rb->IsSleeping());
+
+    mover->SetPosition({21, 11, 0});
+    sweep->ResetSweep();
+    motion->perStep = {1, 0};
+    log.clear();
+    Step(3);
+    EXPECT_EQ(Count("arrow enter Bar"), 1) << "crossing the bar near its tip, 11 from its origin";
+}
