@@ -35,7 +35,7 @@ std::vector<std::function<void()>> GameSceneBuildSteps(Scene& scene) {
         scene.AddSystem<TweenRunner>();
         Node* cam = scene.CreateNode("Main Camera");
         cam->tag = "MainCamera";
-        cam->localPosition = {0, 0, -10};
+        cam->SetLocalPosition({0, 0, -10});
         cam->AddComponent<Camera>()->orthographicSize = 10.f;
         scene.CreateNode("EventSystem")->AddComponent<UIEventSystem>();
     });

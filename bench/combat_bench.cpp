@@ -69,7 +69,7 @@ struct Duel {
         CombatLinks::poolTF = poolNode;
         qv::Node* ground = scene->CreateNode("Ground");
         ground->tag = "Ground";
-        ground->localPosition = {0, -8.5f, 0};
+        ground->SetLocalPosition({0, -8.5f, 0});
         ground->AddComponent<qv::BoxCollider2D>()->size = {80.f, 2.f};
         scene->Frame(1.f / 60.f);
         gc->width = 17.7778f;
@@ -93,8 +93,8 @@ struct Duel {
         f->ID = id;
         f->isPlayer = right;
         f->dirFire = right ? DirectionFire::Right : DirectionFire::Left;
-        n->localScale = {right ? 1.f : -1.f, 1, 1};
-        n->localPosition = at;
+        n->SetLocalScale({right ? 1.f : -1.f, 1, 1});
+        n->SetLocalPosition(at);
         qv::Node* b = qv::Instantiate(*scene, CombatTemplates::BowTemplateName(0), f->bowParent.get());
         auto* bow = b->GetComponent<BowScript>();
         bow->stickMan = f;
@@ -184,7 +184,7 @@ void BM_DragFrame(benchmark::State& state) {
         t += 0.0167f;
         const qv::Vec3 diff{-1.2f - 0.3f * std::sin(t), -0.5f + 0.4f * std::cos(t * 0.7f), 0};
         bow->ContinueBowDraw(diff, false);
-        benchmark::DoNotOptimize(bow->BowShaft->localRotation);
+        benchmark::DoNotOptimize(bow->BowShaft->localRotation());
     }
 }
 BENCHMARK(BM_DragFrame)->Arg(0)->Arg(1)->ArgNames({"hint"})->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -26,7 +26,7 @@ struct Sway : Behaviour {
     float phase = 0;
     void Update() override {
         phase += Time::deltaTime;
-        node()->localRotation = 5.f * std::sin(phase * 3.f);
+        node()->SetLocalRotation(5.f * std::sin(phase * 3.f));
     }
 };
 
@@ -48,12 +48,12 @@ void Build(Scene& scene) {
     Node* cam = scene.CreateNode("Main Camera");
     cam->AddComponent<Camera>();
     Node* ground = scene.CreateNode("Ground");
-    ground->localPosition = {0, -9, 0};
+    ground->SetLocalPosition({0, -9, 0});
     ground->AddComponent<BoxCollider2D>()->size = {60, 2};
     int nodes = 3;
     for (int i = 0; i < 20; ++i) {  // moving bodies: ragdoll pieces and loose bows
         Node* n = scene.CreateNode("Body");
-        n->localPosition = {-15.f + i * 1.5f, 2.f + (i % 4), 0};
+        n->SetLocalPosition({-15.f + i * 1.5f, 2.f + (i % 4), 0});
         auto* rb = n->AddComponent<Rigidbody2D>();
         rb->SetBodyType(RigidbodyType2D::Dynamic);
         n->AddComponent<CircleCollider2D>()->radius = 0.3f;
@@ -62,16 +62,16 @@ void Build(Scene& scene) {
     }
     for (int i = 0; i < 180; ++i) {  // limbs, bows, coins, effects
         Node* n = scene.CreateNode("Shape");
-        n->localPosition = {-18.f + (i % 36), -6.f + (i / 36) * 2.f, 0};
+        n->SetLocalPosition({-18.f + (i % 36), -6.f + (i / 36) * 2.f, 0});
         n->AddComponent<ShapeRenderer>()->AddCapsule({0, 0}, {0.5f, 0.5f}, 0.2f, Color::Black());
         if (i % 3 == 0) n->AddComponent<Sway>();
         if (i % 20 == 0) n->AddComponent<Cycle>();
-        if (i % 10 == 0) DOLocalMove(n, {n->localPosition.x, n->localPosition.y + 1, 0}, 1.f).SetLoops(-1, LoopType::Yoyo);
+        if (i % 10 == 0) DOLocalMove(n, {n->localPosition().x, n->localPosition().y + 1, 0}, 1.f).SetLoops(-1, LoopType::Yoyo);
         ++nodes;
     }
     for (int i = 0; i < 50; ++i) {  // damage numbers, labels
         Node* n = scene.CreateNode("Text");
-        n->localPosition = {-12.f + (i % 10) * 2.5f, 6.f - (i / 10), 0};
+        n->SetLocalPosition({-12.f + (i % 10) * 2.5f, 6.f - (i / 10), 0});
         n->AddComponent<TextRenderer>()->text = "-" + std::to_string(10 + i);
         ++nodes;
     }

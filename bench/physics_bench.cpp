@@ -60,7 +60,7 @@ struct Sway : Behaviour {
     void Update() override {
         phase += Time::deltaTime;
         int i = 0;
-        for (const auto& child : node()->children()) child->localRotation = 8.f * std::sin(phase * 3 + static_cast<float>(i++));
+        for (const auto& child : node()->children()) child->SetLocalRotation(8.f * std::sin(phase * 3 + static_cast<float>(i++)));
     }
 };
 
@@ -84,7 +84,7 @@ struct Duel {
         scene->AddSystem<PhysicsWorld>();
         auto wall = [&](Vec2 p, Vec2 size) {
             Node* n = scene->CreateNode("Ground");
-            n->localPosition = {p.x, p.y, 0};
+            n->SetLocalPosition({p.x, p.y, 0});
             n->AddComponent<BoxCollider2D>()->size = size;
         };
         wall({0, -6}, {40, 1});
@@ -95,14 +95,14 @@ struct Duel {
                                  "R_LegUpper", "R_LegLower", "R_Foot",     "L_LegUpper", "L_LegLower", "L_Foot"};
         for (int f = 0; f < 3; ++f) {
             Node* fighter = scene->CreateNode("fighter");
-            fighter->localPosition = {-8.f + 8.f * f, -3, 0};
-            if (f == 2) fighter->localScale = {-1, 1, 1};
+            fighter->SetLocalPosition({-8.f + 8.f * f, -3, 0});
+            if (f == 2) fighter->SetLocalScale({-1, 1, 1});
             if (heldParts) fighter->AddComponent<Sway>();
             for (int i = 0; i < 12; ++i) {
                 Node* p = fighter->CreateChild(parts[i]);
                 p->tag = "Enemy";
                 p->layer = 9;
-                p->localPosition = {0.3f * static_cast<float>(i % 3) - 0.3f, 2.4f - 0.2f * static_cast<float>(i), 0};
+                p->SetLocalPosition({0.3f * static_cast<float>(i % 3) - 0.3f, 2.4f - 0.2f * static_cast<float>(i), 0});
                 auto* box = p->AddComponent<BoxCollider2D>();
                 box->size = i == 0 ? Vec2{0.6f, 0.6f} : Vec2{0.15f, 0.5f};
                 box->isTrigger = true;
@@ -111,7 +111,7 @@ struct Duel {
         }
         for (int i = 0; i < 20; ++i) {
             Node* n = scene->CreateNode("coin");
-            n->localPosition = {rng.Next(-15, 15), rng.Next(-4, 6), 0};
+            n->SetLocalPosition({rng.Next(-15, 15), rng.Next(-4, 6), 0});
             auto* c = n->AddComponent<CircleCollider2D>();
             c->radius = 0.2f;
             c->bounciness = 0.4f;

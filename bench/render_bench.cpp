@@ -25,7 +25,7 @@ namespace {
 // floating texts; empty transform nodes make up the 500.
 void BuildScene(Scene& scene) {
     Node* camNode = scene.CreateNode("Main Camera");
-    camNode->localPosition = {0, 0, -10};
+    camNode->SetLocalPosition({0, 0, -10});
     camNode->AddComponent<Camera>()->orthographicSize = 10.f;
     int nodes = 1, shapes = 0, texts = 0;
 
@@ -39,7 +39,7 @@ void BuildScene(Scene& scene) {
 
     for (int c = 0; c < 6; ++c) {  // clouds
         Node* n = scene.CreateNode("Cloud");
-        n->localPosition = {-15.f + c * 6.f, 5.f + (c % 3), 1};
+        n->SetLocalPosition({-15.f + c * 6.f, 5.f + (c % 3), 1});
         auto* s = n->AddComponent<ShapeRenderer>();
         s->sortingLayer = "Background";
         s->AddEllipse({0, 0}, {4.2f, 1.6f}, Color::FromHex("#ffffffee"));
@@ -52,20 +52,20 @@ void BuildScene(Scene& scene) {
     const Color ink = Color::FromHex("#1b1b1b");
     for (int f = 0; f < 10; ++f) {  // fighters: 16 nodes, 12 limb shapes, a bow
         Node* fighter = scene.CreateNode("Fighter");
-        fighter->localPosition = {-14.f + f * 3.1f, -3.5f + (f % 2) * 1.5f, 0};
-        if (f % 2) fighter->localScale = {-1, 1, 1};
+        fighter->SetLocalPosition({-14.f + f * 3.1f, -3.5f + (f % 2) * 1.5f, 0});
+        if (f % 2) fighter->SetLocalScale({-1, 1, 1});
         ++nodes;
         Node* body = scene.CreateNode("Body", fighter);
         ++nodes;
         auto limb = [&](const char* name, Vec2 a, Vec2 b, float w) {
             Node* n = scene.CreateNode(name, body);
-            n->localRotation = static_cast<float>((f * 37) % 20 - 10);
+            n->SetLocalRotation(static_cast<float>((f * 37) % 20 - 10));
             n->AddComponent<ShapeRenderer>()->AddCapsule(a, b, w, ink);
             ++nodes;
             ++shapes;
         };
         Node* head = scene.CreateNode("Head", body);
-        head->localPosition = {0, 1.9f, 0};
+        head->SetLocalPosition({0, 1.9f, 0});
         head->AddComponent<ShapeRenderer>()->AddCircle({0, 0}, 0.5f, ink);
         ++nodes;
         ++shapes;
@@ -81,14 +81,14 @@ void BuildScene(Scene& scene) {
         limb("R_Foot", {0.5f, -1.6f}, {0.75f, -1.6f}, 0.18f);
         limb("L_Foot", {-0.5f, -1.6f}, {-0.25f, -1.6f}, 0.18f);
         Node* bow = scene.CreateNode("Bow", body);
-        bow->localPosition = {1.2f, 0.8f, 0};
+        bow->SetLocalPosition({1.2f, 0.8f, 0});
         auto* bs = bow->AddComponent<ShapeRenderer>();
         bs->AddArc({-0.6f, 0}, 1.f, -60, 120, 0.12f, Color::FromHex("#8b5a2b"));
         bs->AddCapsule({-0.1f, 0.86f}, {-0.1f, -0.86f}, 0.03f, Color::FromHex("#eeeeee"));
         ++nodes;
         ++shapes;
         Node* bar = scene.CreateNode("HealthBar", fighter);
-        bar->localPosition = {0, -2.4f, 0};
+        bar->SetLocalPosition({0, -2.4f, 0});
         auto* hb = bar->AddComponent<ShapeRenderer>();
         hb->AddRoundedRect({0, 0}, {2.f, 0.3f}, 0.1f, Color::FromHex("#222222"));
         hb->AddRect({-0.2f, 0}, {1.5f, 0.2f}, Color::FromHex("#e63946"));
@@ -98,8 +98,8 @@ void BuildScene(Scene& scene) {
 
     for (int i = 0; shapes < 200; ++i) {  // coins, sparks, stars and pieces of effects
         Node* n = scene.CreateNode("Effect");
-        n->localPosition = {-16.f + (i * 53 % 320) / 10.f, -8.f + (i * 31 % 170) / 10.f, 0};
-        n->localRotation = static_cast<float>(i * 17 % 360);
+        n->SetLocalPosition({-16.f + (i * 53 % 320) / 10.f, -8.f + (i * 31 % 170) / 10.f, 0});
+        n->SetLocalRotation(static_cast<float>(i * 17 % 360));
         auto* s = n->AddComponent<ShapeRenderer>();
         switch (i % 4) {
             case 0: s->AddCircle({0, 0}, 0.3f, Color::FromHex("#ffd166")); break;
@@ -114,7 +114,7 @@ void BuildScene(Scene& scene) {
     const char* words[] = {"-15", "-30", "HEADSHOT!", "Level 12", "+25", "Привет", "Größe", "x2"};
     for (int t = 0; t < 50; ++t) {
         Node* n = scene.CreateNode("Text");
-        n->localPosition = {-15.f + (t % 10) * 3.3f, -7.f + (t / 10) * 3.f, 0};
+        n->SetLocalPosition({-15.f + (t % 10) * 3.3f, -7.f + (t / 10) * 3.f, 0});
         auto* tr = n->AddComponent<TextRenderer>();
         tr->text = words[t % 8];
         tr->fontSize = 0.8f;

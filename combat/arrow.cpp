@@ -70,7 +70,7 @@ void Arrow::SetFlying(bool on) {
 
 void Arrow::OnPreStart(int id) {
     ID = id;
-    node()->localScale = {1, 1, 1};
+    node()->SetLocalScale({1, 1, 1});
     if (qv::TrailRenderer* tr = trailRenderer.get()) {
         tr->Clear();
         tr->SetEnabled(false);
@@ -101,12 +101,12 @@ void Arrow::OnStart(float dmg, float freeze) {
     timeFreeze = freeze;
     SetParentKeepingWorld(*node(), nullptr);
     // The drawing points along +x; an arrow flying left is the mirrored drawing turned half a turn.
-    node()->localScale = {horizontalSpeed < 0.f ? -1.f : 1.f, 1.f, 1.f};
+    node()->SetLocalScale({horizontalSpeed < 0.f ? -1.f : 1.f, 1.f, 1.f});
     SetFlying(true);
     nocked = false;
     float deg = 0.f;
-    if (ArrowRules::FlightRotation(horizontalSpeed, verticalSpeed, 1.f, deg)) node()->localRotation = deg;
-    flightAngle = node()->localRotation;
+    if (ArrowRules::FlightRotation(horizontalSpeed, verticalSpeed, 1.f, deg)) node()->SetLocalRotation(deg);
+    flightAngle = node()->localRotation();
     if (qv::Rigidbody2D* rb = rigid.get()) {
         rb->SetBodyType(qv::RigidbodyType2D::Kinematic);
         rb->SetSimulated(true);
@@ -175,10 +175,10 @@ void Arrow::FixedUpdate() {
     const float dt = qv::Time::fixedDeltaTime;
     if (isFly) {
         if (node()->parent() != node()->scene()->root()) SetParentKeepingWorld(*node(), nullptr);
-        qv::Vec3 p = node()->localPosition;
+        qv::Vec3 p = node()->localPosition();
         qv::Vec2 xy = p.xy();
         ArrowRules::Step(xy, horizontalSpeed, verticalSpeed, gravity, dt);
-        node()->localPosition = {xy.x, xy.y, p.z};
+        node()->SetLocalPosition({xy.x, xy.y, p.z});
     }
     if (isReset) {
         curTime += dt;

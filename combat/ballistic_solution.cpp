@@ -182,8 +182,8 @@ void BallisticSolution::EnemyContinueBowDraw(BowScript& bow, qv::Vec3 diff, bool
     // Shaft, head, bow arm and string arm at the aim (the nocked arrow rides on the shaft).
     bow.OnStickManIdle(a);
     if (qv::Node* arrow = bow.currentArrow.get()) {
-        const float bowScale = bow.node()->localScale.x;
-        const float fighterScale = s ? s->node()->localScale.x : 1.f;
+        const float bowScale = bow.node()->localScale().x;
+        const float fighterScale = s ? s->node()->localScale().x : 1.f;
         arrow->SetRotation(a * qv::kRad2Deg * bowScale * fighterScale);
     }
     const bool campaign = !GameController::instance || GameController::instance->modePlay == Mode::Endless;

@@ -142,7 +142,7 @@ qv::Routine BossController::Teleport() {
     BossController* b = self.get();
     if (!b || b->node()->destroyPending()) co_return;
     qv::Node* n = b->node();
-    n->localPosition = {to.position.x, to.position.y, n->localPosition.z};
+    n->SetLocalPosition({to.position.x, to.position.y, n->localPosition().z});
     b->idPostion = to.row;
     Show(b->checkTeleport, false);
     n->SetActive(true);

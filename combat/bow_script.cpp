@@ -90,7 +90,7 @@ void BowScript::OnStart(float dmg) {
     damage = dmg;
     isInitial = true;
     // Measured once: later the shaft stands wherever the last pose put it on its circle.
-    if (radiusBowRotate == 0.f && BowShaft && centre) radiusBowRotate = BowShaft->localPosition.x - centre->localPosition.x;
+    if (radiusBowRotate == 0.f && BowShaft && centre) radiusBowRotate = BowShaft->localPosition().x - centre->localPosition().x;
     if (StickMan* s = stickMan.get()) s->SyncFacing();
     BeginBowDraw(false);
 }
@@ -115,9 +115,9 @@ void BowScript::BeginBowDraw(bool isDrawlingBow) {
 
 void BowScript::PlaceShaft(float angle) {
     if (!BowShaft) return;
-    const qv::Vec3 c = centre ? centre->localPosition : qv::Vec3{};
-    BowShaft->localRotation = angle * qv::kRad2Deg;
-    BowShaft->localPosition = {c.x + radiusBowRotate * std::cos(angle), c.y + radiusBowRotate * std::sin(angle), 0.f};
+    const qv::Vec3 c = centre ? centre->localPosition() : qv::Vec3{};
+    BowShaft->SetLocalRotation(angle * qv::kRad2Deg);
+    BowShaft->SetLocalPosition({c.x + radiusBowRotate * std::cos(angle), c.y + radiusBowRotate * std::sin(angle), 0.f});
 }
 
 void BowScript::PoseBowArm() {
@@ -137,13 +137,13 @@ void BowScript::SetBeginFire(bool isDrawlingBow, bool addItem) {
     } else {
         ShowArrow(currentArrow, true);
         if (BowShaft) {
-            const qv::Vec3 c = centre ? centre->localPosition : qv::Vec3{};
-            BowShaft->localRotation = BowRules::kRestAngleDeg;
-            BowShaft->localPosition = {c.x + radiusBowRotate * BowRules::kRestCos, c.y + radiusBowRotate * BowRules::kRestSin, c.z};
+            const qv::Vec3 c = centre ? centre->localPosition() : qv::Vec3{};
+            BowShaft->SetLocalRotation(BowRules::kRestAngleDeg);
+            BowShaft->SetLocalPosition({c.x + radiusBowRotate * BowRules::kRestCos, c.y + radiusBowRotate * BowRules::kRestSin, c.z});
         }
-        if (s && s->headParent) s->headParent->localRotation = 0.f;
+        if (s && s->headParent) s->headParent->SetLocalRotation(0.f);
         if (s && s->armToBowParent) s->armToBowParent->SetRotation(facesRight() ? -BowRules::kRestAngleDeg : BowRules::kRestAngleDeg);
-        if (currentArrow) currentArrow->localRotation = 0.f;
+        if (currentArrow) currentArrow->SetLocalRotation(0.f);
         CaculateArmToLineBow();
     }
     if (currentArrow) currentArrow->SetPosition(GetArrowPositionForDraw({}));
@@ -173,9 +173,9 @@ void BowScript::AddItemToArrow(bool /*isDrawlingBow*/) {
         if (!a) return nullptr;
         if (::Arrow* arrow = a->GetComponent<::Arrow>()) arrow->OnPreStart(id);
         a->SetParent(main, false);
-        a->localPosition = local;
-        a->localRotation = 0.f;
-        a->localScale = {1, 1, 1};
+        a->SetLocalPosition(local);
+        a->SetLocalRotation(0.f);
+        a->SetLocalScale({1, 1, 1});
         if (::Arrow* arrow = a->GetComponent<::Arrow>()) arrow->ID = id;
         SetOwner(a);
         return a;
@@ -190,7 +190,7 @@ void BowScript::AddItemToArrow(bool /*isDrawlingBow*/) {
             currentArrow2 = extra({});
             break;
         case K::DoubleTogether:
-            if (main) main->localPosition = {main->localPosition.x, 0.5f * diffYToTrippleArrow, 0.f};
+            if (main) main->SetLocalPosition({main->localPosition().x, 0.5f * diffYToTrippleArrow, 0.f});
             currentArrow1 = extra({0, -diffYToTrippleArrow, 0});
             break;
         case K::DoubleDiscrete:
@@ -259,7 +259,7 @@ void BowScript::PoseAt(float angle) {
     StickMan* s = stickMan.get();
     if (s) s->SyncFacing();
     PlaceShaft(angle);
-    if (s && s->headParent) s->headParent->localRotation = -BowRules::HeadTilt(angle) * qv::kRad2Deg;
+    if (s && s->headParent) s->headParent->SetLocalRotation(-BowRules::HeadTilt(angle) * qv::kRad2Deg);
 }
 
 void BowScript::ContinueBowDraw(qv::Vec3 diff, bool isAuto) {
@@ -279,8 +279,8 @@ void BowScript::ContinueBowDraw(qv::Vec3 diff, bool isAuto) {
         const float a = AimAngle(diff, isAuto);
         PoseAt(a);
         if (currentArrow) {
-            const float bowScale = node()->localScale.x;
-            const float fighterScale = s ? s->node()->localScale.x : 1.f;
+            const float bowScale = node()->localScale().x;
+            const float fighterScale = s ? s->node()->localScale().x : 1.f;
             currentArrow->SetRotation(a * qv::kRad2Deg * bowScale * fighterScale);
         }
         diffToLineBow = BowRules::StringPullOffset(WorldOf(MinDrawAnchor), WorldOf(MaxDrawAnchor), BowRules::Magnitude(diff));

@@ -10,7 +10,7 @@ qv::Node* CheckTeleport::Build(qv::Node& bossRoot, BossController& owner) {
     zone->tag = "CheckTeleport";
     // The default layer: the bomb's blast, which searches fighters and arrows, never finds it.
     zone->layer = 0;
-    zone->localPosition = {kAhead, kCentreY, 0.f};
+    zone->SetLocalPosition({kAhead, kCentreY, 0.f});
     auto* col = zone->AddComponent<qv::BoxCollider2D>();
     col->isTrigger = true;
     col->size = {kWidth, kHeight};

@@ -101,7 +101,7 @@ void CombatTemplates::BuildArrow(Node& root, const BowRecord& r) {
 
     const Color outline(0.08f, 0.08f, 0.1f, 0.9f);
     Node* head = root.CreateChild("Head");
-    head->localPosition = {kArrowTip - 0.16f, 0, 0};
+    head->SetLocalPosition({kArrowTip - 0.16f, 0, 0});
     auto* headArt = head->AddComponent<qv::ShapeRenderer>();
     headArt->sortingOrder = kArrowOrder;
     headArt->Add(qv::ShapePrimitive::MakePolygon({{-0.12f, 0.15f}, {0.18f, 0.f}, {-0.12f, -0.15f}, {-0.05f, 0.f}}, r.art.head)
@@ -130,12 +130,12 @@ void CombatTemplates::BuildBow(Node& root, const BowRecord& r) {
     bow->arrowUI = qv::Template("arrowUI_" + std::to_string(r.id));
     // The bow hangs upside down (its angles are negative upwards); a left-facing fighter's
     // facing frames set the x scale (StickMan::SyncFacing).
-    root.localScale = {1, -1, 1};
+    root.SetLocalScale({1, -1, 1});
 
     Node* centre = root.CreateChild("Centre");
     bow->centre = centre;
     Node* shaft = root.CreateChild("BowShaft");
-    shaft->localPosition = {kBowRadius, 0, 0};
+    shaft->SetLocalPosition({kBowRadius, 0, 0});
     shaft->layer = CombatLayers::Debris;
     bow->BowShaft = shaft;
 
@@ -158,7 +158,7 @@ void CombatTemplates::BuildBow(Node& root, const BowRecord& r) {
     const Vec2 top = limbs.back(), bottom = limbs.front();
     auto anchor = [&](const char* name, Vec2 p) {
         Node* n = shaft->CreateChild(name);
-        n->localPosition = {p.x, p.y, 0};
+        n->SetLocalPosition({p.x, p.y, 0});
         return n;
     };
     bow->TopAnchor = anchor("TopAnchor", top);

@@ -54,15 +54,15 @@ void CreateEdge::PlaceWalls(const qv::Camera& camera) {
 
     // The walls stand about the camera's rest position, not wherever a kick has it this frame.
     if (qv::Node* r = rightCollider.get()) {
-        r->localScale = {colDepth, 2.f * screenSize.y, colDepth};
-        r->SetPosition({cameraPos.x + screenSize.x + r->localScale.x * 0.5f, cameraPos.y, zPosition});
+        r->SetLocalScale({colDepth, 2.f * screenSize.y, colDepth});
+        r->SetPosition({cameraPos.x + screenSize.x + r->localScale().x * 0.5f, cameraPos.y, zPosition});
     }
     if (qv::Node* l = leftCollider.get()) {
-        l->localScale = {colDepth, 2.f * screenSize.y, colDepth};
-        l->SetPosition({cameraPos.x - screenSize.x - l->localScale.x * 0.5f, cameraPos.y, zPosition});
+        l->SetLocalScale({colDepth, 2.f * screenSize.y, colDepth});
+        l->SetPosition({cameraPos.x - screenSize.x - l->localScale().x * 0.5f, cameraPos.y, zPosition});
     }
     if (qv::Node* b = bottomCollider.get()) {
-        b->localScale = {2.f * screenSize.x, colDepth, colDepth};
-        b->SetPosition({cameraPos.x, cameraPos.y - screenSize.y - b->localScale.y * 0.5f, zPosition});
+        b->SetLocalScale({2.f * screenSize.x, colDepth, colDepth});
+        b->SetPosition({cameraPos.x, cameraPos.y - screenSize.y - b->localScale().y * 0.5f, zPosition});
     }
 }

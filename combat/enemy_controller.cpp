@@ -127,7 +127,7 @@ void EnemyController::BeginCycle() {
     // The bow's angle as it stands now, read the short way round (a draw abandoned midway can
     // leave it below the horizontal: it turns back from there, not through a whole circle).
     const BowScript* b = bow.get();
-    const float rot = b && b->BowShaft ? b->BowShaft->localRotation : 0.f;
+    const float rot = b && b->BowShaft ? b->BowShaft->localRotation() : 0.f;
     angleFire = qv::Mathf::Repeat(rot + 180.f, 360.f) - 180.f;
     forceFire = 0.f;
 }

@@ -31,7 +31,7 @@ enum Order { kBackLeg = 1, kTorso = 2, kFrontLeg = 3, kHead = 4, kBowArm = 7, kS
 
 Node* Child(Node& parent, const std::string& name, Vec3 local) {
     Node* n = parent.CreateChild(name);
-    n->localPosition = local;
+    n->SetLocalPosition(local);
     return n;
 }
 
@@ -94,8 +94,8 @@ struct Builder {
     void Build() {
         const float r0 = PoseRules::kLegBone;
         root.tag = data.tag;
-        root.localPosition = data.position;
-        root.localScale = {data.facesLeft ? -1.f : 1.f, 1.f, 1.f};
+        root.SetLocalPosition(data.position);
+        root.SetLocalScale({data.facesLeft ? -1.f : 1.f, 1.f, 1.f});
         fighter.dirFire = data.facesLeft ? DirectionFire::Left : DirectionFire::Right;
         fighter.isPlayer = data.tag == "Player";
         fighter.isBoss = data.isBoss;

@@ -17,8 +17,8 @@ void GiveBack(qv::Node* n) {
 }  // namespace
 
 void FloatingText::Begin(float timeWait) {
-    fullScale = node()->localScale;
-    node()->localScale = {0, 0, fullScale.z};
+    fullScale = node()->localScale();
+    node()->SetLocalScale({0, 0, fullScale.z});
     age = 0.f;
     lifetime = timeWait;
     running = true;
@@ -28,10 +28,10 @@ void FloatingText::Update() {
     if (!running) return;
     age += qv::Time::deltaTime;
     const float t = timeTweenY > 0.f ? qv::Mathf::Clamp01(age / timeTweenY) : 1.f;
-    node()->localScale = {fullScale.x * t, fullScale.y * t, fullScale.z};
+    node()->SetLocalScale({fullScale.x * t, fullScale.y * t, fullScale.z});
     if (age >= lifetime) {
         running = false;
-        node()->localScale = fullScale;
+        node()->SetLocalScale(fullScale);
         GiveBack(node());
     }
 }

@@ -14,7 +14,7 @@ void SetParentKeepingWorld(qv::Node& node, qv::Node* parent) {
     float sx = std::sqrt(local.a * local.a + local.b * local.b);
     const float sy = std::sqrt(local.c * local.c + local.d * local.d);
     if (local.Det() < 0.f) sx = -sx;
-    if (sx != 0.f) node.localRotation = std::atan2(local.b / sx, local.a / sx) * qv::kRad2Deg;
-    node.localScale = {sx, sy, node.localScale.z};
+    if (sx != 0.f) node.SetLocalRotation(std::atan2(local.b / sx, local.a / sx) * qv::kRad2Deg);
+    node.SetLocalScale({sx, sy, node.localScale().z});
     node.SetPosition(worldPos);
 }

@@ -96,7 +96,7 @@ void StickMan::Move(float step) {
         dirMove = {0, 1, 0};
     else if (y >= maxXAndMaxY.y)
         dirMove = {0, -1, 0};
-    body->localPosition = body->localPosition + dirMove * step;
+    body->SetLocalPosition(body->localPosition() + dirMove * step);
 }
 
 qv::Node* StickMan::bodyRoot() const { return node()->GetChild(0); }
@@ -126,12 +126,12 @@ void StickMan::SyncFacing() {
     if ((sf < 0.f) == facesRight())
         qv::Log::Warning("fighter \"" + node()->name + "\" faces " + (facesRight() ? "right" : "left") +
                          " but is drawn the other way");
-    if (qv::Node* n = armFrame.get()) n->localScale = {1.f, sf, 1.f};
-    if (qv::Node* n = stringArmFrame.get()) n->localScale = {1.f, sf, 1.f};
+    if (qv::Node* n = armFrame.get()) n->SetLocalScale({1.f, sf, 1.f});
+    if (qv::Node* n = stringArmFrame.get()) n->SetLocalScale({1.f, sf, 1.f});
     for (auto& f : legFrames)
-        if (qv::Node* n = f.get()) n->localScale = {sf, 1.f, 1.f};
-    if (qv::Node* n = bowParent.get()) n->localScale = {sf, 1.f, 1.f};
-    if (BowScript* b = bow.get()) b->node()->localScale = {sf, -1.f, 1.f};
+        if (qv::Node* n = f.get()) n->SetLocalScale({sf, 1.f, 1.f});
+    if (qv::Node* n = bowParent.get()) n->SetLocalScale({sf, 1.f, 1.f});
+    if (BowScript* b = bow.get()) b->node()->SetLocalScale({sf, -1.f, 1.f});
 }
 
 // ---------------------------------------------------------------- hits
@@ -316,7 +316,7 @@ void StickMan::SpawnHealthBar() {
         qv::Log::Warning("no health bar template \"" + healthBarTemplate.name + "\" for " + node()->name);
         return;
     }
-    bar->localScale = {0.5f, 0.6f, 1.f};
+    bar->SetLocalScale({0.5f, 0.6f, 1.f});
     SetPostionHealthBar(*bar);
     healthBarObj = bar;
     healthBar = nullptr;
@@ -373,7 +373,7 @@ void StickMan::ReturnHealthBar() {
 void StickMan::SpawnDamageGotTxt(qv::Color color, float dame) {
     qv::Node* txt = Spawn(damageGotTxtTemplate, InterfaceRoot());
     if (!txt) return;
-    txt->localScale = {0.05f, 0.05f, 1.f};
+    txt->SetLocalScale({0.05f, 0.05f, 1.f});
     qv::Node* body = bodyRoot();
     const qv::Vec3 base = body ? body->GetPosition() : node()->GetPosition();
     const float dx = qv::Random::Range(-1.f, 1.f);
@@ -402,7 +402,7 @@ void StickMan::SpawnHeadShot() {
         src->SetEnabled(on);
         if (on) src->Play();
     }
-    banner->localScale = {0.05f, 0.05f, 1.f};
+    banner->SetLocalScale({0.05f, 0.05f, 1.f});
     qv::Node* body = bodyRoot();
     const qv::Vec3 base = body ? body->GetPosition() : node()->GetPosition();
     banner->SetPosition({base.x + (facesRight() ? 3.5f : -3.5f), base.y + 3.f, 0.f});
@@ -450,7 +450,7 @@ void StickMan::Active() {
         if (qv::Rigidbody2D* rb = part.get()) rb->SetConstraints(qv::RigidbodyConstraints2D::None);
     if (StickManAnimation* anim = stickManAnimation.get()) anim->OnShooting();
     if (armToLineBowUpperParent && armToLineBowLowerParent)
-        armToLineBowUpperParent->localRotation = armToLineBowLowerParent->localRotation;
+        armToLineBowUpperParent->SetLocalRotation(armToLineBowLowerParent->localRotation());
     for (const qv::Ref<qv::Node>* pivot : {&armToLineBowLowerParent, &armToLineBowUpperParent, &armToBowLowerParent, &armToBowUpperParent})
         if (qv::Node* p = pivot->get())
             if (auto* rb = p->GetComponentInChildren<qv::Rigidbody2D>(true)) rb->SetSimulated(true);

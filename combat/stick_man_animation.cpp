@@ -11,7 +11,7 @@ void StickManAnimation::TakeRest() {
     if (restTaken) return;
     restTaken = true;
     r0 = PoseRules::kLegBone;
-    if (qv::Node* t = torso.get()) startPosTorso = t->localPosition;
+    if (qv::Node* t = torso.get()) startPosTorso = t->localPosition();
 }
 
 void StickManAnimation::Awake() { TakeRest(); }
@@ -23,13 +23,13 @@ void StickManAnimation::OnIdle() {
     TakeRest();
     stateStickMan = StateStickMan::Idle;
     curAngle = PoseRules::kSwayStartAngle;
-    if (qv::Node* t = torso.get()) curPos = t->localPosition.y;
+    if (qv::Node* t = torso.get()) curPos = t->localPosition().y;
     dir = -1.f;
 }
 
 void StickManAnimation::OnShooting() {
     TakeRest();
-    if (qv::Node* t = torso.get()) t->localPosition = startPosTorso;
+    if (qv::Node* t = torso.get()) t->SetLocalPosition(startPosTorso);
     CaculateLLeg();
     CaculateRLeg();
 }
@@ -44,7 +44,7 @@ void StickManAnimation::Update() {
     curPos = sway.curPos;
     curAngle = sway.curAngle;
     dir = sway.dir;
-    t->localPosition = {startPosTorso.x, curPos, 0.f};
+    t->SetLocalPosition({startPosTorso.x, curPos, 0.f});
     if (BowScript* b = s->bow.get()) b->OnStickManIdle(curAngle);
     CaculateLLeg();
     CaculateRLeg();

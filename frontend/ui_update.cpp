@@ -7,5 +7,5 @@
 
 void UIUpdate::Update() {
     // Kept within one turn, so a menu left open for hours does not lose precision.
-    node()->localRotation = std::fmod(node()->localRotation + speed * qv::Time::deltaTime, 360.f);
+    node()->SetLocalRotation(std::fmod(node()->localRotation() + speed * qv::Time::deltaTime, 360.f));
 }

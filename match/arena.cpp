@@ -103,7 +103,7 @@ qv::Camera* FindOrMakeCamera(qv::Scene& scene, const ArenaLayout& layout) {
     if (!cam) {
         qv::Node* n = scene.CreateNode("Main Camera");
         n->tag = "MainCamera";
-        n->localPosition = {0.f, 0.f, -10.f};
+        n->SetLocalPosition({0.f, 0.f, -10.f});
         cam = n->AddComponent<qv::Camera>();
     }
     cam->orthographicSize = layout.orthographicSize;
@@ -125,13 +125,13 @@ qv::ShapeArt* AddArt(qv::Node& n, int order) {
 CloudController* BuildCloudLayer(qv::Node& parent, const char* name, const std::vector<ArenaLayout::CloudSpot>& spots,
                                  int order, std::vector<qv::Ref<qv::ShapeArt>>& arts) {
     qv::Node* layer = parent.CreateChild(name);
-    layer->localPosition = {0.f, 0.f, 5.f - static_cast<float>(order)};
+    layer->SetLocalPosition({0.f, 0.f, 5.f - static_cast<float>(order)});
     auto* controller = layer->AddComponent<CloudController>();
     for (size_t i = 0; i < spots.size(); ++i) {
         const ArenaLayout::CloudSpot& s = spots[i];
         qv::Node* n = layer->CreateChild("Cloud" + std::to_string(i));
-        n->localPosition = {s.position.x, s.position.y, 0.f};
-        n->localScale = {s.mirrored ? -s.scale : s.scale, s.scale, 1.f};
+        n->SetLocalPosition({s.position.x, s.position.y, 0.f});
+        n->SetLocalScale({s.mirrored ? -s.scale : s.scale, s.scale, 1.f});
         arts.push_back(AddArt(*n, order));
         controller->clouds.push_back(Cloud{n, s.speed});
     }
@@ -327,7 +327,7 @@ Arena BuildArena(qv::Scene& scene, const ArenaLayout& layout) {
 
     // Sky, hills and the ground band: one full-screen picture, behind everything.
     qv::Node* bgNode = root->CreateChild("Background");
-    bgNode->localPosition = {0.f, 0.f, 10.f};
+    bgNode->SetLocalPosition({0.f, 0.f, 10.f});
     qv::ShapeArt* bgArt = AddArt(*bgNode, kOrderPicture);
     a.background = bgNode;
     a.bgImg = bgArt;
@@ -358,7 +358,7 @@ Arena BuildArena(qv::Scene& scene, const ArenaLayout& layout) {
     // The ground: its top edge is the line the fighters stand on and arrows stick in.
     qv::Node* ground = root->CreateChild("Ground");
     ground->tag = "Ground";
-    ground->localPosition = {0.f, layout.groundTop - layout.groundDepth * 0.5f, 0.f};
+    ground->SetLocalPosition({0.f, layout.groundTop - layout.groundDepth * 0.5f, 0.f});
     auto* groundCol = ground->AddComponent<qv::BoxCollider2D>();
     groundCol->size = {layout.groundWidth, layout.groundDepth};
     groundCol->friction = 0.8f;
@@ -375,7 +375,7 @@ Arena BuildArena(qv::Scene& scene, const ArenaLayout& layout) {
     // The moving obstacle, hidden until a level places it.
     qv::Node* barrierNode = root->CreateChild("Barrier");
     barrierNode->tag = "Ground";
-    barrierNode->localPosition = {layout.barrierPosition.x, layout.barrierPosition.y, 0.f};
+    barrierNode->SetLocalPosition({layout.barrierPosition.x, layout.barrierPosition.y, 0.f});
     auto* barrierBody = barrierNode->AddComponent<qv::Rigidbody2D>();
     barrierBody->SetBodyType(qv::RigidbodyType2D::Kinematic);
     barrierBody->SetConstraints(qv::RigidbodyConstraints2D::FreezeAll);  // follows its node

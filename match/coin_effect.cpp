@@ -18,7 +18,7 @@ void CoinEffect::Awake() { rigid = node()->GetComponent<qv::Rigidbody2D>(); }
 
 void CoinEffect::OnStartInGame(int added) {
     if (!restScaleTaken) {
-        restScale = node()->localScale;
+        restScale = node()->localScale();
         restScaleTaken = true;
     }
     isRun = false;
@@ -65,7 +65,7 @@ void CoinEffect::Update() {
     if (dist < kArriveDistance) {
         isRun = false;
         qv::DOKill(node());
-        node()->localScale = restScale;
+        node()->SetLocalScale(restScale);
         UIManager::ChangeGold(coinAdded);
         if (UIManager* ui = UIManager::instance) ui->PlayGoldEffect();
         if (qv::ObjectPool* pool = qv::ObjectPool::instance)

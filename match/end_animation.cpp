@@ -22,17 +22,17 @@ qv::Routine EndAnimation::Play() {
     isPlaying = true;
     if (qv::Node* c = card.get()) {
         qv::DOKill(c);
-        c->localScale = {0.3f, 0.3f, 1.f};
+        c->SetLocalScale({0.3f, 0.3f, 1.f});
         qv::DOScale(c, 1.f, 0.3f).SetEase(qv::Ease::OutBack);
     }
     if (qv::Node* ch = chest.get()) {
         qv::DOKill(ch);
-        ch->localScale = {1.f, 1.f, 1.f};
+        ch->SetLocalScale({1.f, 1.f, 1.f});
         qv::DOPunchScale(ch, qv::Vec3{0.25f, 0.25f, 0.f}, 0.6f, 6, 0.6f).SetDelay(0.25f);
     }
     if (qv::Node* a = amount.get()) {
         qv::DOKill(a);
-        a->localScale = {0.f, 0.f, 1.f};
+        a->SetLocalScale({0.f, 0.f, 1.f});
         qv::DOScale(a, 1.f, 0.35f).SetDelay(0.45f).SetEase(qv::Ease::OutBack);
     }
     co_await qv::WaitForSeconds(duration);

@@ -225,7 +225,7 @@ PlayerController* Manager::SpawnStickManPlayer(bool isPlayer1, bool isMove, bool
     if (!pc) return nullptr;
     qv::Node* n = pc->node();
     pc->isPlayer = true;
-    qv::Vec3 pos = n->localPosition;
+    qv::Vec3 pos = n->localPosition();
     const qv::Template* bowTemplate = nullptr;
     if (isPlayer1) {
         pc->ID = 1;
@@ -244,7 +244,7 @@ PlayerController* Manager::SpawnStickManPlayer(bool isPlayer1, bool isMove, bool
         if (control == 1) {
             pc->dirFire = DirectionFire::Left;
             pos.x = -pos.x;
-            n->localScale = {-1.f, 1.f, 1.f};
+            n->SetLocalScale({-1.f, 1.f, 1.f});
         } else {
             pc->dirFire = DirectionFire::Right;
         }
@@ -265,12 +265,12 @@ PlayerController* Manager::SpawnStickManPlayer(bool isPlayer1, bool isMove, bool
         } else {
             pc->dirFire = DirectionFire::Left;
             pos.x = -pos.x;
-            n->localScale = {-1.f, 1.f, 1.f};
+            n->SetLocalScale({-1.f, 1.f, 1.f});
         }
         bowTemplate = &BowOf(0);
         player2 = pc;
     }
-    n->localPosition = pos;
+    n->SetLocalPosition(pos);
     if (BowScript* bow = ArmFighter(*pc, *bowTemplate)) bow->OnStart();
     pc->SpawnHealthBar();
     if (StickManAnimation* anim = pc->stickManAnimation.get()) anim->OnStart();
@@ -300,12 +300,12 @@ EnemyController* Manager::PlaceEnemy(EnemyController& enemy, float x, float y, i
     // Enemy arrows do 3 damage at every level.
     enemy.OnStart(3.f, hpEnemy);
     if (Control() == 1) {
-        n->localScale = {1.f, 1.f, 1.f};
+        n->SetLocalScale({1.f, 1.f, 1.f});
         enemy.dirFire = DirectionFire::Right;
     } else {
         enemy.dirFire = DirectionFire::Left;
     }
-    n->localPosition = {x, y, n->localPosition.z};
+    n->SetLocalPosition({x, y, n->localPosition().z});
     if (BowScript* bow = ArmFighter(enemy, BowOf(0))) bow->OnStart(enemy.damage);
     enemy.SpawnHealthBar();
     if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) sm->SetAudio(enemy.audioSource.get());
@@ -318,8 +318,8 @@ qv::Vec3 Manager::SpawnStickManEnemy(bool isMove) {
     EnemyController* e = CreateFighter<EnemyController>(enemyTemplate);
     if (!e) return {};
     int r = 0;
-    float x = e->node()->localPosition.x;
-    float y = e->node()->localPosition.y;
+    float x = e->node()->localPosition().x;
+    float y = e->node()->localPosition().y;
     if (TutorialDone()) {
         r = qv::Random::Range(0, 3);
         const PostionEnemy& row = e->postionEnemys[static_cast<std::size_t>(r)];

@@ -86,7 +86,7 @@ qv::Routine Manager::SpawnBossRoutine(int idPosY, qv::Vec2 prevPos, bool isMove)
         co_return;
     }
     // Facing the player.
-    n->localScale = {control == 1 ? 1.f : -1.f, 1.f, 1.f};
+    n->SetLocalScale({control == 1 ? 1.f : -1.f, 1.f, 1.f});
     boss->OnStart(damageBoss, hpBoss);
     boss->isPlayer = false;
     boss->isMove = isMove;
@@ -110,20 +110,20 @@ qv::Routine Manager::SpawnBossRoutine(int idPosY, qv::Vec2 prevPos, bool isMove)
     side.row2MinX = layout.rowMin[2].x;
     side.row2MaxX = layout.rowMax[2].x;
     const ManagerRules::Place p = ManagerRules::ChooseRespawnPlace(idPosY, prevPos, isMove, control, side, true);
-    n->localPosition = {p.x, layout.rowMin[p.row].y, n->localPosition.z};
+    n->SetLocalPosition({p.x, layout.rowMin[p.row].y, n->localPosition().z});
     boss->idPostion = p.row;
 
     // The body starts 2 units beyond the screen edge of the boss's side.
     const float width = gc ? gc->width : 17.78f;
     qv::Node* body = n->GetChild(0);
-    if (body) body->localPosition = {control == 1 ? -(p.x + width + 2.f) : -(width + 2.f - p.x), 0.f, body->localPosition.z};
+    if (body) body->SetLocalPosition({control == 1 ? -(p.x + width + 2.f) : -(width + 2.f - p.x), 0.f, body->localPosition().z});
 
     BowScript* bow = ArmFighter(*boss, BowOf(bowId));
     boss->dirFire = control == 1 ? DirectionFire::Right : DirectionFire::Left;
     if (body) {
         // A flip through the whole circle while it jumps in.
         qv::DOLocalRotate(body, -360.f, 0.5f, qv::RotateMode::FastBeyond360).SetEase(qv::Ease::Linear);
-        qv::DOLocalJump(body, {0.f, 0.f, body->localPosition.z}, 10.f, 1, 0.5f).SetEase(qv::Ease::Linear);
+        qv::DOLocalJump(body, {0.f, 0.f, body->localPosition().z}, 10.f, 1, 0.5f).SetEase(qv::Ease::Linear);
     }
     if (bow) bow->OnStart(boss->damage);
     StartCoroutine(OnBossEndAppear(boss));

@@ -127,7 +127,7 @@ void TutorialHand::Hold() { StopCoroutine(playing); }
 void TutorialHand::ShowFinger(qv::Vec3 world, bool pressed) {
     finger = world;
     fingerShown = true;
-    if (qv::Node* h = hand.get()) h->localScale = pressed ? qv::Vec3{0.85f, 0.85f, 1.f} : qv::Vec3{1.f, 1.f, 1.f};
+    if (qv::Node* h = hand.get()) h->SetLocalScale(pressed ? qv::Vec3{0.85f, 0.85f, 1.f} : qv::Vec3{1.f, 1.f, 1.f});
 }
 
 void TutorialHand::LateUpdate() {
@@ -226,7 +226,7 @@ void TutorialItemHint::OnEnable() {
 qv::Routine TutorialItemHint::Play() {
     if (qv::Node* c = card.get()) {
         qv::DOKill(c);
-        c->localScale = {0.4f, 0.4f, 1.f};
+        c->SetLocalScale({0.4f, 0.4f, 1.f});
         qv::DOScale(c, 1.f, 0.35f).SetEase(qv::Ease::OutBack);
     }
     co_await qv::WaitForSeconds(seconds);
@@ -236,7 +236,7 @@ qv::Routine TutorialItemHint::Play() {
 void TutorialPointer::OnEnable() {
     if (qv::Node* b = bob.get()) {
         qv::DOKill(b);
-        b->localPosition = {0.f, 0.f, b->localPosition.z};
+        b->SetLocalPosition({0.f, 0.f, b->localPosition().z});
         qv::DOLocalMoveY(b, 18.f, 0.45f).SetEase(qv::Ease::InOutSine).SetLoops(-1, qv::LoopType::Yoyo);
     }
     LateUpdate();

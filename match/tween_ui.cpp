@@ -12,7 +12,7 @@
 void TweenUI::Awake() {
     // The size the element is drawn at: a grow-in ends there (texts in the world are authored
     // small, interface elements at 1).
-    fullScale = node()->localScale;
+    fullScale = node()->localScale();
     if (fullScale.x == 0.f || fullScale.y == 0.f) fullScale = {1, 1, 1};
 }
 
@@ -21,10 +21,10 @@ void TweenUI::OnEnable() { Begin(); }
 void TweenUI::Start() { Begin(); }
 
 void TweenUI::Begin() {
-    if (isScale) node()->localScale = {0.f, 0.f, fullScale.z};
+    if (isScale) node()->SetLocalScale({0.f, 0.f, fullScale.z});
     if (isPingPongMove) {
         qv::DOKill(node());
-        node()->localPosition = {0.f, 0.f, node()->localPosition.z};
+        node()->SetLocalPosition({0.f, 0.f, node()->localPosition().z});
         qv::DOLocalMoveX(node(), isLeft ? -10.f : 5.f, kSwaySeconds)
             .SetEase(qv::Ease::Linear)
             .SetLoops(-1, qv::LoopType::Yoyo);
@@ -33,15 +33,15 @@ void TweenUI::Begin() {
 
 void TweenUI::OnStart(float timeWait) {
     // A spawner that sized the element just before (the head-shot banner) sets its full size.
-    const qv::Vec3 now = node()->localScale;
+    const qv::Vec3 now = node()->localScale();
     if (now.x != 0.f && now.y != 0.f) fullScale = now;
     if (isScale) {
-        node()->localScale = {0.f, 0.f, fullScale.z};
+        node()->SetLocalScale({0.f, 0.f, fullScale.z});
         qv::DOScale(node(), fullScale, timeTweenY).SetEase(qv::Ease::Linear);
         // A text thrown by its own body already moves; only a still one is lifted.
         auto* rb = node()->GetComponent<qv::Rigidbody2D>();
         if (!rb || !rb->simulated() || rb->bodyType() != qv::RigidbodyType2D::Dynamic)
-            qv::DOLocalMoveY(node(), node()->localPosition.y + kRise, timeTweenY).SetEase(qv::Ease::Linear);
+            qv::DOLocalMoveY(node(), node()->localPosition().y + kRise, timeTweenY).SetEase(qv::Ease::Linear);
     }
     StopCoroutine(giveBack);
     giveBack = StartCoroutine(GiveBackAfter(timeWait));
@@ -50,7 +50,7 @@ void TweenUI::OnStart(float timeWait) {
 qv::Routine TweenUI::GiveBackAfter(float seconds) {
     co_await qv::WaitForSeconds(seconds);
     qv::DOKill(node());
-    node()->localScale = fullScale;
+    node()->SetLocalScale(fullScale);
     if (qv::ObjectPool* pool = qv::ObjectPool::instance)
         pool->Recycle(node());
     else if (node()->scene())
@@ -71,7 +71,7 @@ void TweenUI::OnStartTweenColor() {
 
 void TweenUI::Pulse(float to) {
     qv::DOKill(node());
-    node()->localScale = {1, 1, 1};
+    node()->SetLocalScale({1, 1, 1});
     qv::DOScale(node(), to, kPulseSeconds).SetEase(qv::Ease::Linear).SetLoops(-1, qv::LoopType::Yoyo);
 }
 
@@ -80,6 +80,6 @@ void TweenUI::OnStartScaleUpdateWatchAds() { Pulse(kPulseScaleWatchAds); }
 
 void TweenUI::OnEndScaleUpdate() {
     qv::DOKill(node());
-    node()->localScale = {1, 1, 1};
+    node()->SetLocalScale({1, 1, 1});
 }
 void TweenUI::OnEndScaleUpdateWatchAds() { OnEndScaleUpdate(); }

@@ -59,7 +59,7 @@ void UIManager::OnStartModeCampain() {
         if (auto* r = bar->GetComponent<qv::UIRect>())
             r->anchoredPosition = {x, startPosItem.y};
         else
-            bar->localPosition = {x, startPosItem.y, startPosItem.z};
+            bar->SetLocalPosition({x, startPosItem.y, startPosItem.z});
     }
     SetScoreTxtModeCampain(qv::PlayerPrefs::GetInt(GamePlayVariable::curScore, 0));
     if (qv::Text* t = levelTxtModeCampainPanel.get()) t->text = LevelLine(gc ? gc->level : 1);
@@ -184,7 +184,7 @@ void UIManager::OnBossStartAppear() {
                                0.45f, slider)
                     .SetEase(qv::Ease::OutBack);
             }
-            slider->localScale = {1, 1, 1};
+            slider->SetLocalScale({1, 1, 1});
             qv::DOPunchScale(slider, qv::Vec3{0.12f, 0.12f, 0.f}, 0.5f, 5, 0.5f).SetDelay(0.45f);
         }
         if (gc && gc->music == 1)

@@ -18,14 +18,14 @@
 
 void UIEffect::EffectClickDownButton(qv::Node& obj) {
     UIManager::PlayOther(&SoundAndAudioManager::clickButton);
-    obj.localScale = {0.9f, 0.9f, 1.f};
+    obj.SetLocalScale({0.9f, 0.9f, 1.f});
 }
 
 // The main menu's two mode buttons press without a click.
-void UIEffect::EffectClickDownModeCampain(qv::Node& obj) { obj.localScale = {0.9f, 0.9f, 0.f}; }
-void UIEffect::EffectClickDownMode2Player(qv::Node& obj) { obj.localScale = {0.9f, 0.9f, 0.f}; }
+void UIEffect::EffectClickDownModeCampain(qv::Node& obj) { obj.SetLocalScale({0.9f, 0.9f, 0.f}); }
+void UIEffect::EffectClickDownMode2Player(qv::Node& obj) { obj.SetLocalScale({0.9f, 0.9f, 0.f}); }
 
-void UIEffect::EffectClickUpButton(qv::Node& obj) { obj.localScale = {1.f, 1.f, 1.f}; }
+void UIEffect::EffectClickUpButton(qv::Node& obj) { obj.SetLocalScale({1.f, 1.f, 1.f}); }
 
 void UIEffect::SetDeactivePanel(qv::Node& panel) {
     // The black list's gift spin keeps its panel until the spin is over.

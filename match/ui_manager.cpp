@@ -24,9 +24,9 @@ void UIManager::Start() {
     // The item bar's authored place; the HUD set-up mirrors it for a player on the right.
     if (qv::Node* bar = item.get()) {
         if (auto* r = bar->GetComponent<qv::UIRect>())
-            startPosItem = {r->anchoredPosition.x, r->anchoredPosition.y, bar->localPosition.z};
+            startPosItem = {r->anchoredPosition.x, r->anchoredPosition.y, bar->localPosition().z};
         else
-            startPosItem = bar->localPosition;
+            startPosItem = bar->localPosition();
     }
     if (tutorialItemRoots[1].get()) BindTutorialItemToManager();
     if (SoundAndAudioManager* sm = SoundAndAudioManager::instance)

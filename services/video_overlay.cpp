@@ -120,11 +120,11 @@ void VideoOverlay::FollowVideo(const qv::RewardedVideoProvider& video) {
     const qv::Vec2 tip{kTipFrom.x + span.x * p, kTipFrom.y + span.y * p + 4.f * kArc * p * (1.f - p)};
     const float angle = std::atan2(span.y + 4.f * kArc * (1.f - 2.f * p), span.x);
     Place(arrow, {tip.x - kTipToCentre * std::cos(angle), tip.y - kTipToCentre * std::sin(angle)});
-    if (arrow) arrow->localRotation = angle * 57.29578f;
+    if (arrow) arrow->SetLocalRotation(angle * 57.29578f);
     if (target) {
         const float sinceHit = cycle - kFlightSeconds;
         const float pulse = sinceHit >= 0.f ? 0.1f * std::max(0.f, 1.f - sinceHit / 0.3f) : 0.f;
-        target->localScale = {1.f + pulse, 1.f + pulse, 1.f};
+        target->SetLocalScale({1.f + pulse, 1.f + pulse, 1.f});
     }
     Place(sun, {130.f, -90.f + 10.f * std::sin(e * 0.8f)});
     Place(cloudA, {std::fmod(300.f + 24.f * e, 1120.f) - 120.f, -120.f});

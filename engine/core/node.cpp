@@ -1,7 +1,6 @@
 #include "engine/core/node.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "engine/core/scene.hpp"
@@ -79,10 +78,11 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         self.reset(this);
     }
     parent_ = newParent;
+    MarkWorldStale();
     newParent->children_.push_back(std::move(self));
     if (worldPositionStays) {
         Vec3 ps = newParent->GetLossyScale();
-        localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+        SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
         SetRotation(wr);
         SetPosition(wp);
     }
@@ -183,86 +183,91 @@ void Node::AttachComponent(std::unique_ptr<Behaviour> c, unsigned phases) {
 
 namespace {
 uint64_t g_worldVersion = 0;
-uint64_t g_readScopes = 0;  // read scopes opened so far
-uint64_t g_readScope = 0;   // the open one, 0 when none
-int g_readDepth = 0;
 }  // namespace
 
-Node::TransformReadScope::TransformReadScope() {
-    if (g_readDepth++ == 0) g_readScope = ++g_readScopes;
+void Node::MarkWorldStale() {
+    if (transform_.stale) return;
+    transform_.stale = true;
+    for (auto& ch : children_) ch->MarkWorldStale();
 }
 
-Node::TransformReadScope::~TransformReadScope() {
-    if (--g_readDepth == 0) g_readScope = 0;
+void Node::SetLocalPosition(Vec3 p) {
+    if (p.x == localPosition_.x && p.y == localPosition_.y && p.z == localPosition_.z) return;
+    localPosition_ = p;
+    MarkWorldStale();
+}
+
+void Node::SetLocalRotation(float degrees) {
+    if (degrees == localRotation_) return;
+    localRotation_ = degrees;
+    MarkWorldStale();
+}
+
+void Node::SetLocalScale(Vec3 s) {
+    if (s.x == localScale_.x && s.y == localScale_.y && s.z == localScale_.z) return;
+    localScale_ = s;
+    MarkWorldStale();
 }
 
 Mat2D Node::LocalMatrix() const {
     TransformCache& t = transform_;
-    if (localRotation != t.sinCosOf) {
-        float r = localRotation * kDeg2Rad;
-        t.sinCosOf = localRotation;
+    if (localRotation_ != t.sinCosOf) {
+        float r = localRotation_ * kDeg2Rad;
+        t.sinCosOf = localRotation_;
         t.cos = std::cos(r);
         t.sin = std::sin(r);
     }
-    return {t.cos * localScale.x, t.sin * localScale.x, -t.sin * localScale.y, t.cos * localScale.y, localPosition.x,
-            localPosition.y};
+    return {t.cos * localScale_.x, t.sin * localScale_.x, -t.sin * localScale_.y, t.cos * localScale_.y,
+            localPosition_.x, localPosition_.y};
 }
 
 const Mat2D& Node::World() const {
     TransformCache& t = transform_;
-    if (g_readScope != 0 && t.readScope == g_readScope) return t.world;
-    t.readScope = g_readScope;
-    const Mat2D* parentWorld = parent_ ? &parent_->World() : nullptr;
-    uint64_t parentVersion = parent_ ? parent_->transform_.version : 0;
-    // Compared bit for bit, in one go: a changed sign of zero only costs a recomputation.
-    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
-    uint32_t changed = (bits(t.rotation) ^ bits(localRotation)) | (bits(t.position.x) ^ bits(localPosition.x)) |
-                       (bits(t.position.y) ^ bits(localPosition.y)) | (bits(t.z) ^ bits(localPosition.z)) |
-                       (bits(t.scale.x) ^ bits(localScale.x)) | (bits(t.scale.y) ^ bits(localScale.y));
-    if (t.version != 0 && t.parentVersion == parentVersion && changed == 0) return t.world;
+    if (!t.stale) return t.world;
     Mat2D local = LocalMatrix();
-    t.world = parentWorld ? *parentWorld * local : local;
-    t.rotation = localRotation;
-    t.z = localPosition.z;
-    t.worldZ = parent_ ? parent_->transform_.worldZ + localPosition.z : localPosition.z;
-    t.position = localPosition.xy();
-    t.scale = localScale.xy();
-    t.parentVersion = parentVersion;
+    if (parent_) {
+        t.world = parent_->World() * local;
+        t.worldZ = parent_->transform_.worldZ + localPosition_.z;
+    } else {
+        t.world = local;
+        t.worldZ = localPosition_.z;
+    }
+    t.stale = false;
     t.version = ++g_worldVersion;
     return t.world;
 }
 
 Vec3 Node::GetPosition() const {
-    if (!parent_) return localPosition;
+    if (!parent_) return localPosition_;
     const Mat2D& pw = parent_->World();  // also brings the parent's world z up to date
-    Vec2 p = pw.Apply(localPosition.xy());
-    return {p.x, p.y, parent_->transform_.worldZ + localPosition.z};
+    Vec2 p = pw.Apply(localPosition_.xy());
+    return {p.x, p.y, parent_->transform_.worldZ + localPosition_.z};
 }
 
 void Node::SetPosition(Vec3 world) {
     if (!parent_) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
     Mat2D inv = parent_->World().Inverse();
     Vec2 p = inv.Apply(world.xy());
-    localPosition = {p.x, p.y, world.z - parent_->transform_.worldZ};
+    SetLocalPosition({p.x, p.y, world.z - parent_->transform_.worldZ});
 }
 
 float Node::GetRotation() const {
-    float r = localRotation;
-    for (const Node* n = parent_; n; n = n->parent_) r += n->localRotation;
+    float r = localRotation_;
+    for (const Node* n = parent_; n; n = n->parent_) r += n->localRotation_;
     return r;
 }
 
 void Node::SetRotation(float worldDegrees) {
     float pr = parent_ ? parent_->GetRotation() : 0.f;
-    localRotation = worldDegrees - pr;
+    SetLocalRotation(worldDegrees - pr);
 }
 
 Vec3 Node::GetLossyScale() const {
-    Vec3 s = localScale;
-    for (const Node* n = parent_; n; n = n->parent_) s = {s.x * n->localScale.x, s.y * n->localScale.y, s.z * n->localScale.z};
+    Vec3 s = localScale_;
+    for (const Node* n = parent_; n; n = n->parent_) s = {s.x * n->localScale_.x, s.y * n->localScale_.y, s.z * n->localScale_.z};
     return s;
 }
 

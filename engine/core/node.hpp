@@ -1,5 +1,6 @@
 #pragma once
 // The transform tree: named, tagged nodes with an active flag, a local transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,11 +20,6 @@ public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
-
-    // Local transform: position (z orders sprites within a layer), rotation in degrees about z, scale.
-    Vec3 localPosition;
-    float localRotation = 0.f;
-    Vec3 localScale{1, 1, 1};
 
     ~Node() override;
 
@@ -52,6 +48,26 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
 
+    // Local transform: position (z orders sprites within a layer), rotation in degrees about z, scale.
+    // Set through the setters, which tell the subtree that its world transform is stale.
+    const Vec3& localPosition() const { return localPosition_; }
+    float localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(Vec3 p);
+    void SetLocalPositionX(float x) { SetLocalPosition({x, localPosition_.y, localPosition_.z}); }
+    void SetLocalPositionY(float y) { SetLocalPosition({localPosition_.x, y, localPosition_.z}); }
+    void SetLocalPositionZ(float z) { SetLocalPosition({localPosition_.x, localPosition_.y, z}); }
+    void SetLocalRotation(float degrees);
+    void SetLocalScale(Vec3 s);
+    void SetLocalScaleX(float x) { SetLocalScale({x, localScale_.y, localScale_.z}); }
+    void SetLocalScaleY(float y) { SetLocalScale({localScale_.x, y, localScale_.z}); }
+    // Changes each time this node's world transform is worked out anew; a cache of anything made
+    // from the world pose can compare it instead of the pose.
+    uint64_t worldVersion() const {
+        World();
+        return transform_.version;
+    }
+
     // World transform.
     Mat2D LocalMatrix() const;
     Mat2D WorldMatrix() const { return World(); }
@@ -67,16 +83,6 @@ public:
     // Direction of local +x and +y in the world.
     Vec2 Right() const { return TransformDirection({1, 0}); }
     Vec2 Up() const { return TransformDirection({0, 1}); }
-
-    // While one is open nothing writes a transform (an engine pass that only reads, such as the
-    // physics sync): a world matrix worked out once in it is reused for the rest of it.
-    class TransformReadScope {
-    public:
-        TransformReadScope();
-        ~TransformReadScope();
-        TransformReadScope(const TransformReadScope&) = delete;
-        TransformReadScope& operator=(const TransformReadScope&) = delete;
-    };
 
     // Components.
     template <class T, class... Args>
@@ -161,17 +167,15 @@ private:
         bool several;
     };
     void ForgetLookups() { lookups_.clear(); }
-    // The transform fields are public, so caches check the values they were made from instead of
-    // being told of changes: a comparison per level instead of a sine, a cosine and a product.
+    // The world matrix is kept until a setter (or a new parent) marks the node and everything below
+    // it stale. A stale node's subtree is stale too, so marking stops at the first stale node.
     const Mat2D& World() const;
+    void MarkWorldStale();
     struct TransformCache {
         float sinCosOf = 0.f, cos = 1.f, sin = 0.f;  // the sine pair of the last rotation seen
-        // The local values the world matrix was made from, and the sum of z up the tree.
-        Vec2 position, scale{1, 1};
-        float rotation = 0.f, z = 0.f, worldZ = 0.f;
-        uint64_t parentVersion = 0;
-        uint64_t version = 0;  // 0: no world matrix yet; otherwise unique in the process
-        uint64_t readScope = 0;  // the read scope the world matrix was last confirmed in
+        float worldZ = 0.f;                           // the sum of z up the tree
+        bool stale = true;
+        uint64_t version = 0;  // unique in the process for each world matrix worked out
         Mat2D world;
     };
 
@@ -186,6 +190,9 @@ private:
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Behaviour>> components_;
     mutable std::vector<Lookup> lookups_;
+    Vec3 localPosition_;
+    float localRotation_ = 0.f;
+    Vec3 localScale_{1, 1, 1};
     mutable TransformCache transform_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

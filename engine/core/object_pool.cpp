@@ -48,8 +48,8 @@ Node* ObjectPool::Spawn(const Template& prefab, Node* parent, Vec3 localPosition
         copy->SetActive(false);
     }
     copy->SetParent(parent, false);
-    copy->localPosition = localPosition;
-    copy->localRotation = localRotation;
+    copy->SetLocalPosition(localPosition);
+    copy->SetLocalRotation(localRotation);
     copy->SetActive(true);
     spawned_[copy->id()] = {prefab.name, Ref<Node>(copy)};
     return copy;

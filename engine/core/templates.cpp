@@ -36,8 +36,8 @@ Node* Instantiate(Scene& scene, const Template& tmpl, Node* parent, Vec3 localPo
     }
     Node* root = scene.CreateNode(tmpl.name, scene.staging());
     (*b)(*root);
-    root->localPosition = localPosition;
-    root->localRotation = localRotation;
+    root->SetLocalPosition(localPosition);
+    root->SetLocalRotation(localRotation);
     root->SetParent(parent ? parent : scene.root(), false);
     return root;
 }

@@ -10,12 +10,11 @@ void SetNodeWorldPose(Node& node, Vec2 p, float angle) {
     Node* parent = node.parent();
     Mat2D toLocal = parent ? parent->WorldMatrix().Inverse() : Mat2D{};
     Vec2 dir = toLocal.ApplyVector({std::cos(angle), std::sin(angle)});
-    if (node.localScale.x < 0) dir = -dir;
-    if (node.localScale.x != 0 && dir.SqrLength() > 0) node.localRotation = std::atan2(dir.y, dir.x) * kRad2Deg;
+    if (node.localScale().x < 0) dir = -dir;
+    if (node.localScale().x != 0 && dir.SqrLength() > 0) node.SetLocalRotation(std::atan2(dir.y, dir.x) * kRad2Deg);
     // The depth (z) stays the node's own.
     Vec2 local = toLocal.Apply(p);
-    node.localPosition.x = local.x;
-    node.localPosition.y = local.y;
+    node.SetLocalPosition({local.x, local.y, node.localPosition().z});
 }
 
 }  // namespace qv::phys

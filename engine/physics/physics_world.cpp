@@ -236,7 +236,6 @@ void PhysicsWorld::QuerySync() {
 void PhysicsWorld::SyncTransforms() { Sync(false); }
 
 void PhysicsWorld::Sync(bool forStep, bool placeHeld) {
-    Node::TransformReadScope readOnly;
     if (unsigned v = Physics2D::layerMatrixVersion(); v != layerVersion_) {
         layerVersion_ = v;
         for (Collider2D* c : colliders_) c->Refilter();
@@ -256,12 +255,9 @@ void PhysicsWorld::FixedStep(Scene& scene, float dt) {
         warnedShadowed_ = true;
         Log::Error("physics: a second world was added to this scene; queries and new bodies use the newer one");
     }
-    {
-        Node::TransformReadScope readOnly;
-        PlanHeldPlacement();
-        Sync(true, false);
-        for (Rigidbody2D* b : bodies_) b->PrepareStep(dt);
-    }
+    PlanHeldPlacement();
+    Sync(true, false);
+    for (Rigidbody2D* b : bodies_) b->PrepareStep(dt);
     world_->Step(dt, velocityIterations, positionIterations);
     WriteBack();
     stale_ = false;

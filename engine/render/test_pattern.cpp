@@ -34,9 +34,9 @@ public:
                 l->SetPosition(i, {x, -6.2f + 0.6f * std::sin(x * 0.9f + t * 3.f), 0});
             }
         }
-        if (Node* c = comet.get()) c->localPosition = {7.5f + 3.f * std::cos(t * 1.7f), 2.f + 2.f * std::sin(t * 1.7f), 0};
-        if (Node* s = star.get()) s->localRotation = t * 40.f;
-        if (Node* c = cloud.get()) c->localPosition.x = -11.f + std::fmod(t * 1.5f, 8.f);
+        if (Node* c = comet.get()) c->SetLocalPosition({7.5f + 3.f * std::cos(t * 1.7f), 2.f + 2.f * std::sin(t * 1.7f), 0});
+        if (Node* s = star.get()) s->SetLocalRotation(t * 40.f);
+        if (Node* c = cloud.get()) c->SetLocalPositionX(-11.f + std::fmod(t * 1.5f, 8.f));
     }
 };
 
@@ -54,14 +54,14 @@ Node* EngineTestPattern(Scene& scene) {
 
     Node* camNode = scene.CreateNode("Main Camera", root);
     camNode->tag = "MainCamera";
-    camNode->localPosition = {0, 0, -10};
+    camNode->SetLocalPosition({0, 0, -10});
     Camera* cam = camNode->AddComponent<Camera>();
     cam->orthographicSize = 10.f;
     cam->backgroundColor = Hex("#203040");
 
     // Sky and ground.
     Node* bg = scene.CreateNode("Background", root);
-    bg->localPosition = {0, 0, 5};
+    bg->SetLocalPosition({0, 0, 5});
     auto* sky = bg->AddComponent<ShapeRenderer>();
     sky->sortingLayer = "Background";
     sky->Add(ShapePrimitive::MakeRect({0, 2}, {80, 16}, Color::White()).Gradient(Hex("#3a7bd5"), Hex("#bfe3ff")));
@@ -70,7 +70,7 @@ Node* EngineTestPattern(Scene& scene) {
     sky->AddRing({-13, 6.5f}, 2.3f, 0.25f, Hex("#ffe06680"));
 
     Node* cloud = scene.CreateNode("Cloud", root);
-    cloud->localPosition = {-11, 6, 4};
+    cloud->SetLocalPosition({-11, 6, 4});
     auto* cloudArt = cloud->AddComponent<ShapeArt>();
     cloudArt->sortingLayer = "Background";
     cloudArt->sortingOrder = 1;
@@ -95,14 +95,14 @@ Node* EngineTestPattern(Scene& scene) {
 
     // The same figure mirrored by its parent, to show negative scale.
     Node* mirror = scene.CreateNode("Mirrored", root);
-    mirror->localScale = {-1, 1, 1};
-    mirror->localPosition = {-1, 0, 0};
+    mirror->SetLocalScale({-1, 1, 1});
+    mirror->SetLocalPosition({-1, 0, 0});
     auto* mshapes = mirror->AddComponent<ShapeRenderer>();
     for (int i = 6; i < static_cast<int>(shapes->primitives.size()); ++i) mshapes->Add(shapes->primitives[static_cast<size_t>(i)]);
     mshapes->tint = Hex("#ffffffb0");
 
     Node* starNode = scene.CreateNode("Star", root);
-    starNode->localPosition = {7, 1, 0};
+    starNode->SetLocalPosition({7, 1, 0});
     auto* star = starNode->AddComponent<ShapeRenderer>();
     star->Add(ShapePrimitive::MakeStar({0, 0}, 1.3f, 0.55f, 5, Color::White()).Gradient(Hex("#ffd166"), Hex("#ef476f")).Outline(ink, 0.08f));
 
@@ -138,7 +138,7 @@ Node* EngineTestPattern(Scene& scene) {
     sparks->gravityModifier = 0.3f;
 
     Node* fountain = scene.CreateNode("Fountain", root);
-    fountain->localPosition = {12, -6, 0};
+    fountain->SetLocalPosition({12, -6, 0});
     auto* fx = fountain->AddComponent<ParticleSystem>();
     fx->shapeAngle = 20;
     fx->rateOverTime = 25;
@@ -168,7 +168,7 @@ Node* EngineTestPattern(Scene& scene) {
     };
     for (const Line& l : lines) {
         Node* tn = scene.CreateNode(std::string("Text ") + l.text, root);
-        tn->localPosition = {l.at.x, l.at.y, 0};
+        tn->SetLocalPosition({l.at.x, l.at.y, 0});
         auto* tr = tn->AddComponent<TextRenderer>();
         tr->text = l.text;
         tr->fontSize = l.size;

@@ -34,7 +34,7 @@ public:
 protected:
     Vec3 Get() const {
         Node* n = node_.get();
-        return n ? (local_ ? n->localPosition : n->GetPosition()) : Vec3{};
+        return n ? (local_ ? n->localPosition() : n->GetPosition()) : Vec3{};
     }
     void Startup() override { start_ = Get(); }
     void ApplyLoop(int loop, double timeInLoop) override {
@@ -50,7 +50,7 @@ protected:
         if (phase >= static_cast<float>(jumps_)) s = 0.f;
         p.y += power_ * 4.f * s * (1.f - s);
         if (local_)
-            n->localPosition = p;
+            n->SetLocalPosition(p);
         else
             n->SetPosition(p);
     }
@@ -70,7 +70,8 @@ public:
           elasticity_(std::clamp(elasticity, 0.f, 1.f)) {}
 
 protected:
-    Vec3& Field(Node* n) const { return scale_ ? n->localScale : n->localPosition; }
+    Vec3 Field(const Node* n) const { return scale_ ? n->localScale() : n->localPosition(); }
+    void SetField(Node* n, Vec3 v) const { scale_ ? n->SetLocalScale(v) : n->SetLocalPosition(v); }
     void Startup() override {
         if (Node* n = node_.get()) start_ = Field(n);
     }
@@ -80,7 +81,7 @@ protected:
         float p = EasedFraction(loop, timeInLoop);
         float swing = std::sin(p * static_cast<float>(vibrato_) * kPi);
         if (swing < 0.f) swing *= elasticity_;
-        Field(n) = start_ + punch_ * (swing * (1.f - std::clamp(p, 0.f, 1.f)));
+        SetField(n, start_ + punch_ * (swing * (1.f - std::clamp(p, 0.f, 1.f))));
     }
 
 private:
@@ -95,12 +96,12 @@ Tween Rotate(Node* node, float endDegrees, float duration, RotateMode mode, bool
     NodeRef r(node);
     auto get = [r, local]() -> float {
         Node* n = r.get();
-        return n ? (local ? n->localRotation : n->GetRotation()) : 0.f;
+        return n ? (local ? n->localRotation() : n->GetRotation()) : 0.f;
     };
     auto set = [r, local](float v) {
         if (Node* n = r.get()) {
             if (local)
-                n->localRotation = v;
+                n->SetLocalRotation(v);
             else
                 n->SetRotation(v);
         }
@@ -162,18 +163,17 @@ Tween DOMoveY(Node* node, float endY, float duration) {
 Tween DOLocalMove(Node* node, Vec3 end, float duration) {
     if (!Check(node, "DOLocalMove")) return {};
     NodeRef r(node);
-    return Make<Vec3>(node, [r] { return r ? r->localPosition : Vec3{}; },
-                      [r](Vec3 v) { if (Node* n = r.get()) n->localPosition = v; }, end, duration);
+    return Make<Vec3>(node, [r] { return r ? r->localPosition() : Vec3{}; },
+                      [r](Vec3 v) { if (Node* n = r.get()) n->SetLocalPosition(v); }, end, duration);
 }
 
 Tween DOLocalMove(Node* node, Vec2 end, float duration) {
     if (!Check(node, "DOLocalMove")) return {};
     NodeRef r(node);
-    return Make<Vec2>(node, [r] { return r ? r->localPosition.xy() : Vec2{}; },
+    return Make<Vec2>(node, [r] { return r ? r->localPosition().xy() : Vec2{}; },
                       [r](Vec2 v) {
                           if (Node* n = r.get()) {
-                              n->localPosition.x = v.x;
-                              n->localPosition.y = v.y;
+                              n->SetLocalPosition({v.x, v.y, n->localPosition().z});
                           }
                       },
                       end, duration);
@@ -182,32 +182,31 @@ Tween DOLocalMove(Node* node, Vec2 end, float duration) {
 Tween DOLocalMoveX(Node* node, float endX, float duration) {
     if (!Check(node, "DOLocalMoveX")) return {};
     NodeRef r(node);
-    return Make<float>(node, [r] { return r ? r->localPosition.x : 0.f; },
-                       [r](float v) { if (Node* n = r.get()) n->localPosition.x = v; }, endX, duration);
+    return Make<float>(node, [r] { return r ? r->localPosition().x : 0.f; },
+                       [r](float v) { if (Node* n = r.get()) n->SetLocalPositionX(v); }, endX, duration);
 }
 
 Tween DOLocalMoveY(Node* node, float endY, float duration) {
     if (!Check(node, "DOLocalMoveY")) return {};
     NodeRef r(node);
-    return Make<float>(node, [r] { return r ? r->localPosition.y : 0.f; },
-                       [r](float v) { if (Node* n = r.get()) n->localPosition.y = v; }, endY, duration);
+    return Make<float>(node, [r] { return r ? r->localPosition().y : 0.f; },
+                       [r](float v) { if (Node* n = r.get()) n->SetLocalPositionY(v); }, endY, duration);
 }
 
 Tween DOScale(Node* node, Vec3 end, float duration) {
     if (!Check(node, "DOScale")) return {};
     NodeRef r(node);
-    return Make<Vec3>(node, [r] { return r ? r->localScale : Vec3{1, 1, 1}; },
-                      [r](Vec3 v) { if (Node* n = r.get()) n->localScale = v; }, end, duration);
+    return Make<Vec3>(node, [r] { return r ? r->localScale() : Vec3{1, 1, 1}; },
+                      [r](Vec3 v) { if (Node* n = r.get()) n->SetLocalScale(v); }, end, duration);
 }
 
 Tween DOScale(Node* node, float end, float duration) {
     if (!Check(node, "DOScale")) return {};
     NodeRef r(node);
-    return Make<Vec2>(node, [r] { return r ? r->localScale.xy() : Vec2{1, 1}; },
+    return Make<Vec2>(node, [r] { return r ? r->localScale().xy() : Vec2{1, 1}; },
                       [r](Vec2 v) {
                           if (Node* n = r.get()) {
-                              n->localScale.x = v.x;
-                              n->localScale.y = v.y;
+                              n->SetLocalScale({v.x, v.y, n->localScale().z});
                           }
                       },
                       Vec2{end, end}, duration);
@@ -216,15 +215,15 @@ Tween DOScale(Node* node, float end, float duration) {
 Tween DOScaleX(Node* node, float end, float duration) {
     if (!Check(node, "DOScaleX")) return {};
     NodeRef r(node);
-    return Make<float>(node, [r] { return r ? r->localScale.x : 1.f; },
-                       [r](float v) { if (Node* n = r.get()) n->localScale.x = v; }, end, duration);
+    return Make<float>(node, [r] { return r ? r->localScale().x : 1.f; },
+                       [r](float v) { if (Node* n = r.get()) n->SetLocalScaleX(v); }, end, duration);
 }
 
 Tween DOScaleY(Node* node, float end, float duration) {
     if (!Check(node, "DOScaleY")) return {};
     NodeRef r(node);
-    return Make<float>(node, [r] { return r ? r->localScale.y : 1.f; },
-                       [r](float v) { if (Node* n = r.get()) n->localScale.y = v; }, end, duration);
+    return Make<float>(node, [r] { return r ? r->localScale().y : 1.f; },
+                       [r](float v) { if (Node* n = r.get()) n->SetLocalScaleY(v); }, end, duration);
 }
 
 Tween DORotate(Node* node, float endDegrees, float duration, RotateMode mode) {

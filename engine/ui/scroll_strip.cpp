@@ -91,8 +91,8 @@ ScrollStrip::Bounds ScrollStrip::Measure() {
     ResolveUI(c, cont);  // also writes the content's local position from its anchored position
     b.viewMin = view.rect.x;
     b.viewMax = view.rect.x + view.rect.w;
-    float sx = c->localScale.x;
-    b.contentMin = c->localPosition.x + cont.rect.x * sx;
+    float sx = c->localScale().x;
+    b.contentMin = c->localPosition().x + cont.rect.x * sx;
     b.contentMax = b.contentMin + cont.rect.w * sx;
     return b;
 }
@@ -156,7 +156,7 @@ void ScrollStrip::ScrollToCell(int index) {
     Node* c = contentNode();
     UIResolved cr;
     ResolveUI(cell, cr);
-    float cellLeft = c->localPosition.x + (cell->localPosition.x + cr.rect.x * cell->localScale.x) * c->localScale.x;
+    float cellLeft = c->localPosition().x + (cell->localPosition().x + cr.rect.x * cell->localScale().x) * c->localScale().x;
     float delta = b.viewMin - cellLeft;
     // As far as the ends allow, whatever the movement type.
     Movement keep = movementType;

@@ -240,9 +240,9 @@ private:
 
     void ApplyNode(const Reader& r, Node* n) {
         float rot = 0;
-        if (r.Float("rotation", rot)) n->localRotation = rot;
+        if (r.Float("rotation", rot)) n->SetLocalRotation(rot);
         Vec2 sc{1, 1};
-        if (r.Vec("scale", sc)) n->localScale = {sc.x, sc.y, 1};
+        if (r.Vec("scale", sc)) n->SetLocalScale({sc.x, sc.y, 1});
         std::string tag;
         if (r.String("tag", tag)) n->tag = tag;
         int layer = 0;

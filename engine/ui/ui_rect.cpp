@@ -33,13 +33,12 @@ LayoutRect UIRect::Apply(const LayoutRect& parent) {
     Vec2 ref{aMin.x + (aMax.x - aMin.x) * pivot.x, aMin.y + (aMax.y - aMin.y) * pivot.y};
     Node* n = node();
     if (n) {
-        Vec2 local = n->localPosition.xy();
+        Vec2 local = n->localPosition().xy();
         // Whichever of the two views was written since the last layout wins; code that sets
         // anchoredPosition and a tween that moves the node both move the element.
         if (synced_ && anchoredPosition == lastAnchored_ && local != lastLocal_) anchoredPosition = local - ref;
         Vec2 pos = ref + anchoredPosition;
-        n->localPosition.x = pos.x;
-        n->localPosition.y = pos.y;
+        n->SetLocalPosition({pos.x, pos.y, n->localPosition().z});
         lastLocal_ = pos;
         lastAnchored_ = anchoredPosition;
         synced_ = true;

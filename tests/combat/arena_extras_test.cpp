@@ -38,7 +38,7 @@ class ArenaExtrasTest : public ::testing::Test {
         scene->AddSystem<qv::PhysicsWorld>();
         camNode = scene->CreateNode("Main Camera");
         camNode->tag = "MainCamera";
-        camNode->localPosition = {0.f, 0.f, -10.f};
+        camNode->SetLocalPosition({0.f, 0.f, -10.f});
         camera = camNode->AddComponent<qv::Camera>();
         camera->orthographicSize = 10.f;
     }
@@ -114,7 +114,7 @@ TEST_F(ShakeCameraTest, KickFramesFollowTheDurationCountedInFrames) {
     Step(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.duration);
-        camNode->localPosition = {0.f, 0.f, -10.f};
+        camNode->SetLocalPosition({0.f, 0.f, -10.f});
         shake->velocity = {};
         shake->Shake(1.f, c.duration, 90.f);  // straight up: the view drops 1 per kick
         Step(6);
@@ -191,10 +191,10 @@ TEST_F(CreateEdgeTest, WallsStandJustOutsideTheLeftRightAndBottomEdgesOnWideScre
         EXPECT_NEAR(b->GetPosition().y, -12.f, 1e-4f);
         EXPECT_NEAR(b->GetPosition().x, 0.f, 1e-4f);
         EXPECT_FLOAT_EQ(r->GetPosition().z, 1.5f);
-        EXPECT_EQ(r->localScale, Vec3(4.f, 20.f, 4.f));
-        EXPECT_EQ(l->localScale, Vec3(4.f, 20.f, 4.f));
-        EXPECT_NEAR(b->localScale.x, 2.f * hw, 1e-3f);
-        EXPECT_FLOAT_EQ(b->localScale.y, 4.f);
+        EXPECT_EQ(r->localScale(), Vec3(4.f, 20.f, 4.f));
+        EXPECT_EQ(l->localScale(), Vec3(4.f, 20.f, 4.f));
+        EXPECT_NEAR(b->localScale().x, 2.f * hw, 1e-3f);
+        EXPECT_FLOAT_EQ(b->localScale().y, 4.f);
         for (qv::Node* wall : {r, l, b}) {
             EXPECT_EQ(wall->layer, CreateEdge::kWallLayer);
             EXPECT_EQ(wall->parent(), e->node());
@@ -210,7 +210,7 @@ TEST_F(CreateEdgeTest, WallsStandJustOutsideTheLeftRightAndBottomEdgesOnWideScre
 }
 
 TEST_F(CreateEdgeTest, WallsAreMeasuredFromWhereTheCameraStands) {
-    camNode->localPosition = {3.f, -1.f, -10.f};
+    camNode->SetLocalPosition({3.f, -1.f, -10.f});
     CreateEdge* e = Build(2.f);
     const float hw = 10.f * 16.f / 9.f;
     EXPECT_EQ(e->cameraPos, Vec3(3.f, -1.f, -10.f));
@@ -227,7 +227,7 @@ TEST_F(CreateEdgeTest, AResizedWindowGetsItsWallsMovedToTheNewEdges) {
     Step(1);
     const float hw = 10.f * 1680.f / 720.f;
     EXPECT_NEAR(e->rightCollider->GetPosition().x, hw + 2.f, 1e-3f);
-    EXPECT_NEAR(e->bottomCollider->localScale.x, 2.f * hw, 1e-3f);
+    EXPECT_NEAR(e->bottomCollider->localScale().x, 2.f * hw, 1e-3f);
 }
 
 TEST_F(CreateEdgeTest, ABodyThrownAtTheEdgesStaysOnScreen) {
@@ -238,7 +238,7 @@ TEST_F(CreateEdgeTest, ABodyThrownAtTheEdgesStaysOnScreen) {
     } cases[] = {{{hw - 1.5f, 0.f}, {30.f, 4.f}}, {{-hw + 1.5f, 2.f}, {-30.f, 0.f}}, {{0.f, -8.f}, {0.f, -30.f}}};
     for (const Case& c : cases) {
         qv::Node* n = scene->CreateNode("Part");
-        n->localPosition = {c.start.x, c.start.y, 0.f};
+        n->SetLocalPosition({c.start.x, c.start.y, 0.f});
         n->AddComponent<qv::BoxCollider2D>()->size = {0.4f, 0.4f};
         auto* rb = n->AddComponent<qv::Rigidbody2D>();
         rb->SetVelocity(c.velocity);
@@ -256,7 +256,7 @@ class BarrierTest : public ArenaExtrasTest {
   protected:
     BarrierController* Build(bool shown = true) {
         qv::Node* n = scene->CreateNode("Barrier");
-        n->localPosition = {0.f, 0.5f, 0.f};
+        n->SetLocalPosition({0.f, 0.5f, 0.f});
         n->SetActive(false);
         auto* b = n->AddComponent<BarrierController>();
         b->minAndMaxY = {-4.f, 5.f};
@@ -303,7 +303,7 @@ TEST_F(BarrierTest, KeepsSpinningUntilALevelPlacesItAgain) {
     b->speedMove = 60.f;
     for (int i = 0; i < 60 * 60 && b->countMove < 14; ++i) Step(1);
     ASSERT_TRUE(b->isRotate);
-    b->node()->localScale = {1.f, 1.f, 1.f};
+    b->node()->SetLocalScale({1.f, 1.f, 1.f});
     b->OnStart();
     EXPECT_FALSE(b->isRotate);
     EXPECT_EQ(b->countMove, 0);
@@ -350,7 +350,7 @@ class CloudTest : public ArenaExtrasTest {
   protected:
     qv::Node* AddCloud(CloudController& c, Vec3 at, float speed) {
         qv::Node* n = c.node()->CreateChild("Cloud");
-        n->localPosition = at;
+        n->SetLocalPosition(at);
         c.clouds.push_back(Cloud{n, speed});
         return n;
     }
@@ -390,7 +390,7 @@ TEST_F(CloudTest, ACloudPastTheLeftEdgeByTheWidthPlusFiveReappearsMirroredOnTheR
 }
 
 TEST_F(CloudTest, TheWrapIsMeasuredFromTheCamera) {
-    camNode->localPosition = {4.f, 0.f, -10.f};
+    camNode->SetLocalPosition({4.f, 0.f, -10.f});
     CloudController* layer = Layer();
     // Within the margin as seen from the origin, beyond it from the camera at x 4.
     qv::Node* far = AddCloud(*layer, {-(hw + 2.f), 6.f, 0.f}, 0.f);

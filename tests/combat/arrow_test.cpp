@@ -230,11 +230,11 @@ TEST(ArrowTest, GiftAndTeleportZoneReactToPlayerArrowsOnly) {
     CombatLinks::bossTeleport = [&](qv::Node&) { ++teleports; };
     qv::Node* gift = arena.scene->CreateNode("Gift");
     gift->tag = "Gift";
-    gift->localPosition = {0, 3, 0};
+    gift->SetLocalPosition({0, 3, 0});
     gift->AddComponent<qv::CircleCollider2D>()->radius = 0.8f;
     qv::Node* zone = arena.scene->CreateNode("Zone");
     zone->tag = "CheckTeleport";
-    zone->localPosition = {0, -2, 0};
+    zone->SetLocalPosition({0, -2, 0});
     auto* zc = zone->AddComponent<qv::CircleCollider2D>();
     zc->radius = 1.f;
     zc->isTrigger = true;

@@ -41,7 +41,7 @@ TEST(BossEntrance, FacesThePlayerAndFlipsInFromBeyondTheEdgeOfItsSide) {
         const float side = control == 0 ? 1.f : -1.f;  // the computer's side
         BossController* boss = WaitForBoss(s, 0, {13.f * side, -7.5f}, false);
         ASSERT_TRUE(boss);
-        EXPECT_EQ(boss->node()->localScale.x, control == 1 ? 1.f : -1.f);
+        EXPECT_EQ(boss->node()->localScale().x, control == 1 ? 1.f : -1.f);
         EXPECT_EQ(boss->dirFire, control == 1 ? DirectionFire::Right : DirectionFire::Left);
         EXPECT_TRUE(boss->isJump);
         EXPECT_GT(boss->node()->GetPosition().x * side, 0.f) << "it stands on the computer's side";
@@ -52,8 +52,8 @@ TEST(BossEntrance, FacesThePlayerAndFlipsInFromBeyondTheEdgeOfItsSide) {
         EXPECT_TRUE(boss->isJump);
         s.StepSeconds(0.55f);
         EXPECT_FALSE(boss->isJump);
-        EXPECT_NEAR(body->localPosition.x, 0.f, 1e-3f);
-        EXPECT_NEAR(body->localPosition.y, 0.f, 1e-3f);
+        EXPECT_NEAR(body->localPosition().x, 0.f, 1e-3f);
+        EXPECT_NEAR(body->localPosition().y, 0.f, 1e-3f);
         // Its health shows on the HUD's boss bar, full at once.
         EXPECT_EQ(boss->healthBar.get(), bar);
         EXPECT_FLOAT_EQ(bar->fillAmount, 1.f);

@@ -87,7 +87,7 @@ TEST(BossTeleport, EveryJumpLandsOnAnotherRowOfItsSide) {
             ASSERT_GE(to, 0);
             ASSERT_LE(to, 2);
             ++reached[to];
-            const qv::Vec3 at = boss->node()->localPosition;
+            const qv::Vec3 at = boss->node()->localPosition();
             EXPECT_FLOAT_EQ(at.y, rows.rowMin[to].y);
             EXPECT_GE(at.x, lo - 1e-4f);
             EXPECT_LE(at.x, hi + 1e-4f);

@@ -131,7 +131,7 @@ TEST(BowTest, PullBeyondMaxAngleLaunchesAtTheLimit) {
     EXPECT_NEAR(a->horizontalSpeed, f * bow->ratioPerForce, 1e-4f);
     // The vertical speed is taken before the first step moves it: one step of gravity back.
     EXPECT_NEAR(a->verticalSpeed + a->gravity * qv::Time::fixedDeltaTime * 3, bow->ratioPerForce * f * std::tan(limit), 0.05f);
-    EXPECT_LE(std::fabs(p->headParent->localRotation), 25.f + 1e-3f);
+    EXPECT_LE(std::fabs(p->headParent->localRotation()), 25.f + 1e-3f);
 }
 
 TEST(BowTest, UpgradeLevelRaisesThePlayersDamageOnly) {

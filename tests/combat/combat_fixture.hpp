@@ -94,7 +94,7 @@ public:
 
         qv::Node* cam = scene->CreateNode("Main Camera");
         cam->tag = "MainCamera";
-        cam->localPosition = {0, 0, -10};
+        cam->SetLocalPosition({0, 0, -10});
         cam->AddComponent<qv::Camera>()->orthographicSize = 10.f;
 
         qv::Node* state = scene->CreateNode("GameController");
@@ -127,7 +127,7 @@ public:
         // Ground the arrows stick into, below the fighters' feet.
         qv::Node* ground = scene->CreateNode("Ground");
         ground->tag = "Ground";
-        ground->localPosition = {0, -8.5f, 0};
+        ground->SetLocalPosition({0, -8.5f, 0});
         ground->AddComponent<qv::BoxCollider2D>()->size = {80.f, 2.f};
 
         Step(1);  // the game state loads the (empty) profile; tests set its fields afterwards
@@ -164,8 +164,8 @@ public:
         f->isPlayer = human;
         f->ID = id;
         f->dirFire = faceRight ? DirectionFire::Right : DirectionFire::Left;
-        n->localScale = {faceRight ? 1.f : -1.f, 1.f, 1.f};
-        n->localPosition = position;
+        n->SetLocalScale({faceRight ? 1.f : -1.f, 1.f, 1.f});
+        n->SetLocalPosition(position);
         qv::Node* bowNode = qv::Instantiate(*scene, CombatTemplates::BowTemplateName(bowId), f->bowParent.get());
         auto* bow = bowNode->GetComponent<BowScript>();
         bow->stickMan = f;

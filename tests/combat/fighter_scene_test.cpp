@@ -67,8 +67,8 @@ TEST(FighterSceneTest, DrawingPosesBowArmsAndString) {
     bow->ContinueBowDraw({-1.2f, -0.6f, 0}, false);
     const float a = bow->AimAngle({-1.2f, -0.6f, 0}, false);
     EXPECT_LT(a, 0.f);
-    EXPECT_NEAR(bow->BowShaft->localRotation, a * qv::kRad2Deg, 1e-3f);
-    EXPECT_NEAR(p->headParent->localRotation, -BowRules::HeadTilt(a) * qv::kRad2Deg, 1e-3f);
+    EXPECT_NEAR(bow->BowShaft->localRotation(), a * qv::kRad2Deg, 1e-3f);
+    EXPECT_NEAR(p->headParent->localRotation(), -BowRules::HeadTilt(a) * qv::kRad2Deg, 1e-3f);
     // The shaft is above its centre on screen: the bow's frame is upside down.
     EXPECT_GT(CombatScene::WorldOf(bow->BowShaft.get()).y, CombatScene::WorldOf(bow->centre.get()).y);
     // The nocked arrow lines up with the shaft's direction on screen.

@@ -20,7 +20,7 @@ TEST(PoseTest, SwayStaysBetweenRestAndPointTwoBelowAndKeepsFeetPlanted) {
     float angleLo = 1e9f, angleHi = -1e9f;
     for (int i = 0; i < 600; ++i) {
         arena.Step(1);
-        const float y = anim->torso->localPosition.y;
+        const float y = anim->torso->localPosition().y;
         lo = std::min(lo, y);
         hi = std::max(hi, y);
         angleLo = std::min(angleLo, anim->curAngle);
@@ -43,12 +43,12 @@ TEST(PoseTest, DrawingStopsTheSwayAtRestHeight) {
     TestFighter* p = arena.Player();
     StickManAnimation* anim = p->stickManAnimation.get();
     arena.StepSeconds(0.4f);
-    ASSERT_LT(anim->torso->localPosition.y, anim->startPosTorso.y - 0.01f) << "mid-sway";
+    ASSERT_LT(anim->torso->localPosition().y, anim->startPosTorso.y - 0.01f) << "mid-sway";
     anim->stateStickMan = StateStickMan::Shooting;
     anim->OnShooting();
-    EXPECT_FLOAT_EQ(anim->torso->localPosition.y, anim->startPosTorso.y);
+    EXPECT_FLOAT_EQ(anim->torso->localPosition().y, anim->startPosTorso.y);
     arena.StepSeconds(0.5f);
-    EXPECT_FLOAT_EQ(anim->torso->localPosition.y, anim->startPosTorso.y);
+    EXPECT_FLOAT_EQ(anim->torso->localPosition().y, anim->startPosTorso.y);
     anim->OnIdle();
     EXPECT_EQ(anim->stateStickMan, StateStickMan::Idle);
     EXPECT_FLOAT_EQ(anim->dir, -1.f);
@@ -63,7 +63,7 @@ TEST(PoseTest, LegStraightensWhenHipAndFootAreTooFarApart) {
         arena.Step(1);
         // Lift the body: hip and foot now 3 apart, more than two bones of 1.27.
         anim->stateStickMan = StateStickMan::Shooting;
-        f->bodyRoot()->localPosition.y += 1.2f;
+        f->bodyRoot()->SetLocalPositionY(f->bodyRoot()->localPosition().y + 1.2f);
         anim->CaculateLLeg();
         const qv::Vec2 hip = At(anim->L_LegUpper), ankle = At(anim->L_LegLower);
         ASSERT_GT(qv::Vec2::Distance(hip, ankle), 2.f * PoseRules::kLegBone);

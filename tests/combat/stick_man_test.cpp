@@ -83,9 +83,9 @@ TEST(StickManTest, OverlappingFreezesThawWithTheFirstTimer) {
     EXPECT_FALSE(e->effectFreeze->activeSelf());
     // The sway stands still while frozen.
     e->GetIceArrow(1.f);
-    const float y = e->stickManAnimation->torso->localPosition.y;
+    const float y = e->stickManAnimation->torso->localPosition().y;
     arena.StepSeconds(0.5f);
-    EXPECT_FLOAT_EQ(e->stickManAnimation->torso->localPosition.y, y);
+    EXPECT_FLOAT_EQ(e->stickManAnimation->torso->localPosition().y, y);
 }
 
 TEST(StickManTest, HealAndShieldPaymentsAtZeroItems) {

@@ -65,7 +65,7 @@ class ArenaTest : public ::testing::Test {
         scene->root()->SetActive(false);
         camNode = scene->CreateNode("Main Camera");
         camNode->tag = "MainCamera";
-        camNode->localPosition = {0.f, 0.f, -10.f};
+        camNode->SetLocalPosition({0.f, 0.f, -10.f});
         camera = camNode->AddComponent<qv::Camera>();
         camera->backgroundColor = qv::Color(1.f, 0.f, 1.f, 1.f);  // shows wherever nothing is drawn
         game = scene->CreateNode("GameController")->AddComponent<GameController>();
@@ -195,7 +195,7 @@ TEST_F(ArenaTest, BackgroundsFillTheWholeScreenOfEveryShapeAndLookClearlyDiffere
         for (const Shape& s : shapes) {
             SCOPED_TRACE(std::string(game->bg[static_cast<size_t>(r)]) + " " + s.name);
             // At the far end of a kick, so the edges are covered even then.
-            camNode->localPosition = {0.25f, -0.25f, -10.f};
+            camNode->SetLocalPosition({0.25f, -0.25f, -10.f});
             qv::SoftwareTarget target(s.w, s.h);
             ASSERT_TRUE(target.valid());
             qv::Renderer renderer;
@@ -313,7 +313,7 @@ TEST_F(ArenaTest, TheObstacleIsSolidGroundForArrowsOnceALevelPlacesIt) {
 TEST_F(ArenaTest, TheDragLineIsARowOfDotsFromTheStartToTheFinger) {
     Build();
     Wake();
-    camNode->localPosition = {0.f, 0.f, -10.f};
+    camNode->SetLocalPosition({0.f, 0.f, -10.f});
     const int W = 640, H = 360;
     qv::SoftwareTarget target(W, H);
     qv::Renderer renderer;

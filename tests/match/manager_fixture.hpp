@@ -80,7 +80,7 @@ public:
         scene->AddSystem<qv::TweenRunner>();
         qv::Node* cam = scene->CreateNode("Main Camera");
         cam->tag = "MainCamera";
-        cam->localPosition = {0, 0, -10};
+        cam->SetLocalPosition({0, 0, -10});
         cam->AddComponent<qv::Camera>()->orthographicSize = 10.f;
         scene->CreateNode("EventSystem")->AddComponent<qv::UIEventSystem>();
 

@@ -36,7 +36,7 @@ public:
         s.AddSystem<qv::TweenRunner>();
         qv::Node* cam = s.CreateNode("Main Camera");
         cam->tag = "MainCamera";
-        cam->localPosition = {0, 0, -10};
+        cam->SetLocalPosition({0, 0, -10});
         cam->AddComponent<qv::Camera>()->orthographicSize = 10.f;
         s.CreateNode("EventSystem")->AddComponent<qv::UIEventSystem>();
         qv::Node* state = s.CreateNode("GameController");
@@ -136,7 +136,7 @@ TEST(ManagerSceneTest, FirstMatchTheHandShootsForThePlayer) {
     ASSERT_TRUE(Manager::instance && Manager::instance->player1);
     PlayerController* p = Manager::instance->player1.get();
     // Both at their templates' places; the player's fighter follows the hand's markers.
-    EXPECT_EQ(p->node()->localPosition.x, -13.f);
+    EXPECT_EQ(p->node()->localPosition().x, -13.f);
     ASSERT_TRUE(p->tay0 && p->tay1);
     int before = qv::PlayerPrefs::GetInt(GamePlayVariable::arrowShootedCount, 0);
     for (int i = 0; i < 60 * 10 && qv::PlayerPrefs::GetInt(GamePlayVariable::arrowShootedCount, 0) == before; ++i) g.Step(1);

@@ -122,16 +122,16 @@ TEST(ManagerPlacementTest, DuringAndAfterTheTutorialAndMirrored) {
             const float side = c.control == 1 ? -1.f : 1.f;
             PlayerController* p = m.manager->player1.get();
             ASSERT_TRUE(p);
-            const qv::Vec3 pp = p->node()->localPosition;
+            const qv::Vec3 pp = p->node()->localPosition();
             EXPECT_EQ(p->dirFire, c.control == 1 ? DirectionFire::Left : DirectionFire::Right);
-            EXPECT_EQ(p->node()->localScale.x, c.control == 1 ? -1.f : 1.f);
-            EXPECT_EQ(p->node()->localScale.y, 1.f);
+            EXPECT_EQ(p->node()->localScale().x, c.control == 1 ? -1.f : 1.f);
+            EXPECT_EQ(p->node()->localScale().y, 1.f);
             auto enemies = m.Enemies();
             ASSERT_EQ(enemies.size(), 1u);
             EnemyController* e = enemies[0];
-            const qv::Vec3 ep = e->node()->localPosition;
+            const qv::Vec3 ep = e->node()->localPosition();
             EXPECT_EQ(e->dirFire, c.control == 1 ? DirectionFire::Right : DirectionFire::Left);
-            EXPECT_EQ(e->node()->localScale.x, c.control == 1 ? 1.f : -1.f);
+            EXPECT_EQ(e->node()->localScale().x, c.control == 1 ? 1.f : -1.f);
             if (c.tutorial == 0) {
                 // Both at their templates' places.
                 EXPECT_EQ(pp.x, -13.f * side);
@@ -325,11 +325,11 @@ TEST(ManagerRespawnTest, NextEnemyStandsOnItsRowFacingThePlayer) {
         for (int i = 0; i < 12; ++i) {
             EnemyController* e = m.manager->RespawnStickManEnemy(i % 3, {11.f * side, -4.5f}, false);
             ASSERT_TRUE(e);
-            const qv::Vec3 p = e->node()->localPosition;
+            const qv::Vec3 p = e->node()->localPosition();
             EXPECT_EQ(p.y, e->postionEnemys[static_cast<std::size_t>(e->idPostion)].minXAndY.y);
             EXPECT_GE(p.x * side, 8.f);
             EXPECT_LE(p.x * side, 15.5f);
-            EXPECT_EQ(e->node()->localScale.x, -side);
+            EXPECT_EQ(e->node()->localScale().x, -side);
             EXPECT_EQ(e->dirFire, control == 1 ? DirectionFire::Right : DirectionFire::Left);
             EXPECT_EQ(e->hp, 6.f);
         }
@@ -411,7 +411,7 @@ TEST(ManagerEndTest, WinStopsTheManagersRoutines) {
         if (!win) {
             EXPECT_EQ(fighters[0]->hp, m.manager->hpBoss);
             EXPECT_FALSE(fighters[0]->isJump);  // the entrance is over
-            EXPECT_EQ(fighters[0]->node()->GetChild(0)->localPosition.x, 0.f);
+            EXPECT_EQ(fighters[0]->node()->GetChild(0)->localPosition().x, 0.f);
         }
     }
 }

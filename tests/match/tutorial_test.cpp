@@ -68,11 +68,11 @@ TEST(FirstMatch, TheHandDrawsTheFirstShotWithTheLongHintThenTheTutorialIsStored)
 TEST(FirstMatch, FightersStandAtTheirTemplatesPlacesThenAtRandomRows) {
     UIScene u(FirstStart());
     u.StartLevel();
-    const qv::Vec3 player0 = u.player()->node()->localPosition;
+    const qv::Vec3 player0 = u.player()->node()->localPosition();
     EnemyController* e = u.FirstEnemy();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->idPostion, 0);
-    const qv::Vec3 enemy0 = e->node()->localPosition;
+    const qv::Vec3 enemy0 = e->node()->localPosition();
     ASSERT_TRUE(u.StepUntil([&] { return u.gc->isPlayTutorial == 1; }, 10.f));
 
     std::set<int> rows;
@@ -89,7 +89,7 @@ TEST(FirstMatch, FightersStandAtTheirTemplatesPlacesThenAtRandomRows) {
             rows.insert(en->idPostion);
             (void)enemy0;
         }
-        if (u.player()->node()->localPosition.x != player0.x) playerMoved = true;
+        if (u.player()->node()->localPosition().x != player0.x) playerMoved = true;
     }
     EXPECT_GT(rows.size(), 1u) << "rows are drawn once the tutorial is done";
     EXPECT_TRUE(playerMoved);
@@ -200,10 +200,10 @@ TEST(UIEffectEvents, PanelsStayWhileTheGiftSpinRunsAndPressesScale) {
     qv::Node* mode = u.scene->CreateNode("ModeButton");
     qv::AudioSystem::ClearPlayed();
     UIEffect::EffectClickDownModeCampain(*mode);
-    EXPECT_EQ(mode->localScale, qv::Vec3(0.9f, 0.9f, 0.f));
+    EXPECT_EQ(mode->localScale(), qv::Vec3(0.9f, 0.9f, 0.f));
     EXPECT_EQ(qv::AudioSystem::CountPlayed("clickButton"), 0) << "the mode buttons press silently";
     UIEffect::EffectClickUpButton(*mode);
-    EXPECT_EQ(mode->localScale, qv::Vec3(1.f, 1.f, 1.f));
+    EXPECT_EQ(mode->localScale(), qv::Vec3(1.f, 1.f, 1.f));
     UIEffect::EffectClickDownButton(*mode);
     EXPECT_EQ(qv::AudioSystem::CountPlayed("clickButton"), 1);
 

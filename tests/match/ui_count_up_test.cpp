@@ -157,10 +157,10 @@ TEST(FlyingCoin, TumblesShrinksFliesToTheCounterAndPaysThere) {
     const float d0 = qv::Vec2::Distance(coins[0]->GetPosition().xy(), counter.xy());
     u.Step(5);
     EXPECT_LT(qv::Vec2::Distance(coins[0]->GetPosition().xy(), counter.xy()), d0);
-    EXPECT_LT(coins[0]->localScale.x, 1.f) << "it shrinks on the way";
+    EXPECT_LT(coins[0]->localScale().x, 1.f) << "it shrinks on the way";
     ASSERT_TRUE(u.StepUntil([&] { return u.gc->gold == 23; }, 5.f));
     for (qv::Node* c : coins) EXPECT_FALSE(c->activeSelf()) << "back in the pool";
-    EXPECT_FLOAT_EQ(coins[0]->localScale.x, 1.f);
+    EXPECT_FLOAT_EQ(coins[0]->localScale().x, 1.f);
     EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0), 23);
 }
 
@@ -175,10 +175,10 @@ TEST(FloatingText, GrowsInAndGoesBackToThePoolAfterItsTime) {
     ASSERT_NE(txt, nullptr) << "the interface animates the fighters' texts";
     auto* t = txt->GetComponent<TweenUI>();
     EXPECT_TRUE(t->isScale);
-    EXPECT_EQ(txt->localScale.x, 0.f);
+    EXPECT_EQ(txt->localScale().x, 0.f);
     qv::Ref<qv::Node> ref(txt);
     u.StepSeconds(t->timeTweenY + 0.05f);
-    EXPECT_GT(txt->localScale.x, 0.f);
+    EXPECT_GT(txt->localScale().x, 0.f);
     u.StepSeconds(3.f);
     // Pooled copies go back hidden, others are destroyed.
     EXPECT_TRUE(!ref.get() || !ref->activeInHierarchy());

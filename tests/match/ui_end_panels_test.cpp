@@ -322,11 +322,11 @@ TEST(Buttons, EveryButtonPressesDownWithAClick) {
     const qv::Vec2 p = b->node()->GetComponent<qv::UIRect>()->screenCenter();
     qv::Input::InjectTouchDown(901, p);
     u.Step();
-    EXPECT_FLOAT_EQ(b->node()->localScale.x, 0.9f);
+    EXPECT_FLOAT_EQ(b->node()->localScale().x, 0.9f);
     EXPECT_EQ(qv::AudioSystem::CountPlayed("clickButton"), 1);
     qv::Input::InjectTouchUp(901, p);
     u.Step();
-    EXPECT_FLOAT_EQ(b->node()->localScale.x, 1.f);
+    EXPECT_FLOAT_EQ(b->node()->localScale().x, 1.f);
     // And every button of every panel has it.
     std::vector<qv::Button*> all;
     u.ui->node()->GetComponentsInChildren<qv::Button>(all, true);

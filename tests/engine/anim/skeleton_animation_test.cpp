@@ -27,7 +27,7 @@ struct ComponentTest : ::testing::Test {
 
 TEST_F(ComponentTest, AdvancesWithTheFrameClockAndDrawsInItsNodesSpace) {
     Node* n = scene->CreateNode("preview");
-    n->localPosition = {2, 1, 0};
+    n->SetLocalPosition({2, 1, 0});
     auto* anim = n->AddComponent<SkeletonAnimation>();
     ASSERT_TRUE(anim->SetSkeletonData(anim_test::ArmData()));
     anim->scale = 0.5f;

@@ -119,7 +119,7 @@ TEST_F(PoolTest, SpawnAndRecycleFollowThePoolRules) {
     ASSERT_TRUE(a);
     EXPECT_EQ(a->parent(), parent);
     EXPECT_TRUE(a->activeInHierarchy());
-    EXPECT_EQ(a->localPosition, Vec3(1, 2, 0));
+    EXPECT_EQ(a->localPosition(), Vec3(1, 2, 0));
     EXPECT_EQ(pool->PooledCount(Template("dot")), 1);
     Node* b = pool->Spawn(Template("dot"), parent);
     Node* c = pool->Spawn(Template("dot"), parent);  // pool empty: a new copy, still tracked

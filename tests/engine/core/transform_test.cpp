@@ -1,5 +1,5 @@
-// World transforms are cached against the public local fields they were made from: every kind of
-// edit, at any level, must still show at once.
+// World transforms are cached until a setter marks them stale: every kind of edit, at any level,
+// must still show at once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,9 +22,9 @@ struct TransformTest : ::testing::Test {
     Node* mid = root->CreateChild("mid");
     Node* leaf = mid->CreateChild("leaf");
     void SetUp() override {
-        root->localPosition = {10, 0, 1};
-        mid->localPosition = {2, 0, 0.5f};
-        leaf->localPosition = {1, 0, 0.25f};
+        root->SetLocalPosition({10, 0, 1});
+        mid->SetLocalPosition({2, 0, 0.5f});
+        leaf->SetLocalPosition({1, 0, 0.25f});
         ExpectNear(leaf->GetPosition(), {13, 0, 1.75f});  // cached from here on
     }
 };
@@ -36,12 +36,12 @@ TEST_F(TransformTest, EveryEditAtEveryLevelShowsAtOnce) {
         void (*edit)(Node* root, Node* mid, Node* leaf);
         float leafZ;
     } cases[] = {
-        {"parent moved", [](Node*, Node* m, Node*) { m->localPosition.y = 3; }, 1.75f},
-        {"root turned a quarter", [](Node* r, Node*, Node*) { r->localRotation = 90; }, 1.75f},
-        {"root mirrored", [](Node* r, Node*, Node*) { r->localScale.x = -1; }, 1.75f},
-        {"root stretched in y", [](Node* r, Node*, Node*) { r->localScale.y = 2; }, 1.75f},
-        {"depth of the middle", [](Node*, Node* m, Node*) { m->localPosition.z = 2; }, 3.25f},
-        {"leaf itself", [](Node*, Node*, Node* l) { l->localPosition.x = 2; }, 3.25f},
+        {"parent moved", [](Node*, Node* m, Node*) { m->SetLocalPositionY(3); }, 1.75f},
+        {"root turned a quarter", [](Node* r, Node*, Node*) { r->SetLocalRotation(90); }, 1.75f},
+        {"root mirrored", [](Node* r, Node*, Node*) { r->SetLocalScaleX(-1); }, 1.75f},
+        {"root stretched in y", [](Node* r, Node*, Node*) { r->SetLocalScaleY(2); }, 1.75f},
+        {"depth of the middle", [](Node*, Node* m, Node*) { m->SetLocalPositionZ(2); }, 3.25f},
+        {"leaf itself", [](Node*, Node*, Node* l) { l->SetLocalPositionX(2); }, 3.25f},
     };
     for (const Case& c : cases) {
         c.edit(root, mid, leaf);
@@ -54,32 +54,36 @@ TEST_F(TransformTest, EveryEditAtEveryLevelShowsAtOnce) {
 }
 
 TEST_F(TransformTest, ALocalMatrixAskedForFirstDoesNotHideARotation) {
-    mid->localRotation = 90;
+    mid->SetLocalRotation(90);
     (void)mid->LocalMatrix();  // the UI asks for local matrices on its own
     ExpectNear(leaf->GetPosition(), {12, 1, 1.75f});
     EXPECT_NEAR(mid->GetRotation(), 90, 1e-4f);
 }
 
-TEST_F(TransformTest, AReadScopeReusesMatricesAndLaterEditsShowAfterIt) {
-    {
-        Node::TransformReadScope readOnly;
-        ExpectNear(leaf->GetPosition(), {13, 0, 1.75f});
-        ExpectNear(leaf->GetPosition(), {13, 0, 1.75f});
-    }
-    root->localPosition.x = 0;
-    ExpectNear(leaf->GetPosition(), {3, 0, 1.75f});
-    {
-        Node::TransformReadScope readOnly;
-        ExpectNear(leaf->GetPosition(), {3, 0, 1.75f});
-    }
+TEST_F(TransformTest, AnEditAboveANodeReadSinceReachesTheNodesBelowIt) {
+    root->SetLocalPositionX(0);
+    (void)mid->WorldMatrix();  // mid is up to date again, leaf is not
+    root->SetLocalPositionX(5);
+    ExpectNear(leaf->GetPosition(), {8, 0, 1.75f});
+    mid->SetLocalPositionX(4);
+    ExpectNear(leaf->GetPosition(), {10, 0, 1.75f});
+}
+
+TEST_F(TransformTest, TheWorldVersionMovesOnlyWhenThePoseChanges) {
+    uint64_t v = leaf->worldVersion();
+    root->SetLocalPosition(root->localPosition());
+    mid->SetLocalRotation(mid->localRotation());
+    EXPECT_EQ(leaf->worldVersion(), v);
+    root->SetLocalScaleY(2);
+    EXPECT_NE(leaf->worldVersion(), v);
 }
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPoseAndFollowsTheNewParent) {
     Node* other = scene.CreateNode("other");
-    other->localPosition = {-5, 0, 0};
+    other->SetLocalPosition({-5, 0, 0});
     leaf->SetParent(other);
     ExpectNear(leaf->GetPosition(), {13, 0, 1.75f});
-    other->localPosition.x = -4;
+    other->SetLocalPositionX(-4);
     ExpectNear(leaf->GetPosition(), {14, 0, 1.75f});
 }
 

@@ -149,7 +149,7 @@ TEST_F(ColliderTest, EditsAndBadShapes) {
     EXPECT_EQ(Physics2D::OverlapPoint({0.8f, 0}), nullptr);
     box->size = {2, 1};  // edited at run time: seen by the next query
     EXPECT_EQ(Physics2D::OverlapPoint({0.8f, 0}), box);
-    n->localScale = {4, 1, 1};  // scaled as the screen walls are
+    n->SetLocalScale({4, 1, 1});  // scaled as the screen walls are
     EXPECT_EQ(Physics2D::OverlapPoint({3.8f, 0}), box);
 
     Node* bow = MakeNode("bowtie", {10, 0});

@@ -29,14 +29,14 @@ Outcome Simulate() {
     std::vector<Node*> nodes;
     auto make = [&](const std::string& name, Vec2 p, Node* parent = nullptr) {
         Node* n = scene.CreateNode(name, parent);
-        n->localPosition = {p.x, p.y, 0};
+        n->SetLocalPosition({p.x, p.y, 0});
         nodes.push_back(n);
         return n;
     };
     make("ground", {0, -1})->AddComponent<BoxCollider2D>()->size = {30, 2};
     for (int i = 0; i < 20; ++i) {
         Node* n = make("crate", {-6 + 0.6f * (i % 10), 1 + 1.1f * (i / 10) + 0.01f * i});
-        n->localRotation = 7.f * i;
+        n->SetLocalRotation(7.f * i);
         n->AddComponent<BoxCollider2D>()->size = {0.5f, 0.5f};
         n->AddComponent<Rigidbody2D>();
     }
@@ -79,7 +79,7 @@ Outcome Simulate() {
             Vec3 p = n->GetPosition();
             run.poses.push_back(Bits(p.x));
             run.poses.push_back(Bits(p.y));
-            run.poses.push_back(Bits(n->localRotation));
+            run.poses.push_back(Bits(n->localRotation()));
         }
     }
     return run;

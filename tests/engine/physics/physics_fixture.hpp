@@ -68,9 +68,9 @@ struct PhysicsTest : ::testing::Test {
 
     Node* MakeNode(const std::string& name, Vec2 pos, Node* parent = nullptr, float rot = 0, Vec2 scale = {1, 1}) {
         Node* n = scene->CreateNode(name, parent);
-        n->localPosition = {pos.x, pos.y, 0};
-        n->localRotation = rot;
-        n->localScale = {scale.x, scale.y, 1};
+        n->SetLocalPosition({pos.x, pos.y, 0});
+        n->SetLocalRotation(rot);
+        n->SetLocalScale({scale.x, scale.y, 1});
         return n;
     }
 

@@ -26,7 +26,7 @@ TEST_F(RigidbodyTest, FallingBodyWritesItsNodeEveryStep) {
         ASSERT_NEAR(P(n).y, rb->position().y, 1e-5f);
     }
     EXPECT_NEAR(rb->velocity().y, -9.81f, 1e-3f);
-    EXPECT_NEAR(n->localRotation, 90, 0.01f);
+    EXPECT_NEAR(n->localRotation(), 90, 0.01f);
     EXPECT_NEAR(rb->rotation(), 90, 0.01f);
 }
 
@@ -177,8 +177,8 @@ TEST_F(RigidbodyTest, HeldBodyFollowsItsNodeAndPushesWhatItMeets) {
     ballRb->SetGravityScale(0);
 
     for (int i = 1; i <= 10; ++i) {
-        arm->localPosition.x = 0.1f * i;
-        arm->localRotation = 2.f * i;
+        arm->SetLocalPositionX(0.1f * i);
+        arm->SetLocalRotation(2.f * i);
         Step();
         ASSERT_NEAR(rb->position().x, 0.1f * i, 1e-5f) << "held bodies do not fall or lag";
         ASSERT_NEAR(rb->position().y, 0, 1e-5f);
@@ -189,7 +189,7 @@ TEST_F(RigidbodyTest, HeldBodyFollowsItsNodeAndPushesWhatItMeets) {
     EXPECT_GT(ballRb->velocity().x, 0.5f) << "the moving part pushed the free ball";
 
     // A jump larger than one step can travel is made at once, without a violent speed.
-    arm->localPosition = {20, 5, 0};
+    arm->SetLocalPosition({20, 5, 0});
     Step();
     EXPECT_NEAR(rb->position().x, 20, 1e-5f);
     EXPECT_NEAR(rb->position().y, 5, 1e-5f);
@@ -203,13 +203,13 @@ TEST_F(RigidbodyTest, AHeldBodyNothingCanMeetSleepsUntilAQueryOrAFreeBodyComesNe
     rb->SetConstraints(RigidbodyConstraints2D::FreezeAll);
     Step(2);
     for (int i = 1; i <= 5; ++i) {
-        arm->localPosition.x = 0.1f * i;
+        arm->SetLocalPositionX(0.1f * i);
         Step();
     }
     EXPECT_TRUE(rb->IsSleeping()) << "alone, it costs the step nothing";
     EXPECT_NEAR(rb->position().x, 0.5f, 1e-5f) << "it still reads where its node is";
     // A query between steps places it first.
-    arm->localPosition.x = 3.f;
+    arm->SetLocalPositionX(3.f);
     ASSERT_NE(Physics2D::OverlapCircle({3.f, 0}, 0.1f), nullptr);
     EXPECT_EQ(Physics2D::OverlapCircle({0.5f, 0}, 0.1f), nullptr);
 
@@ -219,12 +219,12 @@ TEST_F(RigidbodyTest, AHeldBodyNothingCanMeetSleepsUntilAQueryOrAFreeBodyComesNe
     auto* ballRb = AddBody(ball);
     ballRb->SetGravityScale(0);
     Step(2);
-    arm->localPosition.x = 4.f;
+    arm->SetLocalPositionX(4.f);
     Step();
     EXPECT_TRUE(rb->IsSleeping());
-    ball->localPosition.x = 5.2f;
+    ball->SetLocalPositionX(5.2f);
     for (int i = 1; i <= 10; ++i) {
-        arm->localPosition.x = 4.f + 0.1f * i;
+        arm->SetLocalPositionX(4.f + 0.1f * i);
         Step();
     }
     EXPECT_GT(ballRb->velocity().x, 0.5f) << "the moving part pushed the free ball";
@@ -238,7 +238,7 @@ TEST_F(RigidbodyTest, AHeldBodyNothingCanMeetSleepsUntilAQueryOrAFreeBodyComesNe
     legRb->SetConstraints(RigidbodyConstraints2D::FreezeAll);
     Step(2);
     for (int i = 1; i <= 5; ++i) {
-        leg->localPosition.x = -20.f + 0.1f * i;
+        leg->SetLocalPositionX(-20.f + 0.1f * i);
         Step();
     }
     EXPECT_TRUE(legRb->IsSleeping());
@@ -252,7 +252,7 @@ TEST_F(RigidbodyTest, KinematicBodiesFollowMovedNodesAndTheirOwnMotion) {
     Node* n = MakeNode("platform", {0, 0});
     AddBox(n, {2, 0.2f});
     auto* rb = AddBody(n, RigidbodyType2D::Kinematic);
-    n->localPosition.x = 0.5f;  // the game moves the node: the body travels there in the step
+    n->SetLocalPositionX(0.5f);  // the game moves the node: the body travels there in the step
     Step();
     EXPECT_NEAR(rb->position().x, 0.5f, 1e-5f);
     EXPECT_NEAR(rb->velocity().x, 0, 1e-5f) << "the travel speed is for that step only";
@@ -263,7 +263,7 @@ TEST_F(RigidbodyTest, KinematicBodiesFollowMovedNodesAndTheirOwnMotion) {
     Step();
     EXPECT_NEAR(P(n).x, 1.5f, 1e-5f);
     EXPECT_NEAR(P(n).y, 1, 1e-5f);
-    EXPECT_NEAR(n->localRotation, 30, 1e-3f);
+    EXPECT_NEAR(n->localRotation(), 30, 1e-3f);
     EXPECT_NEAR(rb->velocity().Length(), 0, 1e-5f);
 
     rb->SetVelocity({1, 0});  // its own velocity, unaffected by gravity, written to the node
@@ -322,7 +322,7 @@ TEST_F(RigidbodyTest, BadValuesAreRefusedWithALogLine) {
     EXPECT_TRUE(std::isfinite(P(n).y));
 
     // A node driven to a non-finite place leaves its body where it was.
-    n->localPosition.x = NAN;
+    n->SetLocalPositionX(NAN);
     Step();
     EXPECT_TRUE(Log::Contains("non-finite pose"));
     EXPECT_TRUE(std::isfinite(rb->position().x));

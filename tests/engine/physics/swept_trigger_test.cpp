@@ -241,7 +241,7 @@ TEST_F(SweptTriggerTest, AHeldBodyLeftWaitingIsPlacedWhenAMoverComesWithinReachO
     mover->SetPosition({-50, 11, 0});
     motion->perStep = {0, 0};
     Step(3);
-    bar->localPosition.x = 23;  // nothing near: the body waits where it was
+    bar->SetLocalPositionX(23);  // nothing near: the body waits where it was
     Step(2);
     ASSERT_TRUE(rb->IsSleeping());
 

@@ -35,7 +35,7 @@ TEST_F(CameraTest, ScreenAndWorldRoundTripForScreenShapes) {
 }
 
 TEST_F(CameraTest, FollowsItsNodeAndKeepsDepth) {
-    camera->node()->localPosition = {3, -2, -10};
+    camera->node()->SetLocalPosition({3, -2, -10});
     Vec3 centre = camera->ScreenToWorldPoint({640, 360, 10});
     EXPECT_NEAR(centre.x, 3.f, 1e-4f);
     EXPECT_NEAR(centre.y, -2.f, 1e-4f);
@@ -43,8 +43,8 @@ TEST_F(CameraTest, FollowsItsNodeAndKeepsDepth) {
     EXPECT_NEAR(camera->WorldToScreenPoint({3, -2, 0}).z, 10.f, 1e-4f);
 
     // Turned 90 degrees: screen right is world up.
-    camera->node()->localPosition = {0, 0, -10};
-    camera->node()->localRotation = 90;
+    camera->node()->SetLocalPosition({0, 0, -10});
+    camera->node()->SetLocalRotation(90);
     Vec3 right = camera->ScreenToWorldPoint({640 + 36, 360, 0});
     EXPECT_NEAR(right.x, 0.f, 1e-3f);
     EXPECT_NEAR(right.y, 1.f, 1e-3f);

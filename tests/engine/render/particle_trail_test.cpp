@@ -12,7 +12,7 @@ namespace {
 struct ParticleTest : RenderFixture {
     ParticleSystem* AddSystem(Vec3 pos = {}) {
         Node* n = scene->CreateNode("fx");
-        n->localPosition = pos;
+        n->SetLocalPosition(pos);
         auto* ps = n->AddComponent<ParticleSystem>();
         ps->SetRandomSeed(42);
         return ps;
@@ -109,7 +109,7 @@ TEST_F(ParticleTest, GravityShapeAndSpaces) {
     ps->Emit(20);
     for (const Particle& p : ps->particles()) EXPECT_LE(Vec2::Distance(p.position, {2, 0}), 1.f + 1e-4f);
     std::vector<Particle> before = ps->particles();
-    ps->node()->localPosition = {-50, 0, 0};  // world particles stay where they were emitted
+    ps->node()->SetLocalPosition({-50, 0, 0});  // world particles stay where they were emitted
     Step(30);                                  // 0.5 s of free fall: 0.5 * 9.81 * 0.25 below
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_NEAR(ps->particles()[i].position.x, before[i].position.x, 1e-4f);
@@ -159,14 +159,14 @@ TEST_F(TrailTest, DropsPointsOlderThanItsTime) {
     trail->startColor = Color(1, 0, 0, 1);
     trail->endColor = Color(1, 0, 0, 1);
     for (int i = 0; i < 20; ++i) {
-        arrow->localPosition.x = i * 0.5f;
+        arrow->SetLocalPositionX(i * 0.5f);
         scene->Frame(1.f / 60.f, [&] { Draw(); });
     }
     // 20 frames at 1/60 s: every point is younger than 0.5 s, one per frame.
     EXPECT_EQ(trail->positionCount(), 20);
     EXPECT_TRUE(At({5.25f, 0}).r > 200);  // the ribbon between two samples is drawn
     for (int i = 20; i < 60; ++i) {
-        arrow->localPosition.x = i * 0.5f;
+        arrow->SetLocalPositionX(i * 0.5f);
         scene->Frame(1.f / 60.f, [&] { Draw(); });
     }
     // Only the last 0.5 s (30 frames, 31 with the boundary) remain; the oldest is recent enough.
@@ -180,13 +180,13 @@ TEST_F(TrailTest, DropsPointsOlderThanItsTime) {
     EXPECT_LE(trail->positionCount(), 1);
     // Not emitting: no new points, and the last one ages out after `time`.
     trail->emitting = false;
-    arrow->localPosition.x = 0;
+    arrow->SetLocalPositionX(0);
     for (int i = 0; i < 31; ++i) scene->Frame(1.f / 60.f);
     EXPECT_EQ(trail->positionCount(), 0);
     // Clear and re-show start without the old streak.
     trail->emitting = true;
     scene->Frame(1.f / 60.f);
-    arrow->localPosition.x = 3;
+    arrow->SetLocalPositionX(3);
     scene->Frame(1.f / 60.f);
     EXPECT_EQ(trail->positionCount(), 2);
     arrow->SetActive(false);

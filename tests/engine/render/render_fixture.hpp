@@ -28,7 +28,7 @@ struct RenderFixture : ::testing::Test {
         scene = std::make_unique<Scene>();
         scene->MakeActive();
         Node* camNode = scene->CreateNode("Main Camera");
-        camNode->localPosition = {0, 0, -10};
+        camNode->SetLocalPosition({0, 0, -10});
         camera = camNode->AddComponent<Camera>();
         camera->orthographicSize = 10.f;
         camera->backgroundColor = Color(0, 0, 0, 1);

@@ -19,7 +19,7 @@ const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};
 struct ShapeTest : RenderFixture {
     ShapeRenderer* AddShapes(const char* name, Vec3 pos = {}, Node* parent = nullptr) {
         Node* n = scene->CreateNode(name, parent);
-        n->localPosition = pos;
+        n->SetLocalPosition(pos);
         return n->AddComponent<ShapeRenderer>();
     }
 };
@@ -59,7 +59,7 @@ TEST_F(ShapeTest, RectAndCircleLandWhereTheCameraSays) {
     EXPECT_TRUE(Near(target->Pixel(460 + 28, 468 + 28), 0, 0, 0));    // outside the round edge
     EXPECT_TRUE(Near(target->Pixel(460 + 39, 468), 0, 0, 0));
     // The camera moved right: everything shifts left on screen.
-    camera->node()->localPosition = {1, 0, -10};
+    camera->node()->SetLocalPosition({1, 0, -10});
     Draw();
     EXPECT_TRUE(Near(target->Pixel(820 - 36, 288), 255, 0, 0));
     EXPECT_TRUE(Near(target->Pixel(858 - 36, 288), 0, 0, 0));
@@ -130,8 +130,8 @@ TEST_F(ShapeTest, HiddenDisabledAndDestroyedRenderablesDoNotDraw) {
 TEST_F(ShapeTest, MirroredParentMirrorsTheChild) {
     // A shape to the right of its node, under a parent flipped on x, lands on the left.
     Node* parent = scene->CreateNode("fighter");
-    parent->localPosition = {2, 0, 0};
-    parent->localScale = {-1, 1, 1};
+    parent->SetLocalPosition({2, 0, 0});
+    parent->SetLocalScale({-1, 1, 1});
     auto* s = AddShapes("arm", {1, 0, 0}, parent);
     s->AddRect({1, 0}, {1, 1}, kRed);                 // unmirrored it would span world x 3.5..4.5
     s->AddPolygon({{0, 2}, {2, 2}, {0, 4}}, kGreen);  // right angle at local (0,2): world (1,2)
@@ -142,8 +142,8 @@ TEST_F(ShapeTest, MirroredParentMirrorsTheChild) {
     EXPECT_TRUE(Near(At({0.7f, 2.3f}), 0, 255, 0));    // the triangle opens to the left
     EXPECT_TRUE(Near(At({1.3f, 2.3f}), 0, 0, 0));
     // Rotation through the parent turns the child about the parent.
-    parent->localScale = {1, 1, 1};
-    parent->localRotation = 90;
+    parent->SetLocalScale({1, 1, 1});
+    parent->SetLocalRotation(90);
     Draw();
     EXPECT_TRUE(Near(At({2, 2}), 255, 0, 0));  // parent-local (2, 0) turned to point up
     EXPECT_TRUE(Near(At({4.5f, 0}), 0, 0, 0));
@@ -238,7 +238,7 @@ TEST_F(ShapeTest, EveryPrimitiveKindFillsItsInside) {
 
 TEST_F(ShapeTest, LineInWorldOrLocalSpaceWithWidthInWorldUnits) {
     Node* bow = scene->CreateNode("bow");
-    bow->localPosition = {3, 0, 0};
+    bow->SetLocalPosition({3, 0, 0});
     auto* line = bow->AddComponent<LineRenderer>();
     line->SetWidth(0.5f);
     line->SetColor(kRed);

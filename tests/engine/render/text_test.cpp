@@ -13,7 +13,7 @@ namespace {
 struct TextTest : RenderFixture {
     TextRenderer* AddText(const std::string& s, Vec3 pos = {}, float size = 1.5f) {
         Node* n = scene->CreateNode("text");
-        n->localPosition = pos;
+        n->SetLocalPosition(pos);
         auto* t = n->AddComponent<TextRenderer>();
         t->text = s;
         t->fontSize = size;
@@ -92,12 +92,12 @@ TEST_F(TextTest, AlignmentColourOutlineAndScale) {
     Ink outlined = InkIn(0, 0, 1280, 720);
     EXPECT_GT(outlined.maxX - outlined.minX, c.maxX - c.minX);
     t->outlineColor = Color::Clear();
-    t->node()->localScale = {0.5f, 0.5f, 1};
+    t->node()->SetLocalScale({0.5f, 0.5f, 1});
     Draw();
     Ink small = InkIn(0, 0, 1280, 720);
     EXPECT_NEAR(small.maxX - small.minX, (c.maxX - c.minX) / 2.0, 6);
     // A mirrored node keeps the text readable (same ink as unmirrored).
-    t->node()->localScale = {-0.5f, 0.5f, 1};
+    t->node()->SetLocalScale({-0.5f, 0.5f, 1});
     Draw();
     Ink mirrored = InkIn(0, 0, 1280, 720);
     EXPECT_NEAR(mirrored.count, small.count, small.count / 20 + 2);
@@ -141,7 +141,7 @@ TEST_F(TextTest, RotatedTextTurnsWithItsNode) {
     Draw();
     Ink flat = InkIn(0, 0, 1280, 720);
     EXPECT_GT(flat.maxX - flat.minX, 2 * (flat.maxY - flat.minY));
-    t->node()->localRotation = 90;
+    t->node()->SetLocalRotation(90);
     Draw();
     Ink turned = InkIn(0, 0, 1280, 720);
     EXPECT_GT(turned.maxY - turned.minY, 2 * (turned.maxX - turned.minX));

@@ -47,19 +47,19 @@ TEST_F(SequenceTest, AppendJoinIntervalAndCallbacksKeepTheirTimes) {
         .OnComplete(Note("done"));
     EXPECT_FLOAT_EQ(s.Duration(), 2.5f);
     Run(0.5f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 5.f);
-    EXPECT_FLOAT_EQ(node->localScale.x, 2.f);
-    EXPECT_FLOAT_EQ(node->localRotation, 45.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 5.f);
+    EXPECT_FLOAT_EQ(node->localScale().x, 2.f);
+    EXPECT_FLOAT_EQ(node->localRotation(), 45.f);
     Run(0.875f);  // 1.375 s: in the interval
-    EXPECT_FLOAT_EQ(node->localPosition.x, 10.f);
-    EXPECT_FLOAT_EQ(node->localPosition.y, 0.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 10.f);
+    EXPECT_FLOAT_EQ(node->localPosition().y, 0.f);
     EXPECT_TRUE(log.empty());
     Run(0.125f);
     ASSERT_EQ(log.size(), 1u);
     Run(0.5f);
-    EXPECT_FLOAT_EQ(node->localPosition.y, 2.5f);
+    EXPECT_FLOAT_EQ(node->localPosition().y, 2.5f);
     Run(0.5f);
-    EXPECT_FLOAT_EQ(node->localPosition.y, 5.f);
+    EXPECT_FLOAT_EQ(node->localPosition().y, 5.f);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "stamp@" + std::to_string(1.5f));
     EXPECT_EQ(log[1], "done@" + std::to_string(2.5f));
@@ -75,11 +75,11 @@ TEST_F(SequenceTest, PrependIntervalAndDelayShiftEverything) {
     ASSERT_TRUE(log.empty());
     Run(0.0625f);  // 0.5 s: the delay and the prepended interval have passed
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 0.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 0.f);
     Run(0.25f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 2.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 2.f);
     Run(0.25f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 4.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 4.f);
 }
 
 TEST_F(SequenceTest, ChainedMovesOfOneValueHandOverAndRestartEachLoop) {
@@ -90,11 +90,11 @@ TEST_F(SequenceTest, ChainedMovesOfOneValueHandOverAndRestartEachLoop) {
         .AppendCallback([&] { ++steps; })
         .SetLoops(2, LoopType::Restart);
     Run(1.5f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 5.f);  // the second move starts where the first ended
+    EXPECT_FLOAT_EQ(node->localPosition().x, 5.f);  // the second move starts where the first ended
     Run(1.f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 5.f);  // second loop, first move half way
+    EXPECT_FLOAT_EQ(node->localPosition().x, 5.f);  // second loop, first move half way
     Run(1.5f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 0.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 0.f);
     EXPECT_EQ(completes, 2);
     EXPECT_EQ(steps, 2);
     EXPECT_FALSE(s.IsActive());
@@ -106,13 +106,13 @@ TEST_F(SequenceTest, YoyoSequencePlaysBackwards) {
         .Append(DOLocalMoveY(node, 4.f, 1.f).SetEase(Ease::Linear))
         .SetLoops(2, LoopType::Yoyo);
     Run(2.5f);  // back half way through the y move
-    EXPECT_FLOAT_EQ(node->localPosition.x, 4.f);
-    EXPECT_FLOAT_EQ(node->localPosition.y, 2.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 4.f);
+    EXPECT_FLOAT_EQ(node->localPosition().y, 2.f);
     Run(1.f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 2.f);
-    EXPECT_FLOAT_EQ(node->localPosition.y, 0.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 2.f);
+    EXPECT_FLOAT_EQ(node->localPosition().y, 0.f);
     Run(1.f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 0.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 0.f);
 }
 
 TEST_F(SequenceTest, NestedSequencesAndDelaysInsideThem) {
@@ -121,15 +121,15 @@ TEST_F(SequenceTest, NestedSequencesAndDelaysInsideThem) {
     inner.Append(DOScale(stamp, 1.f, 0.25f).SetEase(Ease::Linear)).AppendCallback(Note("thud"));
     Sequence outer = Tweens::NewSequence();
     outer.Append(DOLocalMoveX(node, 2.f, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f)).Append(inner);
-    stamp->localScale = {3, 3, 1};
+    stamp->SetLocalScale({3, 3, 1});
     EXPECT_FLOAT_EQ(outer.Duration(), 1.f);
     Run(0.5f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 1.f);
-    EXPECT_FLOAT_EQ(stamp->localScale.x, 3.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 1.f);
+    EXPECT_FLOAT_EQ(stamp->localScale().x, 3.f);
     Run(0.375f);
-    EXPECT_FLOAT_EQ(stamp->localScale.x, 2.f);
+    EXPECT_FLOAT_EQ(stamp->localScale().x, 2.f);
     Run(0.125f);
-    EXPECT_FLOAT_EQ(stamp->localScale.x, 1.f);
+    EXPECT_FLOAT_EQ(stamp->localScale().x, 1.f);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_FALSE(inner.IsActive());  // killed with the sequence holding it
 }
@@ -150,7 +150,7 @@ TEST_F(SequenceTest, KillingASequenceStopsItsTweensAndADeadNodeOnlyMutesItsOwn) 
     EXPECT_EQ(Tweens::Kill(node), 1);  // the sequence; its nested move goes with it
     Run(1.f);
     EXPECT_EQ(log.size(), 1u);
-    EXPECT_LT(node->localPosition.x, 1.f);
+    EXPECT_LT(node->localPosition().x, 1.f);
 }
 
 TEST_F(SequenceTest, EditingAStartedSequenceIsRefusedWithALogLine) {

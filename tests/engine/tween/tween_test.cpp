@@ -41,10 +41,10 @@ TEST_F(TweenTest, LinearMoveReachesItsEndOnTimeAndCompletesOnce) {
                   .OnComplete([&] { ++completes; })
                   .OnKill([&] { ++kills; });
     Run(0.5f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 5.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 5.f);
     EXPECT_TRUE(t.IsPlaying());
     Run(0.5f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 10.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 10.f);
     Run(1.f);
     t.Complete();
     t.Kill(true);
@@ -56,21 +56,21 @@ TEST_F(TweenTest, LinearMoveReachesItsEndOnTimeAndCompletesOnce) {
 }
 
 TEST_F(TweenTest, DelayHoldsTheStartValueUntilItPasses) {
-    node->localPosition.x = 2.f;
+    node->SetLocalPositionX(2.f);
     bool started = false;
     DOLocalMoveX(node, 10.f, 1.f).SetEase(Ease::Linear).SetDelay(0.5f).OnStart([&] { started = true; });
-    node->localPosition.x = 4.f;  // moved during the delay: the tween starts from here
+    node->SetLocalPositionX(4.f);  // moved during the delay: the tween starts from here
     Run(0.4375f);
     EXPECT_FALSE(started);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 4.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 4.f);
     Run(kDt);
     EXPECT_TRUE(started);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 4.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 4.f);
     Run(0.5f);
     EXPECT_TRUE(started);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 7.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 7.f);
     Run(0.5f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 10.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 10.f);
 }
 
 struct LoopCase {
@@ -97,10 +97,10 @@ TEST_F(TweenTest, LoopsCountAndEndWhereTheirKindSays) {
                       .OnStepComplete([&] { ++steps; })
                       .OnComplete([&] { ++completes; });
         Run(1.5f);
-        EXPECT_FLOAT_EQ(n->localPosition.x, c.atOneAndHalf);
+        EXPECT_FLOAT_EQ(n->localPosition().x, c.atOneAndHalf);
         EXPECT_EQ(t.CompletedLoops(), 1);
         Run(static_cast<float>(c.loops) - 1.5f);
-        EXPECT_FLOAT_EQ(n->localPosition.x, c.atEnd);
+        EXPECT_FLOAT_EQ(n->localPosition().x, c.atEnd);
         Run(1.f);
         EXPECT_EQ(steps, c.loops);
         EXPECT_EQ(completes, 1);
@@ -112,13 +112,13 @@ TEST_F(TweenTest, EndlessYoyoKeepsSwingingUntilKilled) {
     // The pulsing button: 1 -> 1.5 and back for ever.
     Tween t = DOScale(node, 1.5f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
     Run(10.25f);
-    EXPECT_FLOAT_EQ(node->localScale.x, 1.25f);
-    EXPECT_FLOAT_EQ(node->localScale.z, 1.f);
+    EXPECT_FLOAT_EQ(node->localScale().x, 1.25f);
+    EXPECT_FLOAT_EQ(node->localScale().z, 1.f);
     EXPECT_TRUE(t.IsPlaying());
     EXPECT_EQ(t.CompletedLoops(), 20);
     EXPECT_EQ(DOKill(node), 1);
     Run(0.25f);
-    EXPECT_FLOAT_EQ(node->localScale.x, 1.25f);
+    EXPECT_FLOAT_EQ(node->localScale().x, 1.25f);
 }
 
 TEST_F(TweenTest, KillTargetStopsOnlyThatTargetsTweens) {
@@ -132,9 +132,9 @@ TEST_F(TweenTest, KillTargetStopsOnlyThatTargetsTweens) {
     EXPECT_EQ(Tweens::Kill(node), 2);
     EXPECT_FALSE(Tweens::IsTweening(node));
     Run(1.f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 5.f);
-    EXPECT_FLOAT_EQ(node->localScale.x, 1.5f);
-    EXPECT_FLOAT_EQ(other->localPosition.x, 10.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 5.f);
+    EXPECT_FLOAT_EQ(node->localScale().x, 1.5f);
+    EXPECT_FLOAT_EQ(other->localPosition().x, 10.f);
     EXPECT_EQ(completes, 0);
     EXPECT_EQ(kills, 2);
 }
@@ -144,7 +144,7 @@ TEST_F(TweenTest, KillWithCompleteJumpsToTheEnd) {
     DOLocalMoveY(node, 4.f, 1.f).OnComplete([&] { ++completes; });
     Run(0.25f);
     EXPECT_EQ(Tweens::Kill(node, true), 1);
-    EXPECT_FLOAT_EQ(node->localPosition.y, 4.f);
+    EXPECT_FLOAT_EQ(node->localPosition().y, 4.f);
     EXPECT_EQ(completes, 1);
 }
 
@@ -212,54 +212,54 @@ TEST_F(TweenTest, JumpReachesItsEndWithTheRightApex) {
     };
     for (const auto& c : cases) {
         Node* n = scene->CreateNode("jumper");
-        n->localPosition = c.from;
+        n->SetLocalPosition(c.from);
         DOLocalJump(n, c.to, c.power, c.jumps, 1.f).SetEase(Ease::Linear);
         Run(c.peakAt);
-        EXPECT_FLOAT_EQ(n->localPosition.y, c.from.y + (c.to.y - c.from.y) * c.peakAt + c.power);
-        EXPECT_FLOAT_EQ(n->localPosition.x, c.to.x * c.peakAt);
+        EXPECT_FLOAT_EQ(n->localPosition().y, c.from.y + (c.to.y - c.from.y) * c.peakAt + c.power);
+        EXPECT_FLOAT_EQ(n->localPosition().x, c.to.x * c.peakAt);
         if (c.jumps == 2) {
             Run(0.25f);  // between the hops it touches the path
-            EXPECT_NEAR(n->localPosition.y, 0.f, 1e-5f);
+            EXPECT_NEAR(n->localPosition().y, 0.f, 1e-5f);
             Run(0.25f);
         } else {
             Run(0.25f);
         }
-        EXPECT_GT(n->localPosition.y, c.from.y + (c.to.y - c.from.y) * 0.75f);
+        EXPECT_GT(n->localPosition().y, c.from.y + (c.to.y - c.from.y) * 0.75f);
         Run(1.f - c.peakAt);
-        EXPECT_EQ(n->localPosition, c.to);
+        EXPECT_EQ(n->localPosition(), c.to);
     }
 }
 
 TEST_F(TweenTest, WorldJumpAndMoveWorkUnderAMovedParent) {
     Node* parent = scene->CreateNode("parent");
-    parent->localPosition = {5, 5, 0};
+    parent->SetLocalPosition({5, 5, 0});
     Node* kid = scene->CreateNode("kid", parent);
     DOJump(kid, {9, 5, 0}, 1.f, 1, 1.f).SetEase(Ease::Linear);
     Run(0.5f);
     EXPECT_NEAR(kid->GetPosition().x, 7.f, 1e-5f);
     EXPECT_NEAR(kid->GetPosition().y, 6.f, 1e-5f);
     Run(0.5f);
-    EXPECT_NEAR(kid->localPosition.x, 4.f, 1e-5f);
+    EXPECT_NEAR(kid->localPosition().x, 4.f, 1e-5f);
     DOMove(kid, Vec2{5, 0}, 0.5f);
     Run(0.5f);
     EXPECT_NEAR(kid->GetPosition().y, 0.f, 1e-5f);
-    EXPECT_NEAR(kid->localPosition.y, -5.f, 1e-5f);
+    EXPECT_NEAR(kid->localPosition().y, -5.f, 1e-5f);
 }
 
 TEST_F(TweenTest, RotationsTakeTheShortWayOrTheFullTurn) {
-    node->localRotation = 10.f;
+    node->SetLocalRotation(10.f);
     DOLocalRotate(node, 350.f, 1.f).SetEase(Ease::Linear);
     Run(0.5f);
-    EXPECT_NEAR(node->localRotation, 0.f, 1e-4f);
+    EXPECT_NEAR(node->localRotation(), 0.f, 1e-4f);
     Run(0.5f);
-    EXPECT_NEAR(node->localRotation, -10.f, 1e-4f);
+    EXPECT_NEAR(node->localRotation(), -10.f, 1e-4f);
 
     Node* boss = scene->CreateNode("boss");
     DOLocalRotate(boss, -360.f, 0.5f, RotateMode::FastBeyond360).SetEase(Ease::Linear);
     Run(0.25f);
-    EXPECT_FLOAT_EQ(boss->localRotation, -180.f);
+    EXPECT_FLOAT_EQ(boss->localRotation(), -180.f);
     Run(0.25f);
-    EXPECT_FLOAT_EQ(boss->localRotation, -360.f);
+    EXPECT_FLOAT_EQ(boss->localRotation(), -360.f);
 }
 
 TEST_F(TweenTest, UnscaledTweensRunWhileTheGameIsPaused) {
@@ -268,12 +268,12 @@ TEST_F(TweenTest, UnscaledTweensRunWhileTheGameIsPaused) {
     DOLocalMoveX(menu, 10.f, 1.f).SetEase(Ease::Linear).SetUpdate(true);
     Time::timeScale = 0.f;
     Run(0.5f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 0.f);
-    EXPECT_FLOAT_EQ(menu->localPosition.x, 5.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 0.f);
+    EXPECT_FLOAT_EQ(menu->localPosition().x, 5.f);
     Time::timeScale = 2.f;  // fast game: the unscaled tween keeps its pace
     Run(0.25f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 5.f);
-    EXPECT_FLOAT_EQ(menu->localPosition.x, 7.5f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 5.f);
+    EXPECT_FLOAT_EQ(menu->localPosition().x, 7.5f);
 }
 
 TEST_F(TweenTest, ATweenMadeDuringAFrameShowsItsStartThenMovesNextFrame) {
@@ -282,30 +282,30 @@ TEST_F(TweenTest, ATweenMadeDuringAFrameShowsItsStartThenMovesNextFrame) {
         void Update() override {
             if (made) return;
             made = true;
-            node()->localScale = {0, 0, 1};
+            node()->SetLocalScale({0, 0, 1});
             DOScale(node(), 1.f, 0.5f).SetEase(Ease::Linear);
         }
     };
     node->AddComponent<Maker>();
     scene->Frame(kDt);
-    EXPECT_FLOAT_EQ(node->localScale.x, 0.f);
+    EXPECT_FLOAT_EQ(node->localScale().x, 0.f);
     scene->Frame(kDt);
-    EXPECT_FLOAT_EQ(node->localScale.x, 0.125f);
+    EXPECT_FLOAT_EQ(node->localScale().x, 0.125f);
     Run(0.4375f);
-    EXPECT_FLOAT_EQ(node->localScale.x, 1.f);
+    EXPECT_FLOAT_EQ(node->localScale().x, 1.f);
 }
 
 TEST_F(TweenTest, FromAndRelativeSetTheirStartAndEnd) {
-    node->localPosition.x = 5.f;
+    node->SetLocalPositionX(5.f);
     DOLocalMoveX(node, 0.f, 1.f).SetEase(Ease::Linear).From();
-    EXPECT_FLOAT_EQ(node->localPosition.x, 0.f);  // set at once
+    EXPECT_FLOAT_EQ(node->localPosition().x, 0.f);  // set at once
     Run(1.f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 5.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 5.f);
 
-    node->localPosition.y = 2.f;
+    node->SetLocalPositionY(2.f);
     DOLocalMoveY(node, 3.f, 1.f).SetRelative();
     Run(1.f);
-    EXPECT_FLOAT_EQ(node->localPosition.y, 5.f);
+    EXPECT_FLOAT_EQ(node->localPosition().y, 5.f);
 }
 
 TEST_F(TweenTest, PauseRestartAndAutoKillOff) {
@@ -314,35 +314,35 @@ TEST_F(TweenTest, PauseRestartAndAutoKillOff) {
     Run(0.25f);
     t.Pause();
     Run(1.f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 2.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 2.f);
     EXPECT_FALSE(t.IsPlaying());
     t.Play();
     Run(0.75f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 8.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 8.f);
     EXPECT_TRUE(t.IsActive());  // kept: auto-kill is off
     EXPECT_TRUE(t.IsComplete());
     t.Restart();
-    EXPECT_FLOAT_EQ(node->localPosition.x, 0.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 0.f);
     Run(1.f);
-    EXPECT_FLOAT_EQ(node->localPosition.x, 8.f);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 8.f);
     EXPECT_EQ(completes, 2);
     t.Kill();
     EXPECT_FALSE(t.IsActive());
 }
 
 TEST_F(TweenTest, PunchScaleSwingsAndSettlesBack) {
-    node->localScale = {1, 1, 1};
+    node->SetLocalScale({1, 1, 1});
     DOPunchScale(node, {0.5f, 0.5f, 0}, 1.f, 4, 0.5f).SetEase(Ease::Linear);
     float maxX = 1.f, minX = 1.f;
     for (int i = 0; i < 64; ++i) {
         scene->Frame(1.f / 64.f);
-        maxX = std::max(maxX, node->localScale.x);
-        minX = std::min(minX, node->localScale.x);
+        maxX = std::max(maxX, node->localScale().x);
+        minX = std::min(minX, node->localScale().x);
     }
     EXPECT_GT(maxX, 1.3f);
     EXPECT_LT(minX, 1.f);
     EXPECT_GT(minX, 0.8f);  // back swings are softened by the elasticity
-    EXPECT_FLOAT_EQ(node->localScale.x, 1.f);
+    EXPECT_FLOAT_EQ(node->localScale().x, 1.f);
 }
 
 TEST_F(TweenTest, ColourTweenAndRoutineWaitingForIt) {
@@ -377,7 +377,7 @@ TEST_F(TweenTest, CallbacksMayMakeAndKillTweens) {
     Run(0.25f);
     EXPECT_EQ(Tweens::ActiveCount(), 1);  // only the one made in the callback
     Run(0.5f);
-    EXPECT_FLOAT_EQ(other->localPosition.x, 4.f);
+    EXPECT_FLOAT_EQ(other->localPosition().x, 4.f);
 }
 
 TEST_F(TweenTest, TweensWithoutAScene) {

@@ -98,32 +98,32 @@ TEST_F(CanvasLayoutTest, NodePositionAndAnchoredPositionStayInStep) {
     UIRect* r = Element("Badge", {30, 0}, {50, 50});
     r->SetAnchors({0, 0.5f}, {0, 0.5f});
     r->rect();  // lay out
-    EXPECT_FLOAT_EQ(r->node()->localPosition.x, 30.f) << "pivot place in the canvas: anchor x 0 plus 30";
-    EXPECT_FLOAT_EQ(r->node()->localPosition.y, 360.f);
+    EXPECT_FLOAT_EQ(r->node()->localPosition().x, 30.f) << "pivot place in the canvas: anchor x 0 plus 30";
+    EXPECT_FLOAT_EQ(r->node()->localPosition().y, 360.f);
 
     // A tween moving the node moves the element and is read back as anchoredPosition.
-    r->node()->localPosition.x = 80;
+    r->node()->SetLocalPositionX(80);
     r->rect();
     EXPECT_FLOAT_EQ(r->anchoredPosition.x, 80.f);
 
     // Code setting anchoredPosition wins over the node's old position.
     r->anchoredPosition = {10, -10};
     r->rect();
-    EXPECT_FLOAT_EQ(r->node()->localPosition.x, 10.f);
-    EXPECT_FLOAT_EQ(r->node()->localPosition.y, 350.f);
+    EXPECT_FLOAT_EQ(r->node()->localPosition().x, 10.f);
+    EXPECT_FLOAT_EQ(r->node()->localPosition().y, 350.f);
 
     // A screen change keeps anchoredPosition and moves the node with its anchor.
     Screen::width = 1024;
     Screen::height = 768;
     r->rect();
     EXPECT_FLOAT_EQ(r->anchoredPosition.y, -10.f);
-    EXPECT_FLOAT_EQ(r->node()->localPosition.y, 470.f);  // half of 960, minus 10
+    EXPECT_FLOAT_EQ(r->node()->localPosition().y, 470.f);  // half of 960, minus 10
 }
 
 TEST_F(CanvasLayoutTest, RotationAndScaleApplyAboutThePivot) {
     UIRect* r = Element("Spin", {0, 0}, {100, 50});
-    r->node()->localRotation = 90;
-    r->node()->localScale = {2, 2, 1};
+    r->node()->SetLocalRotation(90);
+    r->node()->SetLocalScale({2, 2, 1});
     ExpectBox(ScreenBox(r), {590, 260, 690, 460}, "100 x 50 turned upright and doubled");
     EXPECT_NEAR(r->screenCenter().x, 640.f, 1e-3f);
     EXPECT_TRUE(r->ContainsScreenPoint({640, 450}));

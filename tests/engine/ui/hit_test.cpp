@@ -67,13 +67,13 @@ TEST_F(HitTest, OnlyActiveUnblockedRaycastTargetsCount) {
 
 TEST_F(HitTest, RotatedAndScaledButtonIsHitWhereItIsDrawn) {
     Button* b = MakeButton("Long", {0, 0}, {200, 40});
-    b->node()->localRotation = 90;  // now 40 wide, 200 tall
+    b->node()->SetLocalRotation(90);  // now 40 wide, 200 tall
     EXPECT_TRUE(UIEventSystem::IsPointerOverUI(At(0, 90)));
     EXPECT_FALSE(UIEventSystem::IsPointerOverUI(At(90, 0)));
-    b->node()->localScale = {1.5f, 1.5f, 1};  // 60 wide, 300 tall
+    b->node()->SetLocalScale({1.5f, 1.5f, 1});  // 60 wide, 300 tall
     EXPECT_TRUE(UIEventSystem::IsPointerOverUI(At(25, 140)));
     EXPECT_FALSE(UIEventSystem::IsPointerOverUI(At(0, 160)));
-    b->node()->localScale = {0, 0, 1};  // a pop-in tween's first frame
+    b->node()->SetLocalScale({0, 0, 1});  // a pop-in tween's first frame
     EXPECT_FALSE(UIEventSystem::IsPointerOverUI(At(0, 0)));
 }
 
