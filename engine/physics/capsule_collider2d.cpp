@@ -47,6 +47,29 @@ bool CapsuleCollider2D::LocalPieces(std::vector<phys::ConvexPiece>& out, std::st
     return true;
 }
 
+bool CapsuleCollider2D::SimulationHull(phys::ConvexPiece& hull, float& exactArea) const {
+    float w = std::fabs(size.x), h = std::fabs(size.y);
+    bool vertical = direction == CapsuleDirection2D::Vertical;
+    float across = vertical ? w : h, along = vertical ? h : w;
+    float r = across * 0.5f;
+    float half = along * 0.5f - r;
+    if (!(r > 0) || !(half > 0) || !std::isfinite(half) || !phys::Finite(offset)) return false;  // a circle: one piece
+    Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
+    Vec2 side = vertical ? Vec2{1, 0} : Vec2{0, 1};
+    // Corners half way between the tangent points at 0, 45, 90, 135 and 180 degrees round each end.
+    const float t = r * std::tan(kPi / 8);
+    const Vec2 top = offset + axis * half, bottom = offset - axis * half;
+    const Vec2 corners[8] = {top + side * r + axis * t,    top + side * t + axis * r,    top - side * t + axis * r,
+                             top - side * r + axis * t,    bottom - side * r - axis * t, bottom - side * t - axis * r,
+                             bottom + side * t - axis * r, bottom + side * r - axis * t};
+    hull = {};
+    hull.count = 8;
+    // Listed counter-clockwise for a vertical capsule; a horizontal one swaps axis and side.
+    for (int i = 0; i < 8; ++i) hull.v[i] = corners[vertical ? i : 7 - i];
+    exactArea = kPi * r * r + 4.f * r * half;
+    return true;
+}
+
 void CapsuleCollider2D::ShapeParams(std::vector<float>& out) const {
     out.insert(out.end(), {size.x, size.y, offset.x, offset.y, direction == CapsuleDirection2D::Vertical ? 0.f : 1.f});
 }

@@ -15,6 +15,8 @@ public:
 protected:
     bool LocalPieces(std::vector<phys::ConvexPiece>& out, std::string& error) const override;
     void ShapeParams(std::vector<float>& out) const override;
+    // An octagon whose edges touch the capsule: its long sides and three tangents around each end.
+    bool SimulationHull(phys::ConvexPiece& hull, float& exactArea) const override;
 };
 
 }  // namespace qv

@@ -209,12 +209,7 @@ void Collider2D::Rebuild(b2Body* body, const Mat2D& rel) {
         return;
     }
     int skipped = 0;
-    for (const auto& local : pieces) {
-        phys::ConvexPiece p = phys::TransformPiece(local, rel);
-        if (!phys::PieceUsable(p)) {
-            ++skipped;
-            continue;
-        }
+    auto addFixture = [&](const phys::ConvexPiece& p, float densityScale) {
         b2FixtureDef fd;
         b2CircleShape circle;
         b2PolygonShape polygon;
@@ -231,11 +226,38 @@ void Collider2D::Rebuild(b2Body* body, const Mat2D& rel) {
         fd.isSensor = isTrigger;
         // Triggers have density too (as in Box2D): a ragdoll of trigger parts still swings about
         // the middle of its shapes, not about its node's origin.
-        fd.density = (std::isfinite(density) && density > 0) ? density : 0.f;
+        fd.density = (std::isfinite(density) && density > 0) ? density * densityScale : 0.f;
         fd.friction = (std::isfinite(friction) && friction > 0) ? friction : 0.f;
         fd.restitution = std::isfinite(bounciness) ? std::clamp(bounciness, 0.f, 1.f) : 0.f;
         fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
         fixtures_.push_back(body->CreateFixture(&fd));
+    };
+    phys::ConvexPiece hull;
+    float exactArea = 0;
+    if (pieces.size() > 1 && SimulationHull(hull, exactArea)) {
+        hull = phys::TransformPiece(hull, rel);
+        bool usable = phys::PieceUsable(hull);
+        for (const auto& local : pieces) {
+            exactPieces_.push_back(phys::TransformPiece(local, rel));
+            usable = usable && phys::PieceUsable(exactPieces_.back());
+        }
+        float hullArea = phys::PieceArea(hull);
+        if (usable && hullArea > 0) {
+            // The same mass as the exact shape: pushes and falls do not change with the stand-in.
+            float det = std::fabs(rel.a * rel.d - rel.b * rel.c);
+            addFixture(hull, exactArea * det / hullArea);
+            if (owner_) owner_->massDirty_ = true;
+            return;
+        }
+        exactPieces_.clear();
+    }
+    for (const auto& local : pieces) {
+        phys::ConvexPiece p = phys::TransformPiece(local, rel);
+        if (!phys::PieceUsable(p)) {
+            ++skipped;
+            continue;
+        }
+        addFixture(p, 1.f);
     }
     if (skipped > 0 && !warnedSmall_) {
         warnedSmall_ = true;
@@ -247,6 +269,7 @@ void Collider2D::Rebuild(b2Body* body, const Mat2D& rel) {
 
 void Collider2D::ClearFixtures() {
     built_ = false;
+    exactPieces_.clear();
     if (fixtures_.empty()) return;
     // Contacts end here; Box2D reports them to the world, which tells the other side later.
     std::vector<b2Fixture*> list;

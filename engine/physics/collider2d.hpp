@@ -69,6 +69,11 @@ protected:
     virtual bool LocalPieces(std::vector<phys::ConvexPiece>& out, std::string& error) const = 0;
     // Every number the pieces depend on, to notice edits.
     virtual void ShapeParams(std::vector<float>& out) const = 0;
+    // One convex shape around all the pieces that the simulation may use in their place, with the
+    // area of the pieces' union. A capsule is three pieces: three broad-phase entries and up to three
+    // contacts for each thing it touches, where one shape will do. Queries and sweeps keep testing
+    // the exact pieces. False (the default): the simulation uses the pieces themselves.
+    virtual bool SimulationHull(phys::ConvexPiece& /*hull*/, float& /*exactArea*/) const { return false; }
 
 private:
     friend class PhysicsWorld;
@@ -91,6 +96,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     bool live_ = false;                  // switched on in an active node
     std::vector<b2Fixture*> fixtures_;
+    std::vector<phys::ConvexPiece> exactPieces_;  // in the body's frame, while a hull stands in for them
     b2Body* fixtureBody_ = nullptr;      // where the fixtures are
     b2Body* ownBody_ = nullptr;          // own static body when no Rigidbody2D is above
     Rigidbody2D* owner_ = nullptr;

@@ -57,6 +57,34 @@ phys::ConvexPiece WorldPiece(const b2Fixture* f) {
     return piece;
 }
 
+// Calls f with each exact piece the fixture stands for in world space: the fixture's own shape,
+// or its collider's exact pieces (in the body's frame) when one hull stands in for them.
+template <class F>
+void ForEachWorldPiece(const b2Fixture* fixture, const std::vector<phys::ConvexPiece>& exact, F&& f) {
+    if (exact.empty()) {
+        f(WorldPiece(fixture));
+        return;
+    }
+    const b2Transform& xf = fixture->GetBody()->GetTransform();
+    auto toWorld = [&xf](Vec2 p) {
+        b2Vec2 w = b2Mul(xf, b2Vec2(p.x, p.y));
+        return Vec2{w.x, w.y};
+    };
+    for (phys::ConvexPiece piece : exact) {
+        if (piece.circle)
+            piece.center = toWorld(piece.center);
+        else
+            for (int i = 0; i < piece.count; ++i) piece.v[i] = toWorld(piece.v[i]);
+        f(piece);
+    }
+}
+
+bool PieceWithin(const b2Fixture* fixture, const std::vector<phys::ConvexPiece>& exact, Vec2 point, float radius) {
+    bool within = false;
+    ForEachWorldPiece(fixture, exact, [&](const phys::ConvexPiece& p) { within = within || phys::DistanceToPiece(point, p) <= radius; });
+    return within;
+}
+
 struct FixtureCollector : b2QueryCallback {
     std::vector<b2Fixture*>* out = nullptr;
     bool ReportFixture(b2Fixture* f) override {
@@ -500,7 +528,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapImpl(Vec2 point, float radius, con
         if (!Accept(f, filter)) continue;
         Collider2D* c = ColliderOf(f);
         if (std::find(out.begin(), out.end(), c) != out.end()) continue;
-        if (phys::DistanceToPiece(point, WorldPiece(f)) <= radius) out.push_back(c);
+        if (PieceWithin(f, c->exactPieces_, point, radius)) out.push_back(c);
     }
     std::sort(out.begin(), out.end(), [](const Collider2D* x, const Collider2D* y) { return x->id() < y->id(); });
     return out;
@@ -513,7 +541,7 @@ Collider2D* PhysicsWorld::OverlapCircle(Vec2 point, float radius, const QueryFil
 
 bool PhysicsWorld::Overlaps(const Collider2D& c, Vec2 point, float radius) {
     for (const b2Fixture* f : c.fixtures_)
-        if (phys::DistanceToPiece(point, WorldPiece(f)) <= radius) return true;
+        if (PieceWithin(f, c.exactPieces_, point, radius)) return true;
     return false;
 }
 
@@ -533,9 +561,17 @@ std::vector<RaycastHit2D> PhysicsWorld::CastImpl(Vec2 start, Vec2 end, float rad
     float length = d.Length();
     for (b2Fixture* f : fixtures) {
         if (!Accept(f, filter)) continue;
-        phys::CastResult r;
-        if (!phys::CastCircle(start, d, radius, WorldPiece(f), r)) continue;
         Collider2D* c = ColliderOf(f);
+        phys::CastResult r;
+        bool met = false;
+        ForEachWorldPiece(f, c->exactPieces_, [&](const phys::ConvexPiece& p) {
+            phys::CastResult pr;
+            if (phys::CastCircle(start, d, radius, p, pr) && (!met || pr.t < r.t)) {
+                r = pr;
+                met = true;
+            }
+        });
+        if (!met) continue;
         auto it = std::find_if(out.begin(), out.end(), [c](const RaycastHit2D& h) { return h.collider == c; });
         if (it != out.end() && it->fraction <= r.t) continue;  // another piece of it is met first
         RaycastHit2D hit;

@@ -72,6 +72,11 @@ ConvexPiece MakePolygonPiece(const std::vector<Vec2>& pts) {
 
 }  // namespace
 
+float PieceArea(const ConvexPiece& piece) {
+    if (piece.circle) return kPi * piece.radius * piece.radius;
+    return SignedArea(std::vector<Vec2>(piece.v, piece.v + piece.count));
+}
+
 ConvexPiece TransformPiece(const ConvexPiece& piece, const Mat2D& m) {
     ConvexPiece out = piece;
     if (piece.circle) {

@@ -23,6 +23,9 @@ struct ConvexPiece {
 // a mirroring map keeps polygons counter-clockwise.
 ConvexPiece TransformPiece(const ConvexPiece& piece, const Mat2D& m);
 
+// Area of a piece (a polygon's corners counter-clockwise).
+float PieceArea(const ConvexPiece& piece);
+
 // Whether Box2D can take the piece: a real area and corners far enough apart not to be merged.
 bool PieceUsable(const ConvexPiece& piece);
 

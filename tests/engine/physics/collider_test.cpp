@@ -60,6 +60,31 @@ TEST_F(ColliderTest, ShapesCoverWhatTheyDescribe) {
     EXPECT_NEAR(c->bounds().size.x, 1.5f, 1e-5f);
 }
 
+TEST_F(ColliderTest, ACapsuleSimulatesAsOneShapeButIsQueriedAsACapsule) {
+    // The simulation gets one octagon around the capsule; what queries and sweeps find, and what
+    // the body weighs, stay the capsule's own.
+    Node* n = MakeNode("capsule", {0, 0}, nullptr, 90);  // turned: lying along x
+    auto* cap = n->AddComponent<CapsuleCollider2D>();
+    cap->size = {1, 3};
+    cap->density = 2;
+    auto* rb = AddBody(n);
+    rb->SetUseAutoMass(true);
+    rb->SetGravityScale(0);
+    Step();
+    EXPECT_EQ(cap->shapeCount(), 1);
+    EXPECT_NEAR(rb->mass(), 2 * (kPi * 0.25f + 2.f), 1e-3f);
+    // Round the far end (centre (-1, 0) once turned), between a tangent point and a corner of the
+    // octagon: inside the octagon, outside the capsule.
+    const float a = 22.5f * kDeg2Rad;
+    Vec2 end{-1, 0};
+    Vec2 dir{-std::cos(a), std::sin(a)};
+    EXPECT_EQ(Physics2D::OverlapPoint(end + dir * 0.53f), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint(end + dir * 0.47f), cap);
+    RaycastHit2D hit = Physics2D::Raycast(end + dir * 3.f, -dir, 5.f);
+    ASSERT_EQ(hit.collider, cap);
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+}
+
 TEST_F(ColliderTest, MirroredParentsPutShapesWhereTheyAreDrawn) {
     // A mirrored fighter: the parent has negative x scale and a rotation; the part below it has its
     // own offset, rotation and scale. The shape must match the drawing whether it stands alone, is
