@@ -167,6 +167,17 @@ void Collider2D::Sync() {
 
     b2Body* body = owner_ ? owner_->body_ : ownBody_;
     Node* bodyNode = owner_ ? owner_->node() : node();
+    // Neither node's world pose was worked out anew since the last sync: the shape's place on its
+    // body is as it was, and only the shape's own fields can have changed.
+    const uint64_t nodeVersion = node()->worldVersion(), bodyVersion = bodyNode->worldVersion();
+    if (built_ && nodeVersion == seenNodeVersion_ && bodyVersion == seenBodyVersion_ && body == seenBody_ &&
+        node()->layer == builtLayer_) {
+        scratchParams_.clear();
+        ShapeParams(scratchParams_);
+        if (SameParams(scratchParams_, builtParams_) && isTrigger == builtTrigger_ && SameFloat(density, builtDensity_) &&
+            SameFloat(friction, builtFriction_) && SameFloat(bounciness, builtBounce_))
+            return;
+    }
     Mat2D world = node()->WorldMatrix();
     Mat2D bodyWorld = bodyNode == node() ? world : bodyNode->WorldMatrix();
     if (!FiniteMatrix(world) || !FiniteMatrix(bodyWorld)) return;  // the body reports the bad pose
@@ -179,6 +190,7 @@ void Collider2D::Sync() {
     }
     if (built_ && node()->layer != builtLayer_) {
         builtLayer_ = node()->layer;
+        world_->BumpShapeEpoch();
         Refilter();
     }
     Mat2D rel = phys::RigidInverse(rigid) * world;
@@ -188,10 +200,14 @@ void Collider2D::Sync() {
                 SameFloat(density, builtDensity_) && SameFloat(friction, builtFriction_) &&
                 SameFloat(bounciness, builtBounce_) && CloseMatrix(rel, builtRel_);
     if (!same) Rebuild(body, rel);
+    seenNodeVersion_ = nodeVersion;
+    seenBodyVersion_ = bodyVersion;
+    seenBody_ = body;
 }
 
 void Collider2D::Rebuild(b2Body* body, const Mat2D& rel) {
     ClearFixtures();
+    if (world_) world_->BumpShapeEpoch();
     builtParams_ = scratchParams_;
     builtRel_ = rel;
     builtTrigger_ = isTrigger;
@@ -275,6 +291,7 @@ void Collider2D::ClearFixtures() {
     std::vector<b2Fixture*> list;
     list.swap(fixtures_);
     for (b2Fixture* f : list) fixtureBody_->DestroyFixture(f);
+    if (world_) world_->BumpShapeEpoch();
     if (owner_) owner_->massDirty_ = true;
     if (world_) world_->MarkStale();
 }

@@ -110,6 +110,8 @@ private:
     bool builtTrigger_ = false;
     float builtDensity_ = 0, builtFriction_ = 0, builtBounce_ = 0;
     int builtLayer_ = 0;
+    uint64_t seenNodeVersion_ = 0, seenBodyVersion_ = 0;  // world versions at the last full sync
+    const b2Body* seenBody_ = nullptr;
     Mat2D ownSeenMatrix_;
     bool ownSeenValid_ = false;
     bool warnedSmall_ = false;

@@ -66,9 +66,8 @@ float HingeJoint2D::RelativeLocalAngle() const {
 
 bool HingeJoint2D::Mirrored() const { return node() && node()->WorldMatrix().Det() < 0; }
 
-bool HingeJoint2D::WantJoint() const {
+bool HingeJoint2D::WantJoint(const Rigidbody2D* own) const {
     if (!isActiveAndEnabled() || !world_) return false;
-    Rigidbody2D* own = attachedRigidbody();
     if (!own || !own->body_ || !own->body_->IsEnabled()) return false;
     bool anyFree = own->body_->GetType() == b2_dynamicBody;
     if (hasConnected_) {
@@ -80,11 +79,13 @@ bool HingeJoint2D::WantJoint() const {
 }
 
 void HingeJoint2D::Sync() {
-    if (!attachedRigidbody() && isActiveAndEnabled() && !warnedNoBody_) {
+    if (!joint_ && !isActiveAndEnabled()) return;  // off, and nothing made to take down
+    const Rigidbody2D* own = attachedRigidbody();
+    if (!own && isActiveAndEnabled() && !warnedNoBody_) {
         warnedNoBody_ = true;
         Log::Warning("physics: hinge on \"" + node()->name + "\" has no Rigidbody2D on its node; it joins nothing");
     }
-    bool want = WantJoint();
+    bool want = WantJoint(own);
     if (joint_) {
         bool rebuilt = enableCollision != builtCollision_ || !(anchor == builtAnchor_) ||
                        (!autoConfigureConnectedAnchor && !(connectedAnchor == builtConnectedAnchor_));

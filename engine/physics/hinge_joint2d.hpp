@@ -58,7 +58,7 @@ public:
 private:
     friend class PhysicsWorld;
 
-    bool WantJoint() const;
+    bool WantJoint(const Rigidbody2D* own) const;
     void Sync();
     void Create();
     void DestroyJoint();

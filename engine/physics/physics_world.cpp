@@ -371,10 +371,16 @@ void PhysicsWorld::PlanHeldPlacement() {
         if (!b->isHeld() || !b->body_ || !b->body_->IsEnabled()) continue;
         bool place = all;
         if (!place && !meeters.empty()) {
-            uint32_t mine = LayersOf(b->body_);
+            Rigidbody2D::ShapeExtent& e = b->extent_;
+            const b2Body* body = b->body_;
+            const Vec2 bodyAt{body->GetPosition().x, body->GetPosition().y};
+            if (e.shapeEpoch != shapeEpoch_ || !(e.at == bodyAt) || e.angle != body->GetAngle())
+                e = {shapeEpoch_, bodyAt, body->GetAngle(), LayersOf(body), ReachOf(body)};
+            uint32_t mine = e.layers;
             uint32_t meets = CollidingLayers(mine);
-            Vec2 at = b->NodePose().p;
-            float reach = ReachOf(b->body_) + kMeetSlack;
+            const Mat2D& m = b->node()->WorldMatrix();  // where its node is now (the angle is not needed)
+            Vec2 at{m.tx, m.ty};
+            float reach = e.reach + kMeetSlack;
             for (const Meeter& m : meeters) {
                 if (DistanceToSegment(at, m.from, m.to) > reach + m.reach) continue;
                 if (m.mover ? (m.mask == Physics2D::AllLayers || (mine & static_cast<uint32_t>(m.mask))) : (meets & m.layers) != 0) {

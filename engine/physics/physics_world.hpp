@@ -102,6 +102,8 @@ private:
     void Remove(HingeJoint2D* j);
     void Remove(SweptTrigger* s);
     void BumpAttachEpoch() { ++attachEpoch_; }
+    // Shapes were made, removed or moved to another layer somewhere.
+    void BumpShapeEpoch() { ++shapeEpoch_; }
     void MarkStale() { stale_ = true; }
     void QuerySync();
     static bool Accept(const b2Fixture* f, const QueryFilter& filter);
@@ -139,6 +141,7 @@ private:
     size_t cursor_ = 0;  // events before it are already dispatched
     std::map<std::pair<uint64_t, uint64_t>, int> touching_;
     unsigned attachEpoch_ = 1;
+    unsigned shapeEpoch_ = 1;
     unsigned heldCheckEpoch_ = 0;  // attachEpoch_ when PlanHeldPlacement last looked
     struct Meeter {  // something that may meet a held body this step
         Vec2 from, to;    // the path it may cover in the step (a point for a free body)

@@ -157,6 +157,16 @@ private:
     Vec2 followV_;              // held: the node's motion over the last step (radians/s for followW_)
     float followW_ = 0.f;
     bool placeNow_ = true;   // held: placed at its node's pose in this step (PhysicsWorld::PlanHeldPlacement)
+    // What the planning last measured of the body's shapes, and the pose and shapes it measured:
+    // a held body that waits neither moves nor changes shape, so the measure holds until then.
+    struct ShapeExtent {
+        unsigned shapeEpoch = 0;
+        Vec2 at;
+        float angle = 0;
+        uint32_t layers = 0;
+        float reach = 0;
+    };
+    ShapeExtent extent_;
     Vec2 userV_, stepV_;
     float userW_ = 0, stepW_ = 0;
     bool massDirty_ = false;
