@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
@@ -367,6 +368,12 @@ void PhysicsWorld::PlanHeldPlacement() {
             }
         }
     }
+    Vec2 meetLo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    Vec2 meetHi = -meetLo;
+    for (const Meeter& m : meeters) {
+        meetLo = {std::min(meetLo.x, std::min(m.from.x, m.to.x) - m.reach), std::min(meetLo.y, std::min(m.from.y, m.to.y) - m.reach)};
+        meetHi = {std::max(meetHi.x, std::max(m.from.x, m.to.x) + m.reach), std::max(meetHi.y, std::max(m.from.y, m.to.y) + m.reach)};
+    }
     for (Rigidbody2D* b : bodies_) {
         if (!b->isHeld() || !b->body_ || !b->body_->IsEnabled()) continue;
         bool place = all;
@@ -381,9 +388,14 @@ void PhysicsWorld::PlanHeldPlacement() {
             const Mat2D& m = b->node()->WorldMatrix();  // where its node is now (the angle is not needed)
             Vec2 at{m.tx, m.ty};
             float reach = e.reach + kMeetSlack;
+            // Nothing near at all: one box around every meeter's reach tells most bodies at once.
+            if (at.x < meetLo.x - reach || at.x > meetHi.x + reach || at.y < meetLo.y - reach || at.y > meetHi.y + reach) {
+                b->placeNow_ = false;
+                continue;
+            }
             for (const Meeter& m : meeters) {
-                if (DistanceToSegment(at, m.from, m.to) > reach + m.reach) continue;
-                if (m.mover ? (m.mask == Physics2D::AllLayers || (mine & static_cast<uint32_t>(m.mask))) : (meets & m.layers) != 0) {
+                bool layersMeet = m.mover ? (m.mask == Physics2D::AllLayers || (mine & static_cast<uint32_t>(m.mask))) : (meets & m.layers) != 0;
+                if (layersMeet && DistanceToSegment(at, m.from, m.to) <= reach + m.reach) {
                     place = true;
                     break;
                 }
