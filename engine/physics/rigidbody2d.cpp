@@ -57,7 +57,8 @@ void Rigidbody2D::Awake() {
 
 void Rigidbody2D::OnEnable() {
     enabledNow_ = true;
-    followValid_ = false;
+    followFrom_ = followTo_ = {};
+    followDirty_ = false;
     followV_ = {};
     followW_ = 0;
     if (!body_) return;
@@ -186,6 +187,7 @@ void Rigidbody2D::SetConstraints(RigidbodyConstraints2D c) {
                 lastWritten_ = {V(body_->GetPosition()), body_->GetAngle()};
             }
             // Set free with the motion it was following.
+            WorkOutFollow();
             body_->SetLinearVelocity(B(followV_));
             body_->SetAngularVelocity(followW_);
         }
@@ -244,7 +246,10 @@ void Rigidbody2D::SetAngularDrag(float drag) {
 }
 
 Vec2 Rigidbody2D::velocity() const {
-    if (body_ && isHeld()) return followV_;
+    if (body_ && isHeld()) {
+        WorkOutFollow();
+        return followV_;
+    }
     return body_ ? V(body_->GetLinearVelocity()) : velocity_;
 }
 
@@ -255,7 +260,10 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
 }
 
 float Rigidbody2D::angularVelocity() const {
-    if (body_ && isHeld()) return followW_ * kRad2Deg;
+    if (body_ && isHeld()) {
+        WorkOutFollow();
+        return followW_ * kRad2Deg;
+    }
     return body_ ? body_->GetAngularVelocity() * kRad2Deg : angularVelocity_;
 }
 
@@ -390,27 +398,23 @@ void Rigidbody2D::PrepareStep(float dt) {
     if (!body_ || !body_->IsEnabled() || type_ == RigidbodyType2D::Static) return;
     // A free dynamic body moves by itself (its node was synced before the step).
     if (!isHeld() && !moveP && !moveR && body_->GetType() == b2_dynamicBody) return;
-    phys::Pose q = NodePose();
-    bool finite = phys::Finite(q);
-    if (!finite) WarnBadPose();
-    Vec2 cur = V(body_->GetPosition());
-    float curA = body_->GetAngle();
-
     if (isHeld()) {
-        if (!finite) {  // nowhere to follow to: stand still rather than drift
+        const Mat2D m = node()->WorldMatrix();
+        bool finiteHeld = phys::Finite(Vec2{m.tx, m.ty}) &&
+                          ((std::isfinite(m.a) && std::isfinite(m.b)) || std::isfinite(std::atan2(m.b, m.a)));
+        if (!finiteHeld) {  // nowhere to follow to: stand still rather than drift
+            WarnBadPose();
             body_->SetLinearVelocity({0, 0});
             body_->SetAngularVelocity(0);
             return;
         }
         // The node's own motion this step: what the part moves with, whether its body travels,
-        // is placed or waits (read as its velocity, and kept when it is set free).
-        Vec2 fd = q.p - followFrom_.p;
-        float fa = phys::WrapAngle(q.angle - followFrom_.angle);
-        bool smooth = followValid_ && fd.Length() <= 0.99f * b2_maxTranslation && std::fabs(fa) <= 0.99f * b2_maxRotation;
-        followV_ = smooth ? fd / dt : Vec2{};
-        followW_ = smooth ? fa / dt : 0.f;
-        followFrom_ = q;
-        followValid_ = true;
+        // is placed or waits (read as its velocity, and kept when it is set free). Worked out
+        // when asked for: most parts wait, and nobody asks.
+        followFrom_ = followTo_;
+        followTo_ = {{m.tx, m.ty}, m.a, m.b, true};
+        followDt_ = dt;
+        followDirty_ = true;
         if (!placeNow_) {
             if (!lagging_) {
                 body_->SetLinearVelocity({0, 0});
@@ -420,6 +424,9 @@ void Rigidbody2D::PrepareStep(float dt) {
             }
             return;
         }
+        const phys::Pose q = NodePose();
+        const Vec2 cur = V(body_->GetPosition());
+        const float curA = body_->GetAngle();
         Vec2 dp = q.p - cur;
         float da = phys::WrapAngle(q.angle - curA);
         bool wasLagging = lagging_;
@@ -443,6 +450,11 @@ void Rigidbody2D::PrepareStep(float dt) {
         return;
     }
 
+    const phys::Pose q = NodePose();
+    const bool finite = phys::Finite(q);
+    if (!finite) WarnBadPose();
+    const Vec2 cur = V(body_->GetPosition());
+    const float curA = body_->GetAngle();
     bool kinematic = body_->GetType() == b2_kinematicBody;
     bool nodeMovedP = kinematic && finite && !(q.p == seen_.p);
     bool nodeMovedR = kinematic && finite && q.angle != seen_.angle;
@@ -486,6 +498,20 @@ void Rigidbody2D::PrepareStep(float dt) {
     body_->SetAngularVelocity(wStep);
     body_->SetAwake(true);
     restore_ = true;
+}
+
+void Rigidbody2D::WorkOutFollow() const {
+    if (!followDirty_) return;
+    followDirty_ = false;
+    followV_ = {};
+    followW_ = 0.f;
+    if (!followFrom_.valid || !followTo_.valid) return;
+    Vec2 fd = followTo_.p - followFrom_.p;
+    float fa = phys::WrapAngle(std::atan2(followTo_.b, followTo_.a) - std::atan2(followFrom_.b, followFrom_.a));
+    if (fd.Length() <= 0.99f * b2_maxTranslation && std::fabs(fa) <= 0.99f * b2_maxRotation) {
+        followV_ = fd / followDt_;
+        followW_ = fa / followDt_;
+    }
 }
 
 bool Rigidbody2D::MeetsFreeBody() const {

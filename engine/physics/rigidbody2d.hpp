@@ -152,10 +152,19 @@ private:
     bool enabledNow_ = false;
     bool restore_ = false;   // velocities to give back after the step
     bool lagging_ = false;   // held, and left behind its node while nothing could meet it
-    bool followValid_ = false;  // held: followFrom_ is the node's pose at the last step
-    phys::Pose followFrom_;
-    Vec2 followV_;              // held: the node's motion over the last step (radians/s for followW_)
-    float followW_ = 0.f;
+    // Held: the node's world place and +x column at the last two steps, and the motion between
+    // them (radians/s for followW_), worked out from them when first asked for.
+    struct FollowSample {
+        Vec2 p;
+        float a = 1.f, b = 0.f;
+        bool valid = false;
+    };
+    FollowSample followFrom_, followTo_;
+    float followDt_ = 0.f;
+    mutable bool followDirty_ = false;
+    mutable Vec2 followV_;
+    mutable float followW_ = 0.f;
+    void WorkOutFollow() const;
     bool placeNow_ = true;   // held: placed at its node's pose in this step (PhysicsWorld::PlanHeldPlacement)
     // What the planning last measured of the body's shapes, and the pose and shapes it measured:
     // a held body that waits neither moves nor changes shape, so the measure holds until then.
