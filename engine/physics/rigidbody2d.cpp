@@ -47,7 +47,7 @@ void Rigidbody2D::Awake() {
     def.enabled = false;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = world_->box2d().CreateBody(&def);
-    seen_ = q;
+    SetSeen(q);
     lastWritten_ = q;
     massDirty_ = true;
     world_->Add(this);
@@ -112,7 +112,7 @@ void Rigidbody2D::ApplyEnabled() {
         phys::Pose q = NodePose();
         if (phys::Finite(q)) {
             body_->SetTransform(B(q.p), ContinuousAngle(q.angle));
-            seen_ = q;
+            SetSeen(q);
             lastWritten_ = {V(body_->GetPosition()), body_->GetAngle()};
         }
     }
@@ -183,7 +183,7 @@ void Rigidbody2D::SetConstraints(RigidbodyConstraints2D c) {
         if (body_) {
             if (lagging_ && phys::Finite(NodePose())) {
                 Teleport(NodePose());
-                seen_ = NodePose();
+                SetSeen(NodePose());
                 lastWritten_ = {V(body_->GetPosition()), body_->GetAngle()};
             }
             // Set free with the motion it was following.
@@ -380,14 +380,18 @@ void Rigidbody2D::SyncFromNode(bool forStep) {
     // between steps puts them there at once.
     bool following = isHeld() || body_->GetType() == b2_kinematicBody;
     if (following && forStep) return;
+    if (NodeUnmovedSinceSeen()) return;
     phys::Pose q = NodePose();
     if (!phys::Finite(q)) {
         WarnBadPose();
         return;
     }
-    if (q == seen_) return;
+    if (q == SeenPose()) {
+        seenVersion_ = node()->worldVersion();  // worked out anew, to the same pose
+        return;
+    }
     Teleport(q);
-    seen_ = q;
+    SetSeen(q);
     lastWritten_ = {V(body_->GetPosition()), body_->GetAngle()};
 }
 
@@ -456,8 +460,9 @@ void Rigidbody2D::PrepareStep(float dt) {
     const Vec2 cur = V(body_->GetPosition());
     const float curA = body_->GetAngle();
     bool kinematic = body_->GetType() == b2_kinematicBody;
-    bool nodeMovedP = kinematic && finite && !(q.p == seen_.p);
-    bool nodeMovedR = kinematic && finite && q.angle != seen_.angle;
+    const phys::Pose seen = kinematic ? SeenPose() : phys::Pose{};
+    bool nodeMovedP = kinematic && finite && !(q.p == seen.p);
+    bool nodeMovedR = kinematic && finite && q.angle != seen.angle;
     if (!moveP && !moveR && !nodeMovedP && !nodeMovedR) return;
 
     Vec2 v = V(body_->GetLinearVelocity());
@@ -542,10 +547,32 @@ bool Rigidbody2D::AfterStep() {
 
 void Rigidbody2D::WriteNode() {
     phys::Pose bp{V(body_->GetPosition()), body_->GetAngle()};
-    if (bp == lastWritten_ && NodePose() == seen_) return;  // nothing moved (asleep, resting)
+    if (bp == lastWritten_ && (NodeUnmovedSinceSeen() || NodePose() == SeenPose())) return;  // asleep, resting
     phys::SetNodeWorldPose(*node(), bp.p, bp.angle);
-    seen_ = NodePose();
+    // The pose it now reads is taken from the matrix when first asked for: most bodies are
+    // written every step and their nodes left alone, so only the version is compared.
+    const Mat2D& m = node()->WorldMatrix();
+    seenMatrix_ = {m.tx, m.ty, m.a, m.b};
+    seenLazy_ = true;
+    seenVersion_ = node()->worldVersion();
     lastWritten_ = bp;
+}
+
+void Rigidbody2D::SetSeen(const phys::Pose& q) {
+    seen_ = q;
+    seenLazy_ = false;
+    seenVersion_ = 0;
+}
+
+bool Rigidbody2D::NodeUnmovedSinceSeen() const { return seenVersion_ != 0 && node()->worldVersion() == seenVersion_; }
+
+const phys::Pose& Rigidbody2D::SeenPose() const {
+    if (seenLazy_) {
+        // As NodePose reads that matrix.
+        seen_ = {{seenMatrix_[0], seenMatrix_[1]}, std::atan2(seenMatrix_[3], seenMatrix_[2])};
+        seenLazy_ = false;
+    }
+    return seen_;
 }
 
 }  // namespace qv

@@ -19,6 +19,7 @@
 // on an inactive node is off as well; when the node is switched on again it starts at rest at the
 // node's pose (pooled objects do not keep old speed).
 // Units: metres, seconds, kilograms, degrees for angles and angular velocity, newtons.
+#include <array>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
@@ -147,7 +148,15 @@ private:
     Vec2 moveTarget_;
     float moveAngle_ = 0;
 
-    phys::Pose seen_;        // node pose the body last agreed with
+    // The node pose the body last agreed with; after a write kept as the node's matrix and world
+    // version, and turned into a pose only when asked for.
+    mutable phys::Pose seen_;
+    mutable bool seenLazy_ = false;
+    std::array<float, 4> seenMatrix_{0, 0, 1, 0};  // tx, ty, a, b
+    uint64_t seenVersion_ = 0;            // the node's world version then; 0 when not known
+    void SetSeen(const phys::Pose& q);
+    bool NodeUnmovedSinceSeen() const;
+    const phys::Pose& SeenPose() const;
     phys::Pose lastWritten_; // body pose last written to the node
     bool enabledNow_ = false;
     bool restore_ = false;   // velocities to give back after the step
