@@ -7,6 +7,7 @@
 // throws the arrow upwards (the bow hangs in an upside-down frame, so its local angle 55 is the
 // rest pose pointing down and forward).
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/math.hpp"
@@ -123,6 +124,11 @@ private:
     qv::Node* SpawnArrow();
     void SetOwner(qv::Node* arrow);
     qv::Vec2 HintDot(qv::Vec2 start, float h, float v, int c, float g, float dt) const;
+    bool CanMoveHintDots(const qv::Node* parent, size_t count) const;
+    // The dots the last aim hint of this bow spawned, in spawn order. While they are still the
+    // hint's only dots and as many are wanted, a new frame of the drag moves them instead of
+    // recycling and spawning the same number again.
+    std::vector<qv::Ref<qv::Node>> hintDots_;
 };
 
 // The bow picture of the stores: spawns its arrow (bound to the picture's firing animation).

@@ -26,6 +26,7 @@ qv::Vec2 BowScript::HintDot(qv::Vec2 start, float h, float v, int c, float g, fl
 }
 
 void BowScript::ClearHintFire() {
+    hintDots_.clear();
     qv::Node* parent = HintParent();
     qv::ObjectPool* pool = qv::ObjectPool::instance;
     if (!parent) return;
@@ -40,39 +41,87 @@ void BowScript::ClearHintFire() {
     }
 }
 
+bool BowScript::CanMoveHintDots(const qv::Node* parent, size_t count) const {
+    const qv::ObjectPool* pool = qv::ObjectPool::instance;
+    if (!pool || count == 0 || hintDots_.size() != count) return false;
+    for (const qv::Ref<qv::Node>& r : hintDots_) {
+        const qv::Node* d = r.get();
+        if (!d || d->parent() != parent || !d->activeSelf() || d->destroyPending() || d->tag != "HintFire" ||
+            !pool->IsSpawned(d))
+            return false;
+    }
+    // Any other dot under the parent would have been recycled by a clear: then take the long way.
+    size_t shown = 0;
+    for (auto& ch : parent->children())
+        if (ch->tag == "HintFire" && ch->activeSelf() && !ch->destroyPending()) ++shown;
+    return shown == count;
+}
+
 void BowScript::CaculateHintFire(qv::Vec3 diff, float angle) {
     const float f = BowRules::PullForce(diff, maxForce);
-    ClearHintFire();
     qv::Node* parent = HintParent();
-    if (!parent || !armFollow || !hintFire.valid()) return;
-    const BowRules::LaunchSpeeds base = BowRules::BaseSpeeds(angle, f, ratioPerForce, facesRight());
     const bool superHint = GameController::instance && GameController::instance->isSpawnSuperHintFire != 0;
     const int stepBy = superHint ? range : 2;
     const int bound = superHint ? 5 * range : 60;
-    if (bound < 2 || stepBy < 1) return;
+    const bool drawn = parent && armFollow && hintFire.valid() && bound >= 2 && stepBy >= 1;
+    size_t fanned = 0;
+    if (isTrippleArrowTogether)
+        fanned = (currentArrow1 ? 1 : 0) + (currentArrow2 ? 1 : 0);
+    else if (isDoubleArrowTogether)
+        fanned = currentArrow1 ? 1 : 0;
+    const size_t steps = drawn ? static_cast<size_t>((bound - 1 + stepBy - 1) / stepBy) : 0;
+    const bool move = drawn && CanMoveHintDots(parent, steps * (1 + fanned));
+    if (!move) ClearHintFire();
+    if (!drawn) return;
+    const BowRules::LaunchSpeeds base = BowRules::BaseSpeeds(angle, f, ratioPerForce, facesRight());
     const ::Arrow* flight = currentArrow ? currentArrow->GetComponent<::Arrow>() : nullptr;
     const float g = flight ? flight->gravity : 1.f;
     const float dt = qv::Time::fixedDeltaTime;
     const qv::Vec2 from = armFollow->GetPosition().xy();
 
-    std::vector<float> extras;  // vertical speeds of the fanned arrows
+    float extras[2];  // vertical speeds of the fanned arrows
+    size_t extraCount = 0;
     if (isTrippleArrowTogether) {
-        if (currentArrow1) currentArrow1->SetActive(true), extras.push_back(base.vertical + diffAngleToTrippleArrow);
-        if (currentArrow2) currentArrow2->SetActive(true), extras.push_back(base.vertical - diffAngleToTrippleArrow);
+        if (currentArrow1) currentArrow1->SetActive(true), extras[extraCount++] = base.vertical + diffAngleToTrippleArrow;
+        if (currentArrow2) currentArrow2->SetActive(true), extras[extraCount++] = base.vertical - diffAngleToTrippleArrow;
     } else if (isDoubleArrowTogether) {
-        if (currentArrow1) currentArrow1->SetActive(true), extras.push_back(base.vertical - 1.5f * diffAngleToTrippleArrow);
+        if (currentArrow1) currentArrow1->SetActive(true), extras[extraCount++] = base.vertical - 1.5f * diffAngleToTrippleArrow;
     }
-    std::vector<qv::Vec2> dots;
-    for (int c = 1; c < bound; c += stepBy) {
-        dots.push_back(HintDot(from, base.horizontal, base.vertical, c, g, dt));
-        for (float v : extras) dots.push_back(HintDot(from, base.horizontal, v, c, g, dt));
-    }
-    qv::ObjectPool* pool = qv::ObjectPool::instance;
-    for (qv::Vec2 p : dots) {
-        qv::Node* dot = pool ? pool->Spawn(hintFire, parent) : qv::Instantiate(hintFire, parent);
-        if (!dot) return;
-        dot->tag = "HintFire";
+    auto place = [](qv::Node* dot, qv::Vec2 p) {
         dot->SetPosition({p.x, p.y, 0.f});
         dot->SetRotation(0.f);
+    };
+    if (move) {
+        // The same dots, in the same place among the parent's children as freshly spawned ones:
+        // those come out of the pool's own node, so they are moved to the end of a parent of
+        // their own, and stay where they are when the pool's node is the parent.
+        if (parent != qv::ObjectPool::instance->node()) {
+            const int first = parent->childCount() - static_cast<int>(hintDots_.size());
+            for (size_t i = 0; i < hintDots_.size(); ++i)
+                if (parent->GetChild(first + static_cast<int>(i)) != hintDots_[i].get()) {
+                    for (const qv::Ref<qv::Node>& d : hintDots_) d->SetAsLastSibling();
+                    break;
+                }
+        }
+        size_t i = 0;
+        for (int c = 1; c < bound; c += stepBy) {
+            place(hintDots_[i++].get(), HintDot(from, base.horizontal, base.vertical, c, g, dt));
+            for (size_t e = 0; e < extraCount; ++e) place(hintDots_[i++].get(), HintDot(from, base.horizontal, extras[e], c, g, dt));
+        }
+        return;
+    }
+    qv::ObjectPool* pool = qv::ObjectPool::instance;
+    auto spawn = [&](qv::Vec2 p) {
+        qv::Node* dot = pool ? pool->Spawn(hintFire, parent) : qv::Instantiate(hintFire, parent);
+        if (!dot) return false;
+        dot->tag = "HintFire";
+        place(dot, p);
+        hintDots_.emplace_back(dot);
+        return true;
+    };
+    for (int c = 1; c < bound; c += stepBy) {
+        if (!spawn(HintDot(from, base.horizontal, base.vertical, c, g, dt))) return;
+        for (size_t e = 0; e < extraCount; ++e)
+            if (!spawn(HintDot(from, base.horizontal, extras[e], c, g, dt))) return;
     }
 }
