@@ -1,6 +1,7 @@
 #include "engine/ui/ui_rect.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/node.hpp"
@@ -27,11 +28,18 @@ void UIRect::SetSize(Vec2 want) {
 }
 
 LayoutRect UIRect::Apply(const LayoutRect& parent) {
+    Node* n = node();
+    Inputs in{parent, anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition};
+    // Nothing read below changed since the last step and the node was not moved since: the
+    // position written would be the one it has (a NaN z would be written anew), and the rect the
+    // same bits.
+    if (n && synced_ && std::memcmp(&in, &lastInputs_, sizeof in) == 0 && n->localPosition().xy() == lastLocal_ &&
+        n->localPosition().z == n->localPosition().z)
+        return lastRect_;
     Vec2 aMin{parent.x + anchorMin.x * parent.w, parent.y + anchorMin.y * parent.h};
     Vec2 aMax{parent.x + anchorMax.x * parent.w, parent.y + anchorMax.y * parent.h};
     Vec2 sz{std::max(0.f, aMax.x - aMin.x + sizeDelta.x), std::max(0.f, aMax.y - aMin.y + sizeDelta.y)};
     Vec2 ref{aMin.x + (aMax.x - aMin.x) * pivot.x, aMin.y + (aMax.y - aMin.y) * pivot.y};
-    Node* n = node();
     if (n) {
         Vec2 local = n->localPosition().xy();
         // Whichever of the two views was written since the last layout wins; code that sets
@@ -43,7 +51,10 @@ LayoutRect UIRect::Apply(const LayoutRect& parent) {
         lastAnchored_ = anchoredPosition;
         synced_ = true;
     }
-    return {-pivot.x * sz.x, -pivot.y * sz.y, sz.x, sz.y};
+    LayoutRect out{-pivot.x * sz.x, -pivot.y * sz.y, sz.x, sz.y};
+    lastInputs_ = {parent, anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition};
+    lastRect_ = out;
+    return out;
 }
 
 LayoutRect LayoutChild(Node* child, const LayoutRect& parentRect) {

@@ -56,6 +56,15 @@ public:
     LayoutRect Apply(const LayoutRect& parentRect);
 
 private:
+    // Everything the last layout step read, bit for bit, and what it gave: the same inputs again
+    // would write nothing and give the same rect, so the step returns it at once (the canvas lays
+    // out every element on each hit test and draw, and most frames nothing moved).
+    struct Inputs {
+        LayoutRect parent;
+        Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    };
+    Inputs lastInputs_;
+    LayoutRect lastRect_;
     Vec2 lastAnchored_;
     Vec2 lastLocal_;
     bool synced_ = false;

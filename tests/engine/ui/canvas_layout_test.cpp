@@ -194,3 +194,61 @@ TEST_F(CanvasLayoutTest, MaskClipsToItsRectInPixels) {
     EXPECT_FLOAT_EQ(c.w, 400.f);
     EXPECT_FLOAT_EQ(c.h, 100.f);
 }
+
+// An element laid out once and then changed must land exactly where an element built with the
+// new values lands on its first layout: the remembered step may never answer for old inputs.
+TEST_F(CanvasLayoutTest, RelayoutAfterAChangeMatchesAFreshElement) {
+    struct Setup {
+        Vec2 anchorMin{0.2f, 0.3f}, anchorMax{0.6f, 0.9f}, pivot{0.25f, 0.75f}, pos{13.5f, -7.25f}, size{33.3f, -21.f};
+        void To(UIRect* r) const {
+            r->SetAnchors(anchorMin, anchorMax);
+            r->pivot = pivot;
+            r->anchoredPosition = pos;
+            r->sizeDelta = size;
+        }
+    };
+    struct Case {
+        const char* what;
+        void (*change)(Setup&, UIRect* parent);
+    };
+    const Case cases[] = {
+        {"anchorMin", [](Setup& s, UIRect*) { s.anchorMin = {0.1f, 0.05f}; }},
+        {"anchorMax", [](Setup& s, UIRect*) { s.anchorMax = {0.95f, 0.4f}; }},
+        {"pivot", [](Setup& s, UIRect*) { s.pivot = {1.f, 0.f}; }},
+        {"anchoredPosition", [](Setup& s, UIRect*) { s.pos = {-101.f, 55.5f}; }},
+        {"sizeDelta", [](Setup& s, UIRect*) { s.size = {7.f, 90.f}; }},
+        {"parent resized", [](Setup&, UIRect* parent) { parent->sizeDelta = {333.f, 177.f}; }},
+        {"screen resized", [](Setup&, UIRect*) { Screen::width = 1024; Screen::height = 768; }},
+    };
+    for (const Case& c : cases) {
+        Screen::width = 1280;
+        Screen::height = 720;
+        UIRect* parent = Element("Parent", {20, 10}, {500, 300});
+        Setup s;
+        UIRect* old = Element("Old", {}, {}, parent->node());
+        s.To(old);
+        old->rect();
+        old->rect();  // the second layout is the remembered one
+        c.change(s, parent);
+        s.To(old);
+        UIRect* fresh = Element("Fresh", {}, {}, parent->node());
+        s.To(fresh);
+        LayoutRect a = old->rect(), b = fresh->rect();
+        EXPECT_EQ(a.x, b.x) << c.what;
+        EXPECT_EQ(a.y, b.y) << c.what;
+        EXPECT_EQ(a.w, b.w) << c.what;
+        EXPECT_EQ(a.h, b.h) << c.what;
+        EXPECT_EQ(old->node()->localPosition(), fresh->node()->localPosition()) << c.what;
+        scene->DestroyImmediate(parent->node());
+    }
+
+    // Moving the node between two layouts that are otherwise alike is read back, every time.
+    UIRect* r = Element("Moved", {5, 5}, {10, 10});
+    for (float x : {100.f, 100.f, 250.f}) {
+        r->rect();
+        r->node()->SetLocalPositionX(x);
+        r->rect();
+        EXPECT_FLOAT_EQ(r->anchoredPosition.x, x - 640.f);
+        EXPECT_FLOAT_EQ(r->node()->localPosition().x, x);
+    }
+}
