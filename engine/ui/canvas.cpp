@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/application.hpp"
 #include "engine/core/node.hpp"
@@ -89,6 +90,7 @@ void DrawTree(Node* n, const LayoutRect& rect, const Mat2D& toCanvas, GroupState
     }
 }
 
+// The plain walk: every element laid out, looked up and transformed on the way.
 void RaycastTree(const Node* n, const LayoutRect& rect, const Mat2D& toScreen, GroupState group, Vec2 p,
                  std::vector<Graphic*>& hits) {
     ApplyGroup(n, group);
@@ -113,6 +115,109 @@ void RaycastTree(const Node* n, const LayoutRect& rect, const Mat2D& toScreen, G
     }
 }
 }  // namespace
+
+// The hit test runs several times a frame (each finger, the game asking whether a touch is on
+// the interface) over an interface that rarely changes, and the lookups and matrix products of the
+// plain walk were most of a frame's interface work. Each element's record keeps what the lookups
+// found for its component list, and its local-to-screen transform with the values it was made
+// from. A record is used only while its node, component list and those values are the same
+// (compared on every walk), so the walk visits, lays out and tests what the plain walk does.
+struct Canvas::RaycastMemo {
+    // A record belongs to a child slot, not to a node: whatever node is in the slot, only values
+    // of that node are compared, so a node replaced or moved there is simply looked at anew.
+    // The node's components when they were looked up: id, top bit set while its destroy is pending.
+    std::vector<uint64_t> components;
+    CanvasGroup* canvasGroup = nullptr;
+    RectMask* rectMask = nullptr;
+    UIRect* layout = nullptr;
+    bool nestedCanvas = false;
+    std::vector<Graphic*> graphics;  // in attachment order
+    // Local to screen, and the parent's matrix and the node's local values it was made from.
+    struct Placement {
+        Mat2D parent;
+        float rotation, scaleX, scaleY, x, y;
+    };
+    bool placed = false;
+    Placement from{};
+    Mat2D toScreen;
+    bool inverted = false;  // `invertible` and `inverse` are those of `toScreen`
+    bool invertible = false;
+    Mat2D inverse;
+    std::vector<RaycastMemo> children;  // by child index
+
+    void LookUp(const Node* n) {
+        const auto& comps = n->components();
+        bool same = comps.size() == components.size();
+        for (size_t i = 0; same && i < comps.size(); ++i) same = KeyOf(comps[i].get()) == components[i];
+        if (same) return;
+        components.clear();
+        for (const auto& c : comps) components.push_back(KeyOf(c.get()));
+        canvasGroup = n->GetComponent<CanvasGroup>();
+        rectMask = n->GetComponent<RectMask>();
+        layout = n->GetComponent<UIRect>();
+        nestedCanvas = n->GetComponent<Canvas>() != nullptr;
+        graphics.clear();
+        n->ForEachComponent<Graphic>([&](Graphic* g) { graphics.push_back(g); });
+    }
+
+    void Place(const Mat2D& toScreenNow) {
+        if (placed && std::memcmp(&toScreenNow, &toScreen, sizeof toScreen) == 0) return;
+        toScreen = toScreenNow;
+        placed = true;
+        inverted = false;
+    }
+
+    void Place(const Node* n, const Mat2D& parent) {
+        const Vec3 &pos = n->localPosition(), &scale = n->localScale();
+        Placement now{parent, n->localRotation(), scale.x, scale.y, pos.x, pos.y};
+        if (placed && std::memcmp(&now, &from, sizeof now) == 0) return;
+        from = now;
+        toScreen = parent * n->LocalMatrix();
+        placed = true;
+        inverted = false;
+    }
+
+    // RaycastTree through the records; this record is checked for `n` and placed by the caller.
+    void Raycast(const Node* n, const LayoutRect& rect, GroupState group, Vec2 p, std::vector<Graphic*>& hits) {
+        if (CanvasGroup* cg = canvasGroup; cg && cg->enabled()) {
+            if (cg->ignoreParentGroups) group = GroupState{};
+            group.alpha *= cg->alpha;
+            group.interactable = group.interactable && cg->interactable;
+            group.blocksRaycasts = group.blocksRaycasts && cg->blocksRaycasts;
+        }
+        bool clip = rectMask && rectMask->enabled();
+        bool graphic = group.blocksRaycasts && !graphics.empty();
+        if (clip || graphic) {
+            if (!inverted) {
+                invertible = std::fabs(toScreen.Det()) > 1e-12f;
+                inverse = invertible ? toScreen.Inverse() : Mat2D{};
+                inverted = true;
+            }
+            Vec2 local = invertible ? inverse.Apply(p) : Vec2{};
+            if (clip && (!invertible || !rect.Contains(local))) return;
+            if (graphic && invertible)
+                for (Graphic* g : graphics)
+                    if (g->raycastTarget && g->enabled() && g->HitTest(local, rect)) hits.push_back(g);
+        }
+        const auto& kids = n->children();
+        if (children.size() < kids.size()) children.resize(kids.size());
+        for (size_t i = 0; i < kids.size(); ++i) {
+            Node* ch = kids[i].get();
+            if (!ch->activeInHierarchy() || ch->destroyPending()) continue;
+            RaycastMemo& cm = children[i];
+            cm.LookUp(ch);
+            if (cm.nestedCanvas) continue;
+            LayoutRect cr = cm.layout ? cm.layout->Apply(rect) : rect;
+            cm.Place(ch, toScreen);
+            cm.Raycast(ch, cr, group, p, hits);
+        }
+    }
+
+    static uint64_t KeyOf(const Behaviour* b) { return b->id() | (b->destroyPending() ? uint64_t{1} << 63 : 0); }
+};
+
+Canvas::Canvas() { sortingLayer = "UI"; }
+Canvas::~Canvas() = default;
 
 float Canvas::ScaleFor(float width, float height, Vec2 reference) {
     if (width <= 0 || height <= 0 || reference.x <= 0 || reference.y <= 0) return 1.f;
@@ -178,6 +283,15 @@ void Canvas::Draw(DrawList& out, const RenderContext& ctx) {
 }
 
 void Canvas::RaycastAll(Vec2 screenPoint, std::vector<Graphic*>& hits) const {
+    const Node* n = node();
+    if (!n) return;
+    if (!memo_) memo_ = std::make_unique<RaycastMemo>();
+    memo_->LookUp(n);
+    memo_->Place(CanvasToScreenMatrix());
+    memo_->Raycast(n, rect(), GroupState{}, screenPoint, hits);
+}
+
+void Canvas::RaycastAllUncached(Vec2 screenPoint, std::vector<Graphic*>& hits) const {
     if (!node()) return;
     RaycastTree(node(), rect(), CanvasToScreenMatrix(), GroupState{}, screenPoint, hits);
 }

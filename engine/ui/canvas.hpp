@@ -2,6 +2,7 @@
 // The interface's drawing surface: a screen-space renderable on the "UI" sorting layer that lays
 // out and draws its subtree in tree order (later children on top) in reference units scaled to
 // the screen. The canvas node's own transform is ignored; its rect is the whole screen.
+#include <memory>
 #include <vector>
 
 #include "engine/render/renderable.hpp"
@@ -14,7 +15,6 @@ class Scene;
 
 class Canvas : public Renderable {
 public:
-    Canvas() { sortingLayer = "UI"; }
 
     Vec2 referenceResolution{1280, 720};
 
@@ -41,9 +41,17 @@ public:
     // Topmost-last list of the raycast targets under a screen point on this canvas (active,
     // enabled, not blocked by a canvas group, inside every mask above them).
     void RaycastAll(Vec2 screenPoint, std::vector<Graphic*>& hits) const;
+    // The same walk without the remembered lookups and transforms (to check them against).
+    void RaycastAllUncached(Vec2 screenPoint, std::vector<Graphic*>& hits) const;
+
+    Canvas();
+    ~Canvas() override;
 
 private:
+    struct RaycastMemo;
     long enableSeq_ = 0;
+    // What the last hit tests found per element; see canvas.cpp.
+    mutable std::unique_ptr<RaycastMemo> memo_;
 };
 
 // Multiplied alpha and flags of the canvas groups above (and on) a node, up to its canvas.
