@@ -9,6 +9,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/tween/tweens.hpp"
 #include "engine/tween/node_tweens.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "match/ui_manager.hpp"
 
@@ -41,9 +42,13 @@ qv::Routine CoinEffect::Launch() {
 }
 
 bool CoinEffect::TargetWorldPoint(const qv::Node& target, qv::Vec3& out) {
-    if (auto* r = target.GetComponent<qv::UIRect>()) {
-        if (!r->canvas() || !qv::Camera::main) return false;
-        const qv::Vec2 s = r->screenCenter();
+    if (target.GetComponent<qv::UIRect>()) {
+        // One layout pass gives both the canvas and the centre (asking the rect for each would
+        // lay the chain out twice every frame of every flying coin).
+        qv::UIResolved r;
+        qv::ResolveUI(&target, r);
+        if (!r.canvas || !qv::Camera::main) return false;
+        const qv::Vec2 s = (r.canvas->CanvasToScreenMatrix() * r.toCanvas).Apply(r.rect.center());
         out = qv::Camera::main->ScreenToWorldPoint(qv::Vec3{s.x, s.y, 0.f});
         return true;
     }
