@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/core/application.hpp"
 #include "engine/core/node.hpp"
@@ -18,6 +19,21 @@ std::vector<Canvas*>& Registry() {
     return canvases;
 }
 long g_enableSeq = 0;
+uint64_t g_registryVersion = 0;  // changes whenever a canvas joins, leaves or is switched on again
+
+// Every hit test asks for the canvases in order, and they are sorted by public fields (layer,
+// order) that rarely change. The sorted registry is kept with the keys it was sorted by and
+// sorted again when the registry, the layer names or any canvas's layer or order differ.
+struct OrderCache {
+    uint64_t version = ~uint64_t{0};
+    std::vector<std::string> layerNames;
+    struct Keys {
+        std::string layer;
+        int order;
+    };
+    std::vector<Keys> keys;  // registry order
+    std::vector<Canvas*> sorted;
+};
 
 DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -217,7 +233,10 @@ struct Canvas::RaycastMemo {
 };
 
 Canvas::Canvas() { sortingLayer = "UI"; }
-Canvas::~Canvas() = default;
+Canvas::~Canvas() {
+    // Normally gone since OnDisable; never leave a freed canvas to be sorted.
+    if (std::erase(Registry(), this) > 0) ++g_registryVersion;
+}
 
 float Canvas::ScaleFor(float width, float height, Vec2 reference) {
     if (width <= 0 || height <= 0 || reference.x <= 0 || reference.y <= 0) return 1.f;
@@ -245,30 +264,54 @@ void Canvas::OnEnable() {
     auto& reg = Registry();
     if (std::find(reg.begin(), reg.end(), this) == reg.end()) reg.push_back(this);
     enableSeq_ = ++g_enableSeq;
+    ++g_registryVersion;
 }
 
-void Canvas::OnDisable() { std::erase(Registry(), this); }
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+    ++g_registryVersion;
+}
 
 std::vector<Canvas*> Canvas::Ordered(const Scene* scene) {
-    // The layer index is looked up once per canvas, not once per comparison.
-    struct Keyed {
-        int layer, order;
-        long seq;
-        Canvas* canvas;
-    };
-    std::vector<Keyed> keyed;
-    for (Canvas* c : Registry())
-        if (c->isActiveAndEnabled() && (!scene || c->scene() == scene))
-            keyed.push_back({SortingLayers::IndexOf(c->sortingLayer), c->sortingOrder, c->enableSeq_, c});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
-        return a.seq < b.seq;
-    });
     std::vector<Canvas*> out;
-    out.reserve(keyed.size());
-    for (const Keyed& k : keyed) out.push_back(k.canvas);
+    Ordered(scene, out);
     return out;
+}
+
+void Canvas::Ordered(const Scene* scene, std::vector<Canvas*>& out) {
+    static OrderCache cache;
+    const auto& reg = Registry();
+    bool same = cache.version == g_registryVersion && cache.layerNames == SortingLayers::names;
+    for (size_t i = 0; same && i < reg.size(); ++i)
+        same = reg[i]->sortingOrder == cache.keys[i].order && reg[i]->sortingLayer == cache.keys[i].layer;
+    if (!same) {
+        // The layer index is looked up once per canvas, not once per comparison. Every canvas in
+        // the registry has its own enable number, so the order is total and filtering the sorted
+        // list gives what sorting the filtered one would.
+        struct Keyed {
+            int layer, order;
+            long seq;
+            Canvas* canvas;
+        };
+        std::vector<Keyed> keyed;
+        cache.keys.clear();
+        for (Canvas* c : reg) {
+            keyed.push_back({SortingLayers::IndexOf(c->sortingLayer), c->sortingOrder, c->enableSeq_, c});
+            cache.keys.push_back({c->sortingLayer, c->sortingOrder});
+        }
+        std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            return a.seq < b.seq;
+        });
+        cache.sorted.clear();
+        for (const Keyed& k : keyed) cache.sorted.push_back(k.canvas);
+        cache.layerNames = SortingLayers::names;
+        cache.version = g_registryVersion;
+    }
+    out.clear();
+    for (Canvas* c : cache.sorted)
+        if (c->isActiveAndEnabled() && (!scene || c->scene() == scene)) out.push_back(c);
 }
 
 void Canvas::Draw(DrawList& out, const RenderContext& ctx) {

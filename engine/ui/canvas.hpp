@@ -37,6 +37,8 @@ public:
     // Enabled canvases of a scene ordered back to front (sorting layer, order in layer, then the
     // order they were switched on); null scene: every scene.
     static std::vector<Canvas*> Ordered(const Scene* scene);
+    // The same into `out` (cleared first), without allocating once it has grown.
+    static void Ordered(const Scene* scene, std::vector<Canvas*>& out);
 
     // Topmost-last list of the raycast targets under a screen point on this canvas (active,
     // enabled, not blocked by a canvas group, inside every mask above them).

@@ -178,12 +178,29 @@ void UIEventSystem::Finish(Pointer& p, bool released) {
 
 // ---- queries ----
 
+namespace {
+// Lists reused between queries, so a hit test allocates nothing once they have grown. A query
+// made while another runs (from inside a hit test) takes fresh lists instead.
+struct QueryLists {
+    std::vector<Canvas*> canvases;
+    std::vector<Graphic*> hits;
+};
+QueryLists g_spareLists;
+
+struct BorrowedLists {
+    QueryLists lists;
+    BorrowedLists() { std::swap(lists, g_spareLists); }
+    ~BorrowedLists() { std::swap(lists, g_spareLists); }
+};
+}  // namespace
+
 void UIEventSystem::RaycastAll(Vec2 screenPoint, std::vector<Graphic*>& hits, const Scene* scene) {
     hits.clear();
     if (!scene) scene = Scene::Active();
-    auto canvases = Canvas::Ordered(scene);
-    std::vector<Graphic*> one;
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    BorrowedLists b;
+    Canvas::Ordered(scene, b.lists.canvases);
+    std::vector<Graphic*>& one = b.lists.hits;
+    for (auto it = b.lists.canvases.rbegin(); it != b.lists.canvases.rend(); ++it) {
         one.clear();
         (*it)->RaycastAll(screenPoint, one);
         hits.insert(hits.end(), one.rbegin(), one.rend());
@@ -192,9 +209,10 @@ void UIEventSystem::RaycastAll(Vec2 screenPoint, std::vector<Graphic*>& hits, co
 
 Graphic* UIEventSystem::Raycast(Vec2 screenPoint, const Scene* scene) {
     if (!scene) scene = Scene::Active();
-    auto canvases = Canvas::Ordered(scene);
-    std::vector<Graphic*> one;
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    BorrowedLists b;
+    Canvas::Ordered(scene, b.lists.canvases);
+    std::vector<Graphic*>& one = b.lists.hits;
+    for (auto it = b.lists.canvases.rbegin(); it != b.lists.canvases.rend(); ++it) {
         one.clear();
         (*it)->RaycastAll(screenPoint, one);
         if (!one.empty()) return one.back();

@@ -131,6 +131,10 @@ TEST_F(RaycastMemoTest, EventSystemFindsTheTopmostAfterChanges) {
     EXPECT_EQ(UIEventSystem::Raycast(onPlay), sheetImage) << "a later sorting layer";
     cover->sortingLayer = "Background";
     EXPECT_EQ(UIEventSystem::Raycast(onPlay), panel->node()->GetComponent<Image>());
+    std::swap(SortingLayers::names.front(), SortingLayers::names.back());  // "Background" now last
+    EXPECT_EQ(UIEventSystem::Raycast(onPlay), sheetImage) << "the layers themselves re-ordered";
+    std::swap(SortingLayers::names.front(), SortingLayers::names.back());
+    EXPECT_EQ(UIEventSystem::Raycast(onPlay), panel->node()->GetComponent<Image>());
     cover->SetEnabled(false);
     cover->sortingLayer = "UI";
     cover->sortingOrder = 3;
