@@ -20,11 +20,20 @@ struct FontKey {
         return size != o.size ? size < o.size : bold != o.bold ? bold < o.bold : outline < o.outline;
     }
 };
+// One face per style kept for measuring and switched between sizes. A freshly opened face pays
+// for FreeType's hinting analysis on its first glyph (about a millisecond); fitting a text tries
+// several sizes, each of which would be a new face. A face set to a size measures exactly as one
+// opened at it.
+struct MeasureFace {
+    TTF_Font* font = nullptr;
+    int size = 0;
+};
 struct State {
     bool ttfReady = false;
     bool failedRegular = false, failedBold = false;
     std::map<FontKey, TTF_Font*> fonts;
     std::list<FontKey> lru;  // most recent first
+    MeasureFace measure[2];  // regular, bold
 };
 State& S() {
     static State s;
@@ -87,10 +96,41 @@ void FontLibrary::Shutdown() {
     for (auto& [k, f] : s.fonts) TTF_CloseFont(f);
     s.fonts.clear();
     s.lru.clear();
+    for (MeasureFace& m : s.measure) {
+        if (m.font) TTF_CloseFont(m.font);
+        m = {};
+    }
     s.failedRegular = s.failedBold = false;  // paths may have changed: try them again
 }
 
 namespace {
+// The font text is measured with at `sizePx`: the style's measuring face set to that size. Falls
+// back to the library's font of that size (which logs a missing file and picks the regular face
+// for a missing bold one) when the measuring face cannot be opened or resized.
+TTF_Font* MeasureFont(int sizePx, bool bold) {
+    if (!EnsureTtf()) return nullptr;
+    State& s = S();
+    bool useBold = bold && !s.failedBold;
+    if (!useBold && s.failedRegular) return nullptr;
+    MeasureFace& m = s.measure[useBold ? 1 : 0];
+    int size = std::clamp(sizePx, 1, FontLibrary::kMaxSize);
+    if (!m.font) {
+        const std::string& path = useBold ? FontLibrary::boldPath : FontLibrary::regularPath;
+        m.font = TTF_OpenFont(path.c_str(), size);
+        if (!m.font) return FontLibrary::Get(size, bold);
+        TTF_SetFontHinting(m.font, TTF_HINTING_LIGHT);
+        m.size = size;
+    } else if (m.size != size) {
+        if (TTF_SetFontSize(m.font, size) != 0) {
+            TTF_CloseFont(m.font);
+            m = {};
+            return FontLibrary::Get(size, bold);
+        }
+        m.size = size;
+    }
+    return m.font;
+}
+
 // Greedy word wrap, the way SDL_ttf's wrapped rendering breaks lines (at spaces and newlines).
 int CountWrappedLines(TTF_Font* f, const std::string& text, int maxW, int& widest) {
     int lines = 0;
@@ -138,7 +178,7 @@ Vec2 TextMeasure(const std::string& utf8, float sizePx, bool bold, float maxWidt
     if (utf8.empty() || sizePx <= 0) return {0, 0};
     int raster = TextRasterSize(sizePx);
     float k = sizePx / static_cast<float>(raster);
-    TTF_Font* f = FontLibrary::Get(raster, bold);
+    TTF_Font* f = MeasureFont(raster, bold);
     if (!f) {
         // Rough figures so layout still works without the font file.
         size_t chars = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The game's fonts (DejaVu Sans and Sans Bold: Latin, Cyrillic and German glyphs), opened per
-// pixel size on demand and shared by every render target and by text layout.
+// pixel size on demand and shared by every render target. Text layout measures with one face per
+// style switched between sizes, with the same figures.
 #include <string>
 
 #include "engine/core/math.hpp"
