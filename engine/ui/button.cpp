@@ -6,7 +6,7 @@
 
 namespace qv {
 
-bool Button::IsInteractable() const { return interactable && node() && GroupStateOf(node()).interactable; }
+bool Button::IsInteractable() const { return interactable && node() && GroupInteractable(node()); }
 
 bool Button::isPressed() const {
     for (auto& [id, over] : fingers_)

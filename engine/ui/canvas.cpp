@@ -339,15 +339,31 @@ void Canvas::RaycastAllUncached(Vec2 screenPoint, std::vector<Graphic*>& hits) c
     RaycastTree(node(), rect(), CanvasToScreenMatrix(), GroupState{}, screenPoint, hits);
 }
 
+namespace {
+// Folds the groups from the canvas above (or the top of the tree) down to `n`, outermost first.
+void FoldGroupsDownTo(const Node* n, GroupState& g) {
+    if (!n->GetComponent<Canvas>() && n->parent()) FoldGroupsDownTo(n->parent(), g);
+    ApplyGroup(n, g);
+}
+}  // namespace
+
 GroupState GroupStateOf(const Node* node) {
-    std::vector<const Node*> chain;
-    for (const Node* n = node; n; n = n->parent()) {
-        chain.push_back(n);
-        if (n->GetComponent<Canvas>()) break;
-    }
     GroupState g;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) ApplyGroup(*it, g);
+    if (node) FoldGroupsDownTo(node, g);
     return g;
+}
+
+bool GroupInteractable(const Node* node) {
+    // From the node up: the first group that is not interactable decides, and a group that ignores
+    // its parents ends the chain as the canvas does.
+    for (const Node* n = node; n; n = n->parent()) {
+        if (auto* cg = n->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+            if (!cg->interactable) return false;
+            if (cg->ignoreParentGroups) return true;
+        }
+        if (n->GetComponent<Canvas>()) return true;
+    }
+    return true;
 }
 
 }  // namespace qv

@@ -63,5 +63,7 @@ struct GroupState {
     bool blocksRaycasts = true;
 };
 GroupState GroupStateOf(const Node* node);
+// Its `interactable` alone, found without working out the rest (buttons ask every frame).
+bool GroupInteractable(const Node* node);
 
 }  // namespace qv

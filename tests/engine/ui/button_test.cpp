@@ -81,6 +81,34 @@ TEST_F(ButtonTest, NotInteractableTakesTheTouchButFiresNothing) {
     EXPECT_EQ(c.click, 1);
 }
 
+TEST_F(ButtonTest, InteractableFollowsEveryGroupUpToTheCanvasOrAnIgnoringGroup) {
+    // Canvas > Outer > Inner > Button, a group on each of the three upper nodes; every mix of
+    // interactable / ignoreParentGroups / switched off must give what folding all groups gives.
+    UIRect* outer = Element("Outer", {0, 0}, {400, 400});
+    UIRect* inner = Element("Inner", {0, 0}, {300, 300}, outer->node());
+    Button* b = MakeButton("B", {0, 0}, {100, 100}, inner->node());
+    CanvasGroup* groups[3] = {canvas->node()->AddComponent<CanvasGroup>(), outer->node()->AddComponent<CanvasGroup>(),
+                              inner->node()->AddComponent<CanvasGroup>()};
+    int falses = 0;
+    for (int mix = 0; mix < 512; ++mix) {  // three bits per group
+        for (int g = 0; g < 3; ++g) {
+            int bits = mix >> (3 * g);
+            groups[g]->interactable = bits & 1;
+            groups[g]->ignoreParentGroups = bits & 2;
+            groups[g]->SetEnabled(!(bits & 4));
+        }
+        bool folded = GroupStateOf(b->node()).interactable;
+        falses += !folded;
+        ASSERT_EQ(b->IsInteractable(), folded) << "mix " << mix;
+    }
+    EXPECT_GT(falses, 0);
+    EXPECT_LT(falses, 512);
+    // A group above the canvas does not reach into it.
+    groups[0]->interactable = groups[1]->interactable = groups[2]->interactable = true;
+    scene->root()->AddComponent<CanvasGroup>()->interactable = false;
+    EXPECT_TRUE(b->IsInteractable());
+}
+
 TEST_F(ButtonTest, PressedTintFadesInAndSettlesOnTheStateColour) {
     Button* b = MakeButton("B", {0, 0}, {100, 100});
     Step();
