@@ -30,6 +30,7 @@ void HingeJoint2D::Awake() {
 }
 
 void HingeJoint2D::OnEnable() {
+    idleAt_ = {};
     restAngle_ = RelativeLocalAngle();
     if (world_) world_->MarkStale();
 }
@@ -48,6 +49,7 @@ Rigidbody2D* HingeJoint2D::attachedRigidbody() const { return node() ? node()->G
 void HingeJoint2D::SetConnectedBody(Rigidbody2D* body) {
     connectedBody_ = body;
     hasConnected_ = body != nullptr;
+    idleAt_ = {};
     DestroyJoint();
     if (isActiveAndEnabled()) restAngle_ = RelativeLocalAngle();
     if (world_) world_->MarkStale();
@@ -80,6 +82,8 @@ bool HingeJoint2D::WantJoint(const Rigidbody2D* own) const {
 
 void HingeJoint2D::Sync() {
     if (!joint_ && !isActiveAndEnabled()) return;  // off, and nothing made to take down
+    // Found unwanted, and no body has been switched, re-typed, added or removed since: still unwanted.
+    if (!joint_ && idleAt_.valid && idleAt_.bodies == world_->bodyEpoch_ && idleAt_.attach == world_->attachEpoch_) return;
     const Rigidbody2D* own = attachedRigidbody();
     if (!own && isActiveAndEnabled() && !warnedNoBody_) {
         warnedNoBody_ = true;
@@ -92,6 +96,7 @@ void HingeJoint2D::Sync() {
         if (!want || rebuilt) DestroyJoint();
     }
     if (!joint_ && want) Create();
+    idleAt_ = {!joint_ && !want, world_->bodyEpoch_, world_->attachEpoch_};
     if (joint_ && (useLimits != builtLimits_ || !SameLimits(limits, builtLimitValues_))) {
         float lo = limits.min * kDeg2Rad, hi = limits.max * kDeg2Rad;
         if (lo > hi) std::swap(lo, hi);

@@ -67,6 +67,12 @@ private:
 
     PhysicsWorld* world_ = nullptr;
     b2RevoluteJoint* joint_ = nullptr;
+    // The body and attach epochs at which the joint was last found unwanted.
+    struct IdleMark {
+        bool valid = false;
+        unsigned bodies = 0, attach = 0;
+    };
+    IdleMark idleAt_;
     Ref<Rigidbody2D> connectedBody_;
     bool hasConnected_ = false;   // a body was given: without it the joint does not fall back to the world
     float restAngle_ = 0;         // relative angle in the authored frame, radians

@@ -104,6 +104,8 @@ private:
     void BumpAttachEpoch() { ++attachEpoch_; }
     // Shapes were made, removed or moved to another layer somewhere.
     void BumpShapeEpoch() { ++shapeEpoch_; }
+    // A body was switched on or off or changed its Box2D type somewhere.
+    void BumpBodyEpoch() { ++bodyEpoch_; }
     void MarkStale() { stale_ = true; }
     void QuerySync();
     static bool Accept(const b2Fixture* f, const QueryFilter& filter);
@@ -142,6 +144,7 @@ private:
     std::map<std::pair<uint64_t, uint64_t>, int> touching_;
     unsigned attachEpoch_ = 1;
     unsigned shapeEpoch_ = 1;
+    unsigned bodyEpoch_ = 1;
     unsigned heldCheckEpoch_ = 0;  // attachEpoch_ when PlanHeldPlacement last looked
     struct Meeter {  // something that may meet a held body this step
         Vec2 from, to;    // the path it may cover in the step (a point for a free body)

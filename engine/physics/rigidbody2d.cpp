@@ -118,6 +118,7 @@ void Rigidbody2D::ApplyEnabled() {
     }
     body_->SetEnabled(want);
     if (want) body_->SetAwake(true);
+    if (world_) world_->BumpBodyEpoch();
 }
 
 void Rigidbody2D::ApplyType() {
@@ -126,6 +127,7 @@ void Rigidbody2D::ApplyType() {
     if (body_->GetType() != want) {
         body_->SetType(want);
         body_->SetAwake(true);
+        if (world_) world_->BumpBodyEpoch();
     }
     ApplyMass();
     if (world_) world_->MarkStale();
