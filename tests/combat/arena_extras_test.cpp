@@ -400,6 +400,49 @@ TEST_F(CloudTest, TheWrapIsMeasuredFromTheCamera) {
     EXPECT_NEAR(near->GetPosition().x, -(hw + 0.5f), 1e-4f);
 }
 
+TEST_F(CloudTest, ALayerAnywhereMovesItsCloudsExactlyAsTheirWorldPositionsWouldBeWrittenBack) {
+    // The layer under a moved, turned and scaled parent, and a cloud hung elsewhere: each frame
+    // must leave every cloud where reading its world position, moving it and writing it back
+    // would, to the bit (the wrap included).
+    qv::Node* holder = scene->CreateNode("Holder");
+    holder->SetLocalPosition({1.5f, -0.75f, 2.1f});
+    holder->SetLocalRotation(7.f);
+    holder->SetLocalScale({1.3f, 0.8f, 1.f});
+    CloudController* layer = holder->CreateChild("Clouds")->AddComponent<CloudController>();
+    layer->node()->SetLocalPosition({0.3f, 0.1f, 3.3f});
+    qv::Node* elsewhere = scene->CreateNode("Elsewhere");
+    elsewhere->SetLocalPosition({-2.f, 1.f, 1.f});
+    std::vector<qv::Node*> clouds{AddCloud(*layer, {0.1f, 6.f, 0.7f}, 0.5f), AddCloud(*layer, {-3.f, 5.f, 0.1f}, 2.f),
+                                  AddCloud(*layer, {-(hw + 4.f), 4.f, 0.f}, 3.f)};
+    qv::Node* odd = elsewhere->CreateChild("Cloud");
+    odd->SetLocalPosition({4.f, 3.f, 0.f});
+    layer->clouds.push_back(Cloud{odd, 1.f});
+    clouds.push_back(odd);
+    // A twin of each cloud, moved by hand the long way.
+    std::vector<qv::Node*> twins;
+    for (qv::Node* c : clouds) {
+        qv::Node* t = c->parent()->CreateChild("Twin");
+        t->SetLocalPosition(c->localPosition());
+        twins.push_back(t);
+    }
+    const float width = camera->HalfExtents().x;  // no game state here: the camera's half width
+    bool wrapped = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        Step(1);
+        for (size_t i = 0; i < twins.size(); ++i) {
+            qv::Vec3 p = twins[i]->GetPosition();
+            p.x -= qv::Time::smoothDeltaTime * layer->clouds[i].speed;
+            if (camNode->GetPosition().x - p.x > width + CloudController::kWrapMargin) p.x = -p.x, wrapped = true;
+            twins[i]->SetPosition(p);
+            const qv::Vec3 a = clouds[i]->localPosition(), b = twins[i]->localPosition();
+            ASSERT_EQ(a.x, b.x) << "cloud " << i << ", frame " << frame;
+            ASSERT_EQ(a.y, b.y) << "cloud " << i << ", frame " << frame;
+            ASSERT_EQ(a.z, b.z) << "cloud " << i << ", frame " << frame;
+        }
+    }
+    EXPECT_TRUE(wrapped) << "one cloud went round";
+}
+
 TEST_F(CloudTest, AGoneCloudIsSkipped) {
     CloudController* layer = Layer();
     qv::Node* gone = AddCloud(*layer, {0.f, 6.f, 0.f}, 1.f);
