@@ -1,7 +1,6 @@
 #include "engine/ui/ui_rect.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "engine/core/node.hpp"
@@ -27,15 +26,8 @@ void UIRect::SetSize(Vec2 want) {
     sizeDelta = {want.x - (anchorMax.x - anchorMin.x) * parentSize.x, want.y - (anchorMax.y - anchorMin.y) * parentSize.y};
 }
 
-LayoutRect UIRect::Apply(const LayoutRect& parent) {
+LayoutRect UIRect::Relayout(const LayoutRect& parent) {
     Node* n = node();
-    Inputs in{parent, anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition};
-    // Nothing read below changed since the last step and the node was not moved since: the
-    // position written would be the one it has (a NaN z would be written anew), and the rect the
-    // same bits.
-    if (n && synced_ && std::memcmp(&in, &lastInputs_, sizeof in) == 0 && n->localPosition().xy() == lastLocal_ &&
-        n->localPosition().z == n->localPosition().z)
-        return lastRect_;
     Vec2 aMin{parent.x + anchorMin.x * parent.w, parent.y + anchorMin.y * parent.h};
     Vec2 aMax{parent.x + anchorMax.x * parent.w, parent.y + anchorMax.y * parent.h};
     Vec2 sz{std::max(0.f, aMax.x - aMin.x + sizeDelta.x), std::max(0.f, aMax.y - aMin.y + sizeDelta.y)};

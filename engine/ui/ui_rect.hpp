@@ -8,8 +8,11 @@
 // anchoredPosition: writing either one (a tween moving the node, code setting anchoredPosition)
 // moves the element, and a parent resize keeps anchoredPosition. Node rotation and scale apply
 // about the pivot. A node under a canvas without a UIRect passes its parent's rect through.
+#include <cstring>
+
 #include "engine/core/behaviour.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/node.hpp"
 
 namespace qv {
 
@@ -53,7 +56,10 @@ public:
 
     // Layout step used by the canvas: places the node inside the parent rect (parent local space)
     // and returns the own rect in local space.
-    LayoutRect Apply(const LayoutRect& parentRect);
+    LayoutRect Apply(const LayoutRect& parentRect) {
+        if (LaidOutFor(parentRect)) return lastRect_;
+        return Relayout(parentRect);
+    }
 
 private:
     // Everything the last layout step read, bit for bit, and what it gave: the same inputs again
@@ -63,12 +69,30 @@ private:
         LayoutRect parent;
         Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
     };
+    // Nothing read by the step changed since the last one and the node was not moved since: the
+    // position written would be the one it has (a NaN z would be written anew), and the rect the
+    // same bits.
+    bool LaidOutFor(const LayoutRect& parent) const;
+    LayoutRect Relayout(const LayoutRect& parentRect);
     Inputs lastInputs_;
     LayoutRect lastRect_;
     Vec2 lastAnchored_;
     Vec2 lastLocal_;
     bool synced_ = false;
 };
+
+inline bool UIRect::LaidOutFor(const LayoutRect& parent) const {
+    const Node* n = node();
+    if (!n || !synced_) return false;
+    const Inputs& l = lastInputs_;
+    if (std::memcmp(&parent, &l.parent, sizeof parent) != 0 || std::memcmp(&anchorMin, &l.anchorMin, sizeof(Vec2)) != 0 ||
+        std::memcmp(&anchorMax, &l.anchorMax, sizeof(Vec2)) != 0 || std::memcmp(&pivot, &l.pivot, sizeof(Vec2)) != 0 ||
+        std::memcmp(&sizeDelta, &l.sizeDelta, sizeof(Vec2)) != 0 ||
+        std::memcmp(&anchoredPosition, &l.anchoredPosition, sizeof(Vec2)) != 0)
+        return false;
+    const Vec3& local = n->localPosition();
+    return local.x == lastLocal_.x && local.y == lastLocal_.y && local.z == local.z;
+}
 
 // The laid-out state of any node under a canvas.
 struct UIResolved {
