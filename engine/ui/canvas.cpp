@@ -148,14 +148,16 @@ struct Canvas::RaycastMemo {
     UIRect* layout = nullptr;
     bool nestedCanvas = false;
     std::vector<Graphic*> graphics;  // in attachment order
-    // Local to screen, and the parent's matrix and the node's local values it was made from.
-    struct Placement {
-        Mat2D parent;
+    // Local to screen, made from the parent's (the parent record's `placing` then) and the
+    // node's local values.
+    struct Local {
         float rotation, scaleX, scaleY, x, y;
     };
     bool placed = false;
-    Placement from{};
+    Local from{};
+    uint64_t fromPlacing = 0;
     Mat2D toScreen;
+    uint64_t placing = 0;  // counts the times `toScreen` was made anew
     bool inverted = false;  // `invertible` and `inverse` are those of `toScreen`
     bool invertible = false;
     Mat2D inverse;
@@ -180,16 +182,19 @@ struct Canvas::RaycastMemo {
         if (placed && std::memcmp(&toScreenNow, &toScreen, sizeof toScreen) == 0) return;
         toScreen = toScreenNow;
         placed = true;
+        ++placing;
         inverted = false;
     }
 
-    void Place(const Node* n, const Mat2D& parent) {
+    void Place(const Node* n, const RaycastMemo& parent) {
         const Vec3 &pos = n->localPosition(), &scale = n->localScale();
-        Placement now{parent, n->localRotation(), scale.x, scale.y, pos.x, pos.y};
-        if (placed && std::memcmp(&now, &from, sizeof now) == 0) return;
+        Local now{n->localRotation(), scale.x, scale.y, pos.x, pos.y};
+        if (placed && fromPlacing == parent.placing && std::memcmp(&now, &from, sizeof now) == 0) return;
         from = now;
-        toScreen = parent * n->LocalMatrix();
+        fromPlacing = parent.placing;
+        toScreen = parent.toScreen * n->LocalMatrix();
         placed = true;
+        ++placing;
         inverted = false;
     }
 
@@ -215,16 +220,18 @@ struct Canvas::RaycastMemo {
                 for (Graphic* g : graphics)
                     if (g->raycastTarget && g->enabled() && g->HitTest(local, rect)) hits.push_back(g);
         }
+        // Nothing below changes the tree: the hit tests are const and layout only moves nodes.
         const auto& kids = n->children();
-        if (children.size() < kids.size()) children.resize(kids.size());
-        for (size_t i = 0; i < kids.size(); ++i) {
+        const size_t count = kids.size();
+        if (children.size() < count) children.resize(count);
+        for (size_t i = 0; i < count; ++i) {
             Node* ch = kids[i].get();
             if (!ch->activeInHierarchy() || ch->destroyPending()) continue;
             RaycastMemo& cm = children[i];
             cm.LookUp(ch);
             if (cm.nestedCanvas) continue;
             LayoutRect cr = cm.layout ? cm.layout->Apply(rect) : rect;
-            cm.Place(ch, toScreen);
+            cm.Place(ch, *this);
             cm.Raycast(ch, cr, group, p, hits);
         }
     }
@@ -330,8 +337,11 @@ void Canvas::RaycastAll(Vec2 screenPoint, std::vector<Graphic*>& hits) const {
     if (!n) return;
     if (!memo_) memo_ = std::make_unique<RaycastMemo>();
     memo_->LookUp(n);
-    memo_->Place(CanvasToScreenMatrix());
-    memo_->Raycast(n, rect(), GroupState{}, screenPoint, hits);
+    // As CanvasToScreenMatrix() and rect(), with the scale worked out once.
+    float s = scaleFactor();
+    memo_->Place(Mat2D{s, 0, 0, s, 0, 0});
+    LayoutRect whole{0, 0, static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
+    memo_->Raycast(n, whole, GroupState{}, screenPoint, hits);
 }
 
 void Canvas::RaycastAllUncached(Vec2 screenPoint, std::vector<Graphic*>& hits) const {

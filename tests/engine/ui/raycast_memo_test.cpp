@@ -103,6 +103,7 @@ TEST_F(RaycastMemoTest, RememberedWalkMatchesThePlainWalkThroughEveryChange) {
          }},
         {"a nested canvas", [&] { panel->node()->CreateChild("Inner")->AddComponent<Canvas>()->node()->AddComponent<Image>(); }},
         {"a child becomes a canvas", [&] { play->node()->AddComponent<Canvas>(); }},
+        {"screen doubled: only the scale changes", [&] { Screen::width = 2560; Screen::height = 1440; }},
         {"screen resized", [&] { Screen::width = 1024; Screen::height = 768; }},
         {"screen wide", [&] { Screen::width = 2960; Screen::height = 1440; }},
     };
