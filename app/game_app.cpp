@@ -39,7 +39,35 @@ using namespace qv;
 
 namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
-}
+
+// The headless frame. A headless run draws only the frames someone asks to see (a screenshot, a
+// share), and many draw none; so the 1280x720 surface is made on the first use, not at start-up
+// (making it touches every page of it: about 2.5 ms).
+class OnDemandFrame : public RenderTarget {
+public:
+    OnDemandFrame(int width, int height) : width_(width), height_(height) {}
+    int width() const override { return frame_ ? frame_->width() : width_; }
+    int height() const override { return frame_ ? frame_->height() : height_; }
+    bool valid() const override { return Frame().valid(); }
+    void Play(const DrawList& list, Color clear) override { Frame().Play(list, clear); }
+    bool ReadPixels(PixelImage& out) override { return Frame().ReadPixels(out); }
+    const char* kind() const override { return "software"; }
+    bool softEdges() const override { return Frame().softEdges(); }
+    void Resize(int width, int height) {
+        if (frame_) return frame_->Resize(width, height);
+        width_ = std::max(1, width);
+        height_ = std::max(1, height);
+    }
+
+private:
+    SoftwareTarget& Frame() const {
+        if (!frame_) frame_ = std::make_unique<SoftwareTarget>(width_, height_);
+        return *frame_;
+    }
+    int width_, height_;
+    mutable std::unique_ptr<SoftwareTarget> frame_;
+};
+}  // namespace
 
 GameApp::GameApp(CommandLine options, RunStats& stats) : options_(std::move(options)), stats_(stats) {}
 
@@ -73,7 +101,7 @@ bool GameApp::Init() {
     Application::systemLanguage = SystemLocale();
 
     if (options_.headless) {
-        target_ = std::make_unique<SoftwareTarget>(1280, 720);
+        target_ = std::make_unique<OnDemandFrame>(1280, 720);
     } else {
         WindowOptions wo;
         wo.fullscreen = options_.fullscreen.value_or(false);
@@ -93,7 +121,7 @@ bool GameApp::Init() {
             window_->SetFullscreen(full);
             if (!full) window_->SetSize(w, h);
             window_->SyncSize();
-        } else if (auto* sw = dynamic_cast<SoftwareTarget*>(target_.get())) {
+        } else if (auto* sw = dynamic_cast<OnDemandFrame*>(target_.get())) {
             sw->Resize(w, h);
             Screen::width = w;
             Screen::height = h;
