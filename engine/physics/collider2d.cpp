@@ -166,6 +166,10 @@ void Collider2D::Sync() {
     }
 
     b2Body* body = owner_ ? owner_->body_ : ownBody_;
+    // A switched-off body is out of the simulation and of every query: its shapes are brought up
+    // to date when it is switched on again (a pooled coin shrinking on its way to the counter
+    // would otherwise remake its shape every step).
+    if (built_ && body && !body->IsEnabled()) return;
     Node* bodyNode = owner_ ? owner_->node() : node();
     // Neither node's world pose was worked out anew since the last sync: the shape's place on its
     // body is as it was, and only the shape's own fields can have changed.

@@ -85,6 +85,24 @@ TEST_F(ColliderTest, ACapsuleSimulatesAsOneShapeButIsQueriedAsACapsule) {
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
 }
 
+TEST_F(ColliderTest, AShapeChangedWhileItsBodyIsOffIsTakenUpWhenItComesBack) {
+    Node* n = MakeNode("coin", {0, 0});
+    auto* circle = n->AddComponent<CircleCollider2D>();
+    circle->radius = 0.5f;
+    auto* rb = AddBody(n);
+    rb->SetGravityScale(0);
+    Step();
+    rb->SetSimulated(false);
+    n->SetLocalScale({3, 3, 1});  // grows while off: nothing finds it meanwhile
+    Step(3);
+    EXPECT_EQ(Physics2D::OverlapPoint({1.2f, 0}), nullptr);
+    rb->SetSimulated(true);
+    Step();
+    EXPECT_EQ(Physics2D::OverlapPoint({1.2f, 0}), circle);
+    n->SetLocalScale({1, 1, 1});
+    EXPECT_EQ(Physics2D::OverlapPoint({1.2f, 0}), nullptr);  // a query brings it up to date at once
+}
+
 TEST_F(ColliderTest, MirroredParentsPutShapesWhereTheyAreDrawn) {
     // A mirrored fighter: the parent has negative x scale and a rotation; the part below it has its
     // own offset, rotation and scale. The shape must match the drawing whether it stands alone, is
