@@ -1,7 +1,6 @@
 #include "engine/ui/ui_rect.hpp"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/core/node.hpp"
 #include "engine/ui/canvas.hpp"
@@ -54,28 +53,26 @@ LayoutRect LayoutChild(Node* child, const LayoutRect& parentRect) {
     return parentRect;
 }
 
+namespace {
+// Finds the canvas above `n` (or the top of the tree), then lays out from there down to `n`; the
+// recursion is the chain, so nothing is allocated (effects call this for moving targets each frame).
+void ResolveDown(Node* n, UIResolved& out) {
+    if (auto* c = n->GetComponent<Canvas>()) {
+        out.canvas = c;
+        out.rect = c->rect();
+        return;
+    }
+    if (Node* parent = n->parent()) ResolveDown(parent, out);
+    out.rect = LayoutChild(n, out.rect);
+    out.toCanvas = out.toCanvas * n->LocalMatrix();
+}
+}  // namespace
+
 bool ResolveUI(const Node* node, UIResolved& out) {
     out = UIResolved{};
     if (!node) return false;
-    std::vector<Node*> chain;  // from the node up to (not including) the canvas node
-    Canvas* canvas = nullptr;
-    for (Node* n = const_cast<Node*>(node); n; n = n->parent()) {
-        if (auto* c = n->GetComponent<Canvas>()) {
-            canvas = c;
-            break;
-        }
-        chain.push_back(n);
-    }
-    LayoutRect rect = canvas ? canvas->rect() : LayoutRect{};
-    Mat2D m;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        rect = LayoutChild(*it, rect);
-        m = m * (*it)->LocalMatrix();
-    }
-    out.canvas = canvas;
-    out.toCanvas = m;
-    out.rect = rect;
-    return canvas != nullptr;
+    ResolveDown(const_cast<Node*>(node), out);
+    return out.canvas != nullptr;
 }
 
 Vec2 UIRect::size() const { return rect().size(); }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "ui_fixture.hpp"
 
@@ -251,4 +252,36 @@ TEST_F(CanvasLayoutTest, RelayoutAfterAChangeMatchesAFreshElement) {
         EXPECT_FLOAT_EQ(r->anchoredPosition.x, x - 640.f);
         EXPECT_FLOAT_EQ(r->node()->localPosition().x, x);
     }
+}
+
+TEST_F(CanvasLayoutTest, ResolveFindsTheNearestCanvasAndComposesTheChain) {
+    UIRect* outer = Element("Outer", {100, 50}, {600, 400});
+    outer->node()->SetLocalRotation(90);
+    UIRect* mid = Element("Mid", {20, 0}, {300, 200}, outer->node());
+    mid->node()->SetLocalScale({2, 0.5f, 1});
+    UIRect* leaf = Element("Leaf", {0, 10}, {50, 50}, mid->node());
+    UIResolved r;
+    ASSERT_TRUE(ResolveUI(leaf->node(), r));
+    EXPECT_EQ(r.canvas, canvas);
+    Mat2D want = Mat2D{} * outer->node()->LocalMatrix() * mid->node()->LocalMatrix() * leaf->node()->LocalMatrix();
+    EXPECT_EQ(std::memcmp(&r.toCanvas, &want, sizeof want), 0) << "outermost first";
+    EXPECT_FLOAT_EQ(r.rect.w, 50.f);
+    EXPECT_FLOAT_EQ(leaf->node()->localPosition().y, 10.f) << "the chain was laid out";
+
+    // Below a nested canvas, the nested one is the canvas.
+    Node* inner = mid->node()->CreateChild("InnerCanvas");
+    auto* innerCanvas = inner->AddComponent<Canvas>();
+    UIRect* deep = Element("Deep", {0, 0}, {10, 10}, inner);
+    ASSERT_TRUE(ResolveUI(deep->node(), r));
+    EXPECT_EQ(r.canvas, innerCanvas);
+    EXPECT_EQ(deep->canvas(), innerCanvas);
+
+    // No canvas above: laid out against an empty rect, and said so.
+    Node* loose = scene->CreateNode("Loose");
+    auto* looseRect = loose->AddComponent<UIRect>();
+    looseRect->anchoredPosition = {7, 8};
+    EXPECT_FALSE(ResolveUI(looseRect->node(), r));
+    EXPECT_EQ(r.canvas, nullptr);
+    EXPECT_FLOAT_EQ(loose->localPosition().x, 7.f);
+    EXPECT_FALSE(ResolveUI(nullptr, r));
 }
