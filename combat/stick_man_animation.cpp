@@ -30,8 +30,7 @@ void StickManAnimation::OnIdle() {
 void StickManAnimation::OnShooting() {
     TakeRest();
     if (qv::Node* t = torso.get()) t->SetLocalPosition(startPosTorso);
-    CaculateLLeg();
-    CaculateRLeg();
+    PoseLegs(true);
 }
 
 void StickManAnimation::Update() {
@@ -45,15 +44,25 @@ void StickManAnimation::Update() {
     curAngle = sway.curAngle;
     dir = sway.dir;
     t->SetLocalPosition({startPosTorso.x, curPos, 0.f});
-    if (BowScript* b = s->bow.get()) b->OnStickManIdle(curAngle);
-    CaculateLLeg();
-    CaculateRLeg();
+    BowScript* b = s->bow.get();
+    if (b) b->OnStickManIdle(curAngle);
+    // The bow's pose has just brought this fighter's facing in step; the legs need not again.
+    PoseLegs(!b || b->stickMan.get() != s);
 }
 
-void StickManAnimation::SolveLeg(qv::Node* upper, qv::Node* lower) {
+void StickManAnimation::PoseLegs(bool syncFacing) {
+    qv::Node *lu = L_LegUpper.get(), *ll = L_LegLower.get(), *ru = R_LegUpper.get(), *rl = R_LegLower.get();
+    // Nothing between the two legs turns the fighter round: one look at its facing serves both.
+    if (syncFacing && ((lu && ll) || (ru && rl)))
+        if (StickMan* s = stickMan.get()) s->SyncFacing();
+    SolveLeg(lu, ll, false);
+    SolveLeg(ru, rl, false);
+}
+
+void StickManAnimation::SolveLeg(qv::Node* upper, qv::Node* lower, bool syncFacing) {
     if (!upper || !lower) return;
     StickMan* s = stickMan.get();
-    if (s) s->SyncFacing();
+    if (s && syncFacing) s->SyncFacing();
     const bool right = !s || s->facesRight();
     const PoseRules::TwoBone leg = PoseRules::SolveLeg(upper->GetPosition().xy(), lower->GetPosition().xy(), r0, right);
     upper->SetRotation(leg.upperDeg);

@@ -36,7 +36,9 @@ public:
     void CaculateRLeg();
 
 private:
-    void SolveLeg(qv::Node* upper, qv::Node* lower);
+    void SolveLeg(qv::Node* upper, qv::Node* lower, bool syncFacing = true);
+    // Both legs; `syncFacing` false when the fighter's facing was brought in step just before.
+    void PoseLegs(bool syncFacing);
     void TakeRest();
     bool restTaken = false;
 };
