@@ -181,6 +181,11 @@ bool ShapeArtLibrary::Parse(const std::string& text, const std::string& source, 
         Log::Warning("ShapeArt: " + source + ": not valid JSON");
         return false;
     }
+    return ParseDocument(doc, source, out);
+}
+
+bool ShapeArtLibrary::ParseDocument(const json& doc, const std::string& source, ShapeArtData& out) {
+    out.clear();
     const json* list = nullptr;
     if (doc.is_object() && doc.contains("primitives")) list = &doc["primitives"];
     else if (doc.is_array()) list = &doc;

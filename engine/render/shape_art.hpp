@@ -13,6 +13,7 @@
 // closed, points, colour (or color), gradient [top, bottom], outline, outlineWidth, name, visible.
 // A bad file or primitive is logged and skipped; the renderer then draws what was valid.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     static std::shared_ptr<const ShapeArtData> Get(const std::string& nameOrPath);
     // Parses JSON text; `source` names it in log lines. Returns false when nothing usable was found.
     static bool Parse(const std::string& text, const std::string& source, ShapeArtData& out);
+    // Same from a document already parsed (an object with "primitives", or the list itself).
+    static bool ParseDocument(const nlohmann::json& doc, const std::string& source, ShapeArtData& out);
     static std::string ResolvePath(const std::string& nameOrPath);
     static void Clear();
 };

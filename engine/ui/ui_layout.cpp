@@ -223,17 +223,21 @@ public:
 
 private:
     void CheckKeys(const Reader& r, const std::string& kind) {
-        std::set<std::string> allowed = kCommonKeys;
-        auto add = [&](const std::set<std::string>& s) { allowed.insert(s.begin(), s.end()); };
-        if (kind == "image") add(kImageKeys);
-        if (kind == "text") add(kTextKeys);
-        if (kind == "button" || kind == "toggle") add(kImageKeys), add(kButtonKeys);
-        if (kind == "toggle") add(kToggleKeys);
-        if (kind == "group") add(kGroupKeys);
-        if (kind == "strip") add(kStripKeys);
-        if (kind == "canvas") add(kCanvasKeys);
+        // The key sets of the kind, looked up in place (no merged copy per element).
+        const std::set<std::string>* sets[3] = {&kCommonKeys, nullptr, nullptr};
+        if (kind == "image") sets[1] = &kImageKeys;
+        if (kind == "text") sets[1] = &kTextKeys;
+        if (kind == "button" || kind == "toggle") sets[1] = &kImageKeys, sets[2] = &kButtonKeys;
+        if (kind == "group") sets[1] = &kGroupKeys;
+        if (kind == "strip") sets[1] = &kStripKeys;
+        if (kind == "canvas") sets[1] = &kCanvasKeys;
+        auto allowed = [&](const std::string& key) {
+            for (const auto* set : sets)
+                if (set && set->count(key)) return true;
+            return kind == "toggle" && kToggleKeys.count(key) > 0;
+        };
         for (auto it = r.j.begin(); it != r.j.end(); ++it)
-            if (!allowed.count(it.key()))
+            if (!allowed(it.key()))
                 Log::Warning("ui layout " + source_ + ": '" + r.path + "': field '" + it.key() + "' means nothing for a " +
                              kind + ", ignored");
     }
@@ -359,7 +363,7 @@ private:
             if (img->art.empty()) r.Bad("art", "names art with nothing usable in it");
         } else if (a.is_array()) {
             ShapeArtData data;
-            ShapeArtLibrary::Parse(json{{"primitives", a}}.dump(), source_ + ": '" + r.path + "'.art", data);
+            ShapeArtLibrary::ParseDocument(a, source_ + ": '" + r.path + "'.art", data);
             img->art = std::move(data);
         } else {
             r.Bad("art", "is not a list of primitives or the name of an art file");
