@@ -149,6 +149,205 @@ bool ReadPrimitive(const json& o, Reader& rd, ShapePrimitive& p) {
     }
     return true;
 }
+// Reads art text in one pass straight into primitives, without building a document (which costs
+// more than the reading itself). It takes only art the document reader would read without a word
+// of complaint: on anything else (a field of the wrong type, a bad colour, a repeated key, an
+// unknown kind, a point written as {"x", "y"}, broken JSON) it gives up, and the document reader
+// reads the text again with its log lines.
+class OnePassReader final : public nlohmann::json_sax<json> {
+public:
+    explicit OnePassReader(ShapeArtData& out) : out_(out) {}
+    bool usable() const { return listDone_ && !out_.empty(); }
+
+    bool null() override { return Scalar(Value::Null); }
+    bool boolean(bool v) override { return (bool_ = v, Scalar(Value::Bool)); }
+    bool number_integer(number_integer_t v) override { return (num_ = static_cast<float>(v), Scalar(Value::Number)); }
+    bool number_unsigned(number_unsigned_t v) override { return (num_ = static_cast<float>(v), Scalar(Value::Number)); }
+    bool number_float(number_float_t v, const string_t&) override { return (num_ = static_cast<float>(v), Scalar(Value::Number)); }
+    bool string(string_t& v) override { return (str_ = &v, Scalar(Value::String)); }
+    bool binary(binary_t&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    bool start_object(std::size_t) override {
+        if (skip_) return skip_ = skip_ < 0 ? 1 : skip_ + 1, true;
+        switch (at_) {
+            case At::Start: return at_ = At::Root, true;
+            case At::List: return BeginPrimitive();
+            default: return false;  // points as {"x", "y"} and other rare forms: the document reader
+        }
+    }
+    bool end_object() override {
+        if (skip_ > 0) return --skip_, true;
+        if (at_ == At::Primitive) return EndPrimitive();
+        if (at_ == At::Root) return at_ = At::End, listDone_;
+        return false;
+    }
+    bool start_array(std::size_t) override {
+        if (skip_) return skip_ = skip_ < 0 ? 1 : skip_ + 1, true;
+        switch (at_) {
+            case At::Start: return at_ = At::List, listInRoot_ = false, true;
+            case At::Root:
+                if (!wantList_) return false;
+                wantList_ = false;
+                return at_ = At::List, listInRoot_ = true, true;
+            case At::Primitive:
+                if (field_ == F::Centre || field_ == F::Size || field_ == F::Gradient || field_ == F::Points) {
+                    nums_.clear();
+                    strs_.clear();
+                    return at_ = At::Array, true;
+                }
+                return false;
+            case At::Array:
+                if (field_ != F::Points) return false;
+                nums_.clear();
+                return at_ = At::Point, true;
+            default: return false;
+        }
+    }
+    bool end_array() override {
+        if (skip_ > 0) return --skip_, true;
+        switch (at_) {
+            case At::List:
+                if (listDone_) return false;
+                listDone_ = true;
+                return at_ = listInRoot_ ? At::Root : At::End, true;
+            case At::Point:
+                if (nums_.size() != 2) return false;
+                p_.points.push_back({nums_[0], nums_[1]});
+                return at_ = At::Array, true;
+            case At::Array: return EndArray();
+            default: return false;
+        }
+    }
+    bool key(string_t& k) override {
+        if (skip_ > 0) return true;
+        if (at_ == At::Root) {
+            if (k != "primitives") return skip_ = -1, true;  // another field: its value is skipped
+            if (listDone_ || wantList_) return false;
+            return wantList_ = true, true;
+        }
+        if (at_ != At::Primitive) return false;
+        field_ = FieldOf(k);
+        if (field_ == F::Other) return skip_ = -1, true;
+        unsigned bit = 1u << static_cast<unsigned>(field_);
+        if (seen_ & bit) return false;  // a repeated key: the document keeps the last one
+        seen_ |= bit;
+        return true;
+    }
+
+private:
+    enum class At { Start, Root, List, Primitive, Array, Point, End };
+    enum class Value { Null, Bool, Number, String };
+    // The fields a primitive reads; a field and its other spelling share one.
+    enum class F : unsigned { Kind, Name, Visible, Closed, Centre, Size, Radius, Inner, Width, Rotation, Start, Sweep,
+                              Count, Points, Colour, Gradient, Outline, OutlineWidth, Other };
+    static F FieldOf(const std::string& k) {
+        static const std::pair<const char*, F> names[] = {
+            {"kind", F::Kind},       {"type", F::Kind},         {"name", F::Name},        {"visible", F::Visible},
+            {"closed", F::Closed},   {"centre", F::Centre},     {"center", F::Centre},    {"size", F::Size},
+            {"radius", F::Radius},   {"innerRadius", F::Inner}, {"width", F::Width},      {"rotation", F::Rotation},
+            {"start", F::Start},     {"sweep", F::Sweep},       {"count", F::Count},      {"points", F::Points},
+            {"colour", F::Colour},   {"color", F::Colour},      {"gradient", F::Gradient}, {"outline", F::Outline},
+            {"outlineWidth", F::OutlineWidth}};
+        for (const auto& [n, f] : names)
+            if (k == n) return f;
+        return F::Other;
+    }
+    static bool HexColour(const std::string& s, Color& out) {
+        if (!IsHexColour(s)) return false;
+        out = Color::FromHex(s.c_str());
+        return true;
+    }
+
+    bool BeginPrimitive() {
+        p_ = ShapePrimitive{};
+        seen_ = 0;
+        kindKnown_ = false;
+        return at_ = At::Primitive, true;
+    }
+    bool Has(F f) const { return seen_ & (1u << static_cast<unsigned>(f)); }
+
+    bool Scalar(Value v) {
+        if (skip_ < 0) return skip_ = 0, true;  // a skipped field's plain value
+        if (skip_) return true;
+        if (at_ == At::Array || at_ == At::Point) {
+            if (field_ == F::Gradient && at_ == At::Array) {
+                if (v != Value::String) return false;
+                strs_.push_back(*str_);
+                return true;
+            }
+            if (v != Value::Number || field_ == F::Gradient) return false;
+            nums_.push_back(num_);
+            return at_ == At::Point || field_ != F::Points;
+        }
+        if (at_ != At::Primitive) return false;
+        switch (field_) {
+            case F::Kind: return v == Value::String && (kindKnown_ = ShapeKindFromName(*str_, p_.kind));
+            case F::Name: return v == Value::String && (p_.name = *str_, true);
+            case F::Visible: return v == Value::Bool && (p_.visible = bool_, true);
+            case F::Closed: return v == Value::Bool && (p_.closed = bool_, true);
+            case F::Size: return v == Value::Number && (p_.size = {num_, num_}, true);
+            case F::Radius: return Number(v, p_.radius);
+            case F::Inner: return Number(v, p_.innerRadius);
+            case F::Width: return Number(v, p_.width);
+            case F::Rotation: return Number(v, p_.rotation);
+            case F::Start: return Number(v, p_.startAngle);
+            case F::Sweep: return Number(v, p_.sweepAngle);
+            case F::Count: return Number(v, count_);
+            case F::OutlineWidth: return Number(v, outlineWidth_);
+            case F::Colour: return v == Value::String && HexColour(*str_, colour_);
+            case F::Outline: return v == Value::String && HexColour(*str_, p_.outlineColor);
+            default: return false;
+        }
+    }
+    bool Number(Value v, float& out) { return v == Value::Number && (out = num_, true); }
+
+    bool EndArray() {
+        at_ = At::Primitive;
+        switch (field_) {
+            case F::Centre: return nums_.size() == 2 && (p_.centre = {nums_[0], nums_[1]}, true);
+            case F::Size: return nums_.size() == 2 && (p_.size = {nums_[0], nums_[1]}, true);
+            case F::Points: return true;
+            case F::Gradient:
+                return strs_.size() == 2 && HexColour(strs_[0], top_) && HexColour(strs_[1], bottom_);
+            default: return false;
+        }
+    }
+
+    // The document reader's order: fields that default from others, colour before gradient.
+    bool EndPrimitive() {
+        at_ = At::List;
+        if (!kindKnown_) return false;
+        if (!Has(F::Inner)) p_.innerRadius = p_.radius * 0.45f;
+        if (Has(F::Count)) p_.count = static_cast<int>(count_);
+        if (Has(F::Colour)) p_.color = colour_;
+        if (Has(F::Gradient)) {
+            p_.gradient = true;
+            p_.color = top_;
+            p_.colorBottom = bottom_;
+        }
+        if (Has(F::Outline)) p_.outlineWidth = Has(F::OutlineWidth) ? outlineWidth_ : 0.05f;
+        size_t need = p_.kind == ShapeKind::Polygon ? 3 : p_.kind == ShapeKind::Capsule ? 2 : p_.kind == ShapeKind::Polyline ? 1 : 0;
+        if (p_.points.size() < need) return false;
+        out_.push_back(std::move(p_));
+        return true;
+    }
+
+    ShapeArtData& out_;
+    At at_ = At::Start;
+    bool wantList_ = false, listDone_ = false, listInRoot_ = false;
+    int skip_ = 0;  // depth inside a skipped value; -1: the next value is skipped
+    F field_ = F::Other;
+    unsigned seen_ = 0;
+    bool kindKnown_ = false;
+    ShapePrimitive p_;
+    float count_ = 0, outlineWidth_ = 0, num_ = 0;
+    bool bool_ = false;
+    const std::string* str_ = nullptr;
+    Color colour_, top_, bottom_;
+    std::vector<float> nums_;
+    std::vector<std::string> strs_;
+};
 }  // namespace
 
 std::string ShapeArtLibrary::ResolvePath(const std::string& nameOrPath) {
@@ -168,6 +367,11 @@ std::string ShapeArtLibrary::ResolvePath(const std::string& nameOrPath) {
 
 bool ShapeArtLibrary::Parse(const std::string& text, const std::string& source, ShapeArtData& out) {
     out.clear();
+    {
+        OnePassReader fast(out);
+        if (json::sax_parse(text, &fast) && fast.usable()) return true;
+        out.clear();
+    }
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         // Parse again with exceptions on for the position of the error.
