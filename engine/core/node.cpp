@@ -221,9 +221,8 @@ Mat2D Node::LocalMatrix() const {
             localPosition_.x, localPosition_.y};
 }
 
-const Mat2D& Node::World() const {
+const Mat2D& Node::WorkOutWorld() const {
     TransformCache& t = transform_;
-    if (!t.stale) return t.world;
     Mat2D local = LocalMatrix();
     if (parent_) {
         t.world = parent_->World() * local;

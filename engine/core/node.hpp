@@ -70,7 +70,7 @@ public:
 
     // World transform.
     Mat2D LocalMatrix() const;
-    Mat2D WorldMatrix() const { return World(); }
+    const Mat2D& WorldMatrix() const { return World(); }
     Vec3 GetPosition() const;
     void SetPosition(Vec3 world);
     // World rotation: the sum of the rotations up the tree, in degrees.
@@ -169,7 +169,8 @@ private:
     void ForgetLookups() { lookups_.clear(); }
     // The world matrix is kept until a setter (or a new parent) marks the node and everything below
     // it stale. A stale node's subtree is stale too, so marking stops at the first stale node.
-    const Mat2D& World() const;
+    const Mat2D& World() const { return transform_.stale ? WorkOutWorld() : transform_.world; }
+    const Mat2D& WorkOutWorld() const;
     void MarkWorldStale();
     struct TransformCache {
         float sinCosOf = 0.f, cos = 1.f, sin = 0.f;  // the sine pair of the last rotation seen
