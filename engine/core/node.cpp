@@ -236,13 +236,6 @@ const Mat2D& Node::WorkOutWorld() const {
     return t.world;
 }
 
-Vec3 Node::GetPosition() const {
-    if (!parent_) return localPosition_;
-    const Mat2D& pw = parent_->World();  // also brings the parent's world z up to date
-    Vec2 p = pw.Apply(localPosition_.xy());
-    return {p.x, p.y, parent_->transform_.worldZ + localPosition_.z};
-}
-
 void Node::SetPosition(Vec3 world) {
     if (!parent_) {
         SetLocalPosition(world);

@@ -71,7 +71,12 @@ public:
     // World transform.
     Mat2D LocalMatrix() const;
     const Mat2D& WorldMatrix() const { return World(); }
-    Vec3 GetPosition() const;
+    Vec3 GetPosition() const {
+        if (!parent_) return localPosition_;
+        const Mat2D& pw = parent_->World();  // also brings the parent's world z up to date
+        const Vec2 p = pw.Apply(localPosition_.xy());
+        return {p.x, p.y, parent_->transform_.worldZ + localPosition_.z};
+    }
     void SetPosition(Vec3 world);
     // World rotation: the sum of the rotations up the tree, in degrees.
     float GetRotation() const;
