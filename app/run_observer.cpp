@@ -1,6 +1,7 @@
 #include "app/run_observer.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
@@ -25,8 +26,10 @@ void RunObserver::Frame(const qv::Scene& scene) {
     peakNodes_ = std::max(peakNodes_, scene.peakLiveNodeCount());
     // Matches played and levels won today: counted as they grow, so a new day's reset to 0
     // does not lose the run's earlier matches.
-    int played = PlayerPrefs::GetInt(GamePlayVariable::countPlayModeCampain);
-    int won = PlayerPrefs::GetInt(GamePlayVariable::countPassLevel);
+    static const std::string playedKey = GamePlayVariable::countPlayModeCampain;  // read every frame
+    static const std::string wonKey = GamePlayVariable::countPassLevel;
+    int played = PlayerPrefs::GetInt(playedKey);
+    int won = PlayerPrefs::GetInt(wonKey);
     played_ += played >= lastPlayed_ ? played - lastPlayed_ : played;
     won_ += won >= lastWon_ ? won - lastWon_ : won;
     lastPlayed_ = played;

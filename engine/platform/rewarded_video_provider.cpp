@@ -79,6 +79,7 @@ bool RewardedVideoProvider::AdvanceVideo(float dt) {
 }
 
 void RewardedVideoProvider::Deliver() {
+    if (queue_.empty()) return;  // the usual frame: an empty deque still allocates
     std::deque<std::function<void()>> now;
     now.swap(queue_);
     for (auto& report : now) {
