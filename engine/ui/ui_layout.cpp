@@ -18,6 +18,7 @@
 #include "engine/ui/scroll_strip.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
+#include "engine/ui/ui_layout_tree.hpp"
 #include "engine/ui/ui_rect.hpp"
 
 namespace qv {
@@ -28,60 +29,150 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
+// The builder reads a layout through one of two views of the same values: nlohmann's document
+// (LoadJson, and any text the one-pass tree leaves to the document reader) or the compact tree.
+// Both answer alike for the same text; the tree is only cheaper.
+class JsonView {
+public:
+    JsonView() = default;
+    explicit JsonView(const json& j) : j_(&j) {}
+    explicit operator bool() const { return j_ != nullptr; }
+
+    bool IsObject() const { return j_->is_object(); }
+    bool IsArray() const { return j_->is_array(); }
+    bool IsString() const { return j_->is_string(); }
+    bool IsBool() const { return j_->is_boolean(); }
+    bool IsNumber() const { return j_->is_number(); }
+    bool IsInteger() const { return j_->is_number_integer(); }
+    // The object's field, or an empty view.
+    JsonView Field(const char* key) const {
+        auto it = j_->find(key);
+        return it == j_->end() ? JsonView() : JsonView(*it);
+    }
+    size_t Size() const { return j_->size(); }
+    JsonView At(size_t i) const { return JsonView((*j_)[i]); }
+    float Float() const { return j_->get<float>(); }
+    int Int() const { return j_->get<int>(); }
+    bool Bool() const { return j_->get<bool>(); }
+    const std::string& Str() const { return j_->get_ref<const std::string&>(); }
+    template <class F>
+    void ForEachKey(F&& f) const {
+        for (auto it = j_->begin(); it != j_->end(); ++it) f(std::string_view(it.key()));
+    }
+    void ReadArt(const std::string& source, ShapeArtData& out) const { ShapeArtLibrary::ParseDocument(*j_, source, out); }
+
+private:
+    const json* j_ = nullptr;
+};
+
+class TreeView {
+public:
+    using Type = LayoutTree::Type;
+    TreeView() = default;
+    TreeView(const LayoutTree& t, const LayoutTree::Item& it) : t_(&t), it_(&it) {}
+    explicit operator bool() const { return it_ != nullptr; }
+
+    bool IsObject() const { return it_->type == Type::Object; }
+    bool IsArray() const { return it_->type == Type::Array; }
+    bool IsString() const { return it_->type == Type::String; }
+    bool IsBool() const { return it_->type == Type::Bool; }
+    bool IsNumber() const { return IsInteger() || it_->type == Type::Float; }
+    bool IsInteger() const { return it_->type == Type::Integer || it_->type == Type::Unsigned; }
+    TreeView Field(const char* key) const {
+        const LayoutTree::Item* f = t_->Field(*it_, key);
+        return f ? TreeView(*t_, *f) : TreeView();
+    }
+    size_t Size() const { return IsArray() || IsObject() ? it_->count : it_->type == Type::Null ? 0 : 1; }
+    TreeView At(size_t i) const { return TreeView(*t_, t_->item(it_->first + static_cast<uint32_t>(i))); }
+    // The document's conversions: a plain cast from the number's own kind.
+    float Float() const {
+        return it_->type == Type::Integer    ? static_cast<float>(it_->integer)
+               : it_->type == Type::Unsigned ? static_cast<float>(it_->unsignedInt)
+                                             : static_cast<float>(it_->number);
+    }
+    int Int() const {
+        return it_->type == Type::Integer    ? static_cast<int>(it_->integer)
+               : it_->type == Type::Unsigned ? static_cast<int>(it_->unsignedInt)
+                                             : static_cast<int>(it_->number);
+    }
+    bool Bool() const { return it_->boolean; }
+    std::string_view Str() const { return it_->text; }
+    template <class F>
+    void ForEachKey(F&& f) const {
+        for (uint32_t i = 0; i < it_->count; ++i) f(t_->member(it_->first + i).key);
+    }
+    // The list's own text read by the art reader, which comes to the same primitives and log
+    // lines as reading the list's document (the tree only holds text without comments).
+    void ReadArt(const std::string& source, ShapeArtData& out) const {
+        ShapeArtLibrary::Parse(std::string(it_->text), source, out);
+    }
+
+private:
+    const LayoutTree* t_ = nullptr;
+    const LayoutTree::Item* it_ = nullptr;
+};
+
 // Reads fields of one element, logging what it cannot use under the element's path.
+template <class V>
 struct Reader {
     const std::string& source;
     std::string path;
-    const json& j;
+    V j;
 
     void Bad(const std::string& key, const std::string& what) const {
         Log::Warning("ui layout " + source + ": '" + path + "': field '" + key + "' " + what + ", default kept");
     }
-    bool Has(const char* key) const { return j.contains(key); }
+    bool Has(const char* key) const { return static_cast<bool>(j.Field(key)); }
+    V Get(const char* key) const { return j.Field(key); }
 
     bool Bool(const char* key, bool& out) const {
-        if (!Has(key)) return false;
-        if (!j[key].is_boolean()) return Bad(key, "is not true/false"), false;
-        out = j[key].get<bool>();
+        V v = j.Field(key);
+        if (!v) return false;
+        if (!v.IsBool()) return Bad(key, "is not true/false"), false;
+        out = v.Bool();
         return true;
     }
     bool Float(const char* key, float& out) const {
-        if (!Has(key)) return false;
-        if (!j[key].is_number()) return Bad(key, "is not a number"), false;
-        out = j[key].get<float>();
+        V v = j.Field(key);
+        if (!v) return false;
+        if (!v.IsNumber()) return Bad(key, "is not a number"), false;
+        out = v.Float();
         return true;
     }
     bool Int(const char* key, int& out) const {
-        if (!Has(key)) return false;
-        if (!j[key].is_number_integer()) return Bad(key, "is not a whole number"), false;
-        out = j[key].get<int>();
+        V v = j.Field(key);
+        if (!v) return false;
+        if (!v.IsInteger()) return Bad(key, "is not a whole number"), false;
+        out = v.Int();
         return true;
     }
     bool String(const char* key, std::string& out) const {
-        if (!Has(key)) return false;
-        if (!j[key].is_string()) return Bad(key, "is not a text"), false;
-        out = j[key].get<std::string>();
+        V v = j.Field(key);
+        if (!v) return false;
+        if (!v.IsString()) return Bad(key, "is not a text"), false;
+        out = v.Str();
         return true;
     }
-    static bool ToVec2(const json& v, Vec2& out) {
-        if (v.is_number()) {
-            out = {v.get<float>(), v.get<float>()};
+    static bool ToVec2(const V& v, Vec2& out) {
+        if (v.IsNumber()) {
+            out = {v.Float(), v.Float()};
             return true;
         }
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-        out = {v[0].get<float>(), v[1].get<float>()};
+        if (!v.IsArray() || v.Size() != 2 || !v.At(0).IsNumber() || !v.At(1).IsNumber()) return false;
+        out = {v.At(0).Float(), v.At(1).Float()};
         return true;
     }
     bool Vec(const char* key, Vec2& out) const {
-        if (!Has(key)) return false;
+        V f = j.Field(key);
+        if (!f) return false;
         Vec2 v;
-        if (!ToVec2(j[key], v)) return Bad(key, "is not [x, y]"), false;
+        if (!ToVec2(f, v)) return Bad(key, "is not [x, y]"), false;
         out = v;
         return true;
     }
-    static bool ToColor(const json& v, Color& out) {
-        if (v.is_string()) {
-            std::string s = v.get<std::string>();
+    static bool ToColor(const V& v, Color& out) {
+        if (v.IsString()) {
+            std::string s(v.Str());
             if (s == "white") return out = Color::White(), true;
             if (s == "black") return out = Color::Black(), true;
             if (s == "clear") return out = Color::Clear(), true;
@@ -91,11 +182,11 @@ struct Reader {
             out = Color::FromHex(s.c_str());
             return true;
         }
-        if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        if (v.IsArray() && (v.Size() == 3 || v.Size() == 4)) {
             float c[4] = {1, 1, 1, 1};
-            for (size_t i = 0; i < v.size(); ++i) {
-                if (!v[i].is_number()) return false;
-                c[i] = Mathf::Clamp01(v[i].get<float>());
+            for (size_t i = 0; i < v.Size(); ++i) {
+                if (!v.At(i).IsNumber()) return false;
+                c[i] = Mathf::Clamp01(v.At(i).Float());
             }
             out = {c[0], c[1], c[2], c[3]};
             return true;
@@ -103,17 +194,19 @@ struct Reader {
         return false;
     }
     bool Colour(const char* key, Color& out) const {
-        if (!Has(key)) return false;
+        V f = j.Field(key);
+        if (!f) return false;
         Color c;
-        if (!ToColor(j[key], c)) return Bad(key, "is not a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])"), false;
+        if (!ToColor(f, c)) return Bad(key, "is not a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])"), false;
         out = c;
         return true;
     }
     template <class E>
-    bool Enum(const char* key, const std::vector<std::pair<const char*, E>>& names, E& out) const {
-        if (!Has(key)) return false;
-        if (j[key].is_string()) {
-            std::string s = j[key].get<std::string>();
+    bool Enum(const char* key, std::initializer_list<std::pair<const char*, E>> names, E& out) const {
+        V f = j.Field(key);
+        if (!f) return false;
+        if (f.IsString()) {
+            std::string_view s = f.Str();
             for (auto& [n, v] : names)
                 if (s == n) return out = v, true;
         }
@@ -124,21 +217,22 @@ struct Reader {
     }
 };
 
-const std::set<std::string> kCommonKeys = {"name", "kind", "anchor", "anchorMin", "anchorMax", "pivot", "position",
-                                           "size", "inset", "rotation", "scale", "active", "tag", "layer",
-                                           "mask", "children", "comment"};
-const std::set<std::string> kImageKeys = {"color", "shape", "radius", "outline", "gradient", "fill", "raycast", "art",
-                                          "artBounds", "preserveAspect"};
-const std::set<std::string> kTextKeys = {"text", "textKey", "fontSize", "align", "valign", "bold", "wrap",
-                                         "color", "outline", "shadow", "raycast"};
-const std::set<std::string> kButtonKeys = {"interactable", "pressedColor", "disabledColor", "tint", "label"};
-const std::set<std::string> kToggleKeys = {"isOn", "onGraphic", "offGraphic"};
-const std::set<std::string> kGroupKeys = {"alpha", "interactable", "blocksRaycasts", "ignoreParentGroups"};
-const std::set<std::string> kStripKeys = {"cells", "spacing", "paddingLeft", "paddingRight", "movement",
-                                          "elasticity", "inertia", "layoutCells", "color", "raycast"};
-const std::set<std::string> kCanvasKeys = {"sortingOrder", "referenceResolution"};
+using KeySet = std::set<std::string, std::less<>>;
+const KeySet kCommonKeys = {"name", "kind", "anchor", "anchorMin", "anchorMax", "pivot", "position",
+                            "size", "inset", "rotation", "scale", "active", "tag", "layer",
+                            "mask", "children", "comment"};
+const KeySet kImageKeys = {"color", "shape", "radius", "outline", "gradient", "fill", "raycast", "art",
+                           "artBounds", "preserveAspect"};
+const KeySet kTextKeys = {"text", "textKey", "fontSize", "align", "valign", "bold", "wrap",
+                          "color", "outline", "shadow", "raycast"};
+const KeySet kButtonKeys = {"interactable", "pressedColor", "disabledColor", "tint", "label"};
+const KeySet kToggleKeys = {"isOn", "onGraphic", "offGraphic"};
+const KeySet kGroupKeys = {"alpha", "interactable", "blocksRaycasts", "ignoreParentGroups"};
+const KeySet kStripKeys = {"cells", "spacing", "paddingLeft", "paddingRight", "movement",
+                           "elasticity", "inertia", "layoutCells", "color", "raycast"};
+const KeySet kCanvasKeys = {"sortingOrder", "referenceResolution"};
 
-bool AnchorPreset(const std::string& s, Vec2& mn, Vec2& mx) {
+bool AnchorPreset(std::string_view s, Vec2& mn, Vec2& mx) {
     struct P { const char* n; Vec2 a, b; };
     static const P presets[] = {
         {"center", {0.5f, 0.5f}, {0.5f, 0.5f}},   {"stretch", {0, 0}, {1, 1}},
@@ -159,44 +253,47 @@ bool AnchorPreset(const std::string& s, Vec2& mn, Vec2& mx) {
     return false;
 }
 
+template <class V>
 class Builder {
 public:
+    using R = Reader<V>;
     explicit Builder(const std::string& source) : source_(source) {}
 
-    Node* Build(const json& j, Node* parent, const std::string& parentPath, int depth) {
+    Node* Build(const V& j, Node* parent, const std::string& parentPath, int depth) {
         if (depth > kMaxDepth) {
             Log::Error("ui layout " + source_ + ": '" + parentPath + "': nested deeper than " + std::to_string(kMaxDepth) +
                        " levels, the rest is skipped");
             return nullptr;
         }
-        if (!j.is_object()) {
+        if (!j.IsObject()) {
             Log::Error("ui layout " + source_ + ": an element under '" + parentPath + "' is not an object, skipped");
             return nullptr;
         }
-        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty() ||
-            j["name"].get<std::string>().find('/') != std::string::npos) {
+        V nameField = j.Field("name");
+        if (!nameField || !nameField.IsString() || nameField.Str().empty() ||
+            nameField.Str().find('/') != std::string_view::npos) {
             Log::Error("ui layout " + source_ + ": an element under '" + parentPath +
                        "' has no usable \"name\" (a text without '/'), skipped");
             return nullptr;
         }
-        std::string name = j["name"].get<std::string>();
+        std::string name(nameField.Str());
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         std::string kind = "group";
-        if (j.contains("kind")) {
-            if (!j["kind"].is_string()) {
+        if (V k = j.Field("kind")) {
+            if (!k.IsString()) {
                 Log::Error("ui layout " + source_ + ": '" + path + "': \"kind\" is not a text, skipped");
                 return nullptr;
             }
-            kind = j["kind"].get<std::string>();
+            kind = k.Str();
         }
-        static const std::set<std::string> kinds = {"group", "image", "text", "button", "toggle", "strip", "canvas"};
+        static const KeySet kinds = {"group", "image", "text", "button", "toggle", "strip", "canvas"};
         if (!kinds.count(kind)) {
             Log::Error("ui layout " + source_ + ": '" + path + "': unknown kind '" + kind + "', skipped with its children");
             return nullptr;
         }
         if (parent && parent->Find(name)) Log::Warning("ui layout " + source_ + ": '" + path + "': a sibling has the same name; Find returns the first");
 
-        Reader r{source_, path, j};
+        R r{source_, path, j};
         CheckKeys(r, kind);
         Node* n = parent->CreateChild(name);
         ApplyNode(r, n);
@@ -222,27 +319,28 @@ public:
     }
 
 private:
-    void CheckKeys(const Reader& r, const std::string& kind) {
+    void CheckKeys(const R& r, const std::string& kind) {
         // The key sets of the kind, looked up in place (no merged copy per element).
-        const std::set<std::string>* sets[3] = {&kCommonKeys, nullptr, nullptr};
+        const KeySet* sets[3] = {&kCommonKeys, nullptr, nullptr};
         if (kind == "image") sets[1] = &kImageKeys;
         if (kind == "text") sets[1] = &kTextKeys;
         if (kind == "button" || kind == "toggle") sets[1] = &kImageKeys, sets[2] = &kButtonKeys;
         if (kind == "group") sets[1] = &kGroupKeys;
         if (kind == "strip") sets[1] = &kStripKeys;
         if (kind == "canvas") sets[1] = &kCanvasKeys;
-        auto allowed = [&](const std::string& key) {
+        auto allowed = [&](std::string_view key) {
             for (const auto* set : sets)
                 if (set && set->count(key)) return true;
             return kind == "toggle" && kToggleKeys.count(key) > 0;
         };
-        for (auto it = r.j.begin(); it != r.j.end(); ++it)
-            if (!allowed(it.key()))
-                Log::Warning("ui layout " + source_ + ": '" + r.path + "': field '" + it.key() + "' means nothing for a " +
-                             kind + ", ignored");
+        r.j.ForEachKey([&](std::string_view key) {
+            if (!allowed(key))
+                Log::Warning("ui layout " + source_ + ": '" + r.path + "': field '" + std::string(key) +
+                             "' means nothing for a " + kind + ", ignored");
+        });
     }
 
-    void ApplyNode(const Reader& r, Node* n) {
+    void ApplyNode(const R& r, Node* n) {
         float rot = 0;
         if (r.Float("rotation", rot)) n->SetLocalRotation(rot);
         Vec2 sc{1, 1};
@@ -253,7 +351,7 @@ private:
         if (r.Int("layer", layer)) n->layer = layer;
     }
 
-    void ApplyRect(const Reader& r, UIRect* rect) {
+    void ApplyRect(const R& r, UIRect* rect) {
         if (r.Has("anchor")) {
             std::string s;
             if (r.String("anchor", s) && !AnchorPreset(s, rect->anchorMin, rect->anchorMax))
@@ -261,9 +359,9 @@ private:
         }
         r.Vec("anchorMin", rect->anchorMin);
         r.Vec("anchorMax", rect->anchorMax);
-        if (r.Has("pivot") && r.j["pivot"].is_string()) {
+        if (V pivot = r.Get("pivot"); pivot && pivot.IsString()) {
             Vec2 mn, mx;
-            if (AnchorPreset(r.j["pivot"].get<std::string>(), mn, mx) && mn == mx) rect->pivot = mn;
+            if (AnchorPreset(pivot.Str(), mn, mx) && mn == mx) rect->pivot = mn;
             else r.Bad("pivot", "is not [x, y] or a point preset");
         } else {
             r.Vec("pivot", rect->pivot);
@@ -281,7 +379,7 @@ private:
         r.Vec("size", rect->sizeDelta);
     }
 
-    void BuildCanvas(const Reader& r, Node* n) {
+    void BuildCanvas(const R& r, Node* n) {
         auto* c = n->AddComponent<Canvas>();
         r.Int("sortingOrder", c->sortingOrder);
         r.Vec("referenceResolution", c->referenceResolution);
@@ -291,7 +389,7 @@ private:
         }
     }
 
-    void BuildGroup(const Reader& r, Node* n) {
+    void BuildGroup(const R& r, Node* n) {
         auto* g = n->AddComponent<CanvasGroup>();
         if (r.Float("alpha", g->alpha)) g->alpha = Mathf::Clamp01(g->alpha);
         r.Bool("interactable", g->interactable);
@@ -299,20 +397,19 @@ private:
         r.Bool("ignoreParentGroups", g->ignoreParentGroups);
     }
 
-    void BuildImage(const Reader& r, Image* img) {
+    void BuildImage(const R& r, Image* img) {
         r.Colour("color", img->color);
-        r.Enum<ImageShape>("shape",
-                           {{"rect", ImageShape::Rect},
-                            {"roundedRect", ImageShape::RoundedRect},
-                            {"circle", ImageShape::Circle},
-                            {"ellipse", ImageShape::Ellipse},
-                            {"art", ImageShape::Art}},
-                           img->shape);
+        r.template Enum<ImageShape>("shape",
+                                    {{"rect", ImageShape::Rect},
+                                     {"roundedRect", ImageShape::RoundedRect},
+                                     {"circle", ImageShape::Circle},
+                                     {"ellipse", ImageShape::Ellipse},
+                                     {"art", ImageShape::Art}},
+                                    img->shape);
         r.Float("radius", img->cornerRadius);
-        if (r.Has("outline")) {
-            const json& o = r.j["outline"];
-            Reader sub{source_, r.path + ".outline", o};
-            if (o.is_object()) {
+        if (V o = r.Get("outline")) {
+            R sub{source_, r.path + ".outline", o};
+            if (o.IsObject()) {
                 img->outlineWidth = 2.f;
                 sub.Colour("color", img->outlineColor);
                 sub.Float("width", img->outlineWidth);
@@ -321,20 +418,19 @@ private:
             }
         }
         if (r.Colour("gradient", img->gradientColor)) img->useGradient = true;
-        if (r.Has("fill")) {
-            const json& f = r.j["fill"];
-            if (!f.is_object()) {
+        if (V f = r.Get("fill")) {
+            if (!f.IsObject()) {
                 r.Bad("fill", "is not {\"method\", \"origin\", \"amount\", \"clockwise\"}");
             } else {
-                Reader sub{source_, r.path + ".fill", f};
-                sub.Enum<FillMethod>("method",
-                                     {{"none", FillMethod::None},
-                                      {"horizontal", FillMethod::Horizontal},
-                                      {"vertical", FillMethod::Vertical},
-                                      {"radial", FillMethod::Radial360}},
-                                     img->fillMethod);
-                if (f.contains("origin") && f["origin"].is_string()) {
-                    std::string o = f["origin"].get<std::string>();
+                R sub{source_, r.path + ".fill", f};
+                sub.template Enum<FillMethod>("method",
+                                              {{"none", FillMethod::None},
+                                               {"horizontal", FillMethod::Horizontal},
+                                               {"vertical", FillMethod::Vertical},
+                                               {"radial", FillMethod::Radial360}},
+                                              img->fillMethod);
+                if (V origin = f.Field("origin"); origin && origin.IsString()) {
+                    std::string_view o = origin.Str();
                     bool radial = img->fillMethod == FillMethod::Radial360;
                     if (o == "left") img->fillOrigin = radial ? 3 : 0;
                     else if (o == "right") img->fillOrigin = 1;
@@ -349,63 +445,61 @@ private:
             }
         }
         r.Bool("raycast", img->raycastTarget);
-        if (r.Has("art")) BuildArt(r, img);
+        if (V a = r.Get("art")) BuildArt(r, a, img);
     }
 
     // Art in the render module's shape-art format: a list of primitives, or the name of a file
     // in content/art/. Art units default to a unit box centred on the rect.
-    void BuildArt(const Reader& r, Image* img) {
-        const json& a = r.j["art"];
+    void BuildArt(const R& r, const V& a, Image* img) {
         img->shape = ImageShape::Art;
-        if (a.is_string()) {
-            auto data = ShapeArtLibrary::Get(a.get<std::string>());
+        if (a.IsString()) {
+            auto data = ShapeArtLibrary::Get(std::string(a.Str()));
             img->art = *data;
             if (img->art.empty()) r.Bad("art", "names art with nothing usable in it");
-        } else if (a.is_array()) {
+        } else if (a.IsArray()) {
             ShapeArtData data;
-            ShapeArtLibrary::ParseDocument(a, source_ + ": '" + r.path + "'.art", data);
+            a.ReadArt(source_ + ": '" + r.path + "'.art", data);
             img->art = std::move(data);
         } else {
             r.Bad("art", "is not a list of primitives or the name of an art file");
         }
-        if (r.Has("artBounds")) {
-            const json& b = r.j["artBounds"];
-            bool ok = b.is_array() && b.size() == 4;
-            for (size_t i = 0; ok && i < 4; ++i) ok = b[i].is_number();
-            if (ok && b[2].get<float>() > 0 && b[3].get<float>() > 0)
-                img->artBounds = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+        if (V b = r.Get("artBounds")) {
+            bool ok = b.IsArray() && b.Size() == 4;
+            for (size_t i = 0; ok && i < 4; ++i) ok = b.At(i).IsNumber();
+            if (ok && b.At(2).Float() > 0 && b.At(3).Float() > 0)
+                img->artBounds = {b.At(0).Float(), b.At(1).Float(), b.At(2).Float(), b.At(3).Float()};
             else
                 r.Bad("artBounds", "is not [x, y, width, height] with a positive size");
         }
         r.Bool("preserveAspect", img->preserveAspect);
     }
 
-    void BuildText(const Reader& r, Text* t) {
+    void BuildText(const R& r, Text* t) {
         r.String("text", t->text);
         r.String("textKey", t->textKey);
         if (r.Float("fontSize", t->fontSize) && t->fontSize <= 0) {
             r.Bad("fontSize", "must be positive");
             t->fontSize = 28.f;
         }
-        r.Enum<TextAlign>("align", {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}},
-                          t->align);
-        r.Enum<TextVAlign>("valign",
-                           {{"top", TextVAlign::Top}, {"middle", TextVAlign::Middle}, {"bottom", TextVAlign::Bottom}},
-                           t->valign);
+        r.template Enum<TextAlign>("align", {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}},
+                                   t->align);
+        r.template Enum<TextVAlign>("valign",
+                                    {{"top", TextVAlign::Top}, {"middle", TextVAlign::Middle}, {"bottom", TextVAlign::Bottom}},
+                                    t->valign);
         r.Bool("bold", t->bold);
         r.Bool("wrap", t->wrap);
         r.Colour("color", t->color);
-        if (r.Has("outline")) {
-            if (r.j["outline"].is_object()) {
-                Reader sub{source_, r.path + ".outline", r.j["outline"]};
+        if (V o = r.Get("outline")) {
+            if (o.IsObject()) {
+                R sub{source_, r.path + ".outline", o};
                 sub.Colour("color", t->outlineColor);
             } else {
                 r.Colour("outline", t->outlineColor);
             }
         }
-        if (r.Has("shadow")) {
-            if (r.j["shadow"].is_object()) {
-                Reader sub{source_, r.path + ".shadow", r.j["shadow"]};
+        if (V s = r.Get("shadow")) {
+            if (s.IsObject()) {
+                R sub{source_, r.path + ".shadow", s};
                 t->shadowColor = Color(0, 0, 0, 0.5f);
                 sub.Colour("color", t->shadowColor);
                 sub.Vec("offset", t->shadowOffset);
@@ -416,7 +510,7 @@ private:
         r.Bool("raycast", t->raycastTarget);
     }
 
-    void BuildButton(const Reader& r, Node* n, Button* b) {
+    void BuildButton(const R& r, Node* n, Button* b) {
         BuildImage(r, n->AddComponent<Image>());
         r.Bool("interactable", b->interactable);
         r.Colour("pressedColor", b->pressedColor);
@@ -426,21 +520,21 @@ private:
             bool on = false;
             if (r.Bool("isOn", on)) tg->SetIsOn(on, false);
         }
-        if (r.Has("label")) {
-            const json& l = r.j["label"];
-            if (!l.is_object()) return r.Bad("label", "is not a text element");
+        if (V l = r.Get("label")) {
+            if (!l.IsObject()) return r.Bad("label", "is not a text element");
             Node* ln = n->CreateChild("Label");
             ln->AddComponent<UIRect>()->Stretch();
-            Reader lr{source_, r.path + "/Label", l};
+            R lr{source_, r.path + "/Label", l};
             BuildText(lr, ln->AddComponent<Text>());
-            for (auto it = l.begin(); it != l.end(); ++it)
-                if (!kTextKeys.count(it.key()))
-                    Log::Warning("ui layout " + source_ + ": '" + lr.path + "': field '" + it.key() +
+            l.ForEachKey([&](std::string_view key) {
+                if (!kTextKeys.count(key))
+                    Log::Warning("ui layout " + source_ + ": '" + lr.path + "': field '" + std::string(key) +
                                  "' means nothing for a label, ignored");
+            });
         }
     }
 
-    void BindToggle(const Reader& r, Node* n) {
+    void BindToggle(const R& r, Node* n) {
         auto* tg = n->GetComponent<Toggle>();
         auto bind = [&](const char* key, Ref<Node>& target) {
             std::string p;
@@ -454,7 +548,7 @@ private:
         tg->SetIsOn(tg->isOn(), false);  // show the right graphic now
     }
 
-    void BuildStrip(const Reader& r, Node* n, int depth) {
+    void BuildStrip(const R& r, Node* n, int depth) {
         BuildImageBackground(r, n);
         auto* s = n->AddComponent<ScrollStrip>();
         Node* content = n->CreateChild("Content");
@@ -470,32 +564,56 @@ private:
         r.Float("elasticity", s->elasticity);
         r.Bool("inertia", s->inertia);
         r.Bool("layoutCells", s->layoutCells);
-        r.Enum<ScrollStrip::Movement>("movement",
-                                      {{"elastic", ScrollStrip::Movement::Elastic},
-                                       {"clamped", ScrollStrip::Movement::Clamped},
-                                       {"unrestricted", ScrollStrip::Movement::Unrestricted}},
-                                      s->movementType);
+        r.template Enum<ScrollStrip::Movement>("movement",
+                                               {{"elastic", ScrollStrip::Movement::Elastic},
+                                                {"clamped", ScrollStrip::Movement::Clamped},
+                                                {"unrestricted", ScrollStrip::Movement::Unrestricted}},
+                                               s->movementType);
         BuildChildren(r, "cells", content, r.path + "/Content", depth);
         s->Rebuild();
     }
 
     // A strip's background (clear unless coloured) catches drags that start between cells.
-    void BuildImageBackground(const Reader& r, Node* n) {
+    void BuildImageBackground(const R& r, Node* n) {
         auto* img = n->AddComponent<Image>();
         img->color = Color::Clear();
         r.Colour("color", img->color);
         r.Bool("raycast", img->raycastTarget);
     }
 
-    void BuildChildren(const Reader& r, const char* key, Node* under, const std::string& path, int depth) {
-        if (!r.Has(key)) return;
-        const json& list = r.j[key];
-        if (!list.is_array()) return r.Bad(key, "is not a list of elements");
-        for (const auto& child : list) Build(child, under, path, depth + 1);
+    void BuildChildren(const R& r, const char* key, Node* under, const std::string& path, int depth) {
+        V list = r.Get(key);
+        if (!list) return;
+        if (!list.IsArray()) return r.Bad(key, "is not a list of elements");
+        for (size_t i = 0, n = list.Size(); i < n; ++i) Build(list.At(i), under, path, depth + 1);
     }
 
     const std::string& source_;
 };
+
+// The checks and the build LoadJson makes, on either view.
+template <class V>
+Node* BuildRoot(const V& root, Node* parent, const std::string& sourceName) {
+    if (!parent) {
+        Log::Error("ui layout " + sourceName + ": no parent node to build under, nothing built");
+        return nullptr;
+    }
+    if (!root.IsObject()) {
+        Log::Error("ui layout " + sourceName + ": the file must hold one element object, nothing built");
+        return nullptr;
+    }
+    Builder<V> b(sourceName);
+    int before = parent->childCount();
+    try {
+        return b.Build(root, parent, "", 0);
+    } catch (const std::exception& e) {
+        // Every field is type-checked before use; this is only a last line of defence, and it
+        // takes away whatever half of the panel was made.
+        Log::Error("ui layout " + sourceName + ": " + e.what() + ", nothing built");
+        while (parent->childCount() > before) parent->scene()->DestroyImmediate(parent->GetChild(parent->childCount() - 1));
+        return nullptr;
+    }
+}
 
 std::string ReadFile(const std::filesystem::path& p, bool& ok) {
     std::ifstream in(p, std::ios::binary);
@@ -528,6 +646,10 @@ Node* UILayout::Load(const std::string& path, Node* parent) {
 }
 
 Node* UILayout::LoadString(const std::string& text, Node* parent, const std::string& sourceName) {
+    // Plain text is read straight into the compact tree; anything else (comments, escapes,
+    // broken JSON) by the document reader, which logs what it must.
+    LayoutTree tree;
+    if (tree.Read(text)) return BuildRoot(TreeView(tree, tree.root()), parent, sourceName);
     json root = json::parse(text, nullptr, false, true);  // no exceptions; comments allowed
     if (root.is_discarded()) {
         Log::Error("ui layout " + sourceName + ": not valid JSON, nothing built");
@@ -537,25 +659,7 @@ Node* UILayout::LoadString(const std::string& text, Node* parent, const std::str
 }
 
 Node* UILayout::LoadJson(const json& root, Node* parent, const std::string& sourceName) {
-    if (!parent) {
-        Log::Error("ui layout " + sourceName + ": no parent node to build under, nothing built");
-        return nullptr;
-    }
-    if (!root.is_object()) {
-        Log::Error("ui layout " + sourceName + ": the file must hold one element object, nothing built");
-        return nullptr;
-    }
-    Builder b(sourceName);
-    int before = parent->childCount();
-    try {
-        return b.Build(root, parent, "", 0);
-    } catch (const std::exception& e) {
-        // Every field is type-checked before use; this is only a last line of defence, and it
-        // takes away whatever half of the panel was made.
-        Log::Error("ui layout " + sourceName + ": " + e.what() + ", nothing built");
-        while (parent->childCount() > before) parent->scene()->DestroyImmediate(parent->GetChild(parent->childCount() - 1));
-        return nullptr;
-    }
+    return BuildRoot(JsonView(root), parent, sourceName);
 }
 
 Node* UILayout::Find(Node* parent, std::string_view path) {
