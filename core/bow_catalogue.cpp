@@ -1,11 +1,24 @@
 #include "core/bow_catalogue.hpp"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "core/content_files.hpp"
 #include "engine/core/log.hpp"
 
 namespace {
+// Lines this file has logged; with JsonFields::LinesLogged it tells a quiet read (see Load).
+unsigned long g_linesLogged = 0;
+void Warn(const std::string& line) {
+    ++g_linesLogged;
+    qv::Log::Warning(line);
+}
+void Fail(const std::string& line) {
+    ++g_linesLogged;
+    qv::Log::Error(line);
+}
+unsigned long LinesLogged() { return g_linesLogged + JsonFields::LinesLogged(); }
+
 BowArt ReadArt(const nlohmann::json& j, const std::string& where) {
     BowArt a;
     JsonFields f(j, where + ": art");
@@ -29,7 +42,7 @@ BowRecord ReadBow(const nlohmann::json& j, int index, const std::string& source)
     if (f.Has("id")) {
         int id = f.Int("id", index, -1000000, 1000000);
         if (id != index)
-            qv::Log::Warning(where + ": \"id\" is " + std::to_string(id) + " but the bow stands at " +
+            Warn(where + ": \"id\" is " + std::to_string(id) + " but the bow stands at " +
                              std::to_string(index) + "; its place in the list is its id");
     }
     b.nameBow = f.String("nameBow", "Bow " + std::to_string(index));
@@ -55,7 +68,7 @@ BowRecord ReadBow(const nlohmann::json& j, int index, const std::string& source)
     if (f.Has("art"))
         b.art = ReadArt(j["art"], where);
     else
-        qv::Log::Warning(where + ": \"art\" is missing; drawn in the default colours");
+        Warn(where + ": \"art\" is missing; drawn in the default colours");
 
     // A bow fires one way and carries one effect. Keep the first of each in the order the game
     // groups them (two discrete, two together, three discrete, three together; fire, ice, bomb).
@@ -64,7 +77,7 @@ BowRecord ReadBow(const nlohmann::json& j, int index, const std::string& source)
     bool seen = false;
     for (bool* k : kinds) {
         if (*k && seen) {
-            qv::Log::Warning(where + ": more than one multi-arrow kind; only the first is kept");
+            Warn(where + ": more than one multi-arrow kind; only the first is kept");
             *k = false;
         }
         seen = seen || *k;
@@ -73,20 +86,20 @@ BowRecord ReadBow(const nlohmann::json& j, int index, const std::string& source)
     seen = false;
     for (bool* e : effects) {
         if (*e && seen) {
-            qv::Log::Warning(where + ": more than one arrow effect; only the first is kept");
+            Warn(where + ": more than one arrow effect; only the first is kept");
             *e = false;
         }
         seen = seen || *e;
     }
     if ((b.IsMultiArrow() || b.HasEffect()) && !b.isAddItem) {
         // Without it the extra arrows would never be nocked and the release would skip them.
-        qv::Log::Warning(where + ": multi-arrow or effect bow without \"isAddItem\"; set");
+        Warn(where + ": multi-arrow or effect bow without \"isAddItem\"; set");
         b.isAddItem = true;
     }
     if (b.IsMultiArrow() && b.diffYToTrippleArrow <= 0.f)
-        qv::Log::Warning(where +
+        Warn(where +
                          ": extra arrows with no spacing (\"diffYToTrippleArrow\") sit on one another");
-    if (b.isIceArrow && b.timeFreeze <= 0.f) qv::Log::Warning(where + ": ice bow with no \"timeFreeze\"");
+    if (b.isIceArrow && b.timeFreeze <= 0.f) Warn(where + ": ice bow with no \"timeFreeze\"");
     return b;
 }
 }  // namespace
@@ -96,15 +109,31 @@ std::string BowCatalogue::DefaultPath() {
 }
 
 BowCatalogue BowCatalogue::Load(const std::string& path) {
-    auto doc = ContentFiles::ReadJson(path);
+    // The game reads the bows twice while the scene loads (the game state, then the bow
+    // templates). The last quiet read is kept with the bytes it came from and handed out again
+    // while the file still holds exactly those bytes; a read that logged anything is not kept,
+    // so reading again logs it again.
+    struct Kept {
+        std::string path, text;
+        BowCatalogue catalogue;
+    };
+    static std::optional<Kept> kept;
+    std::optional<std::string> text = ContentFiles::ReadText(path);
+    if (!text) return {};
+    if (kept && kept->path == path && kept->text == *text) return kept->catalogue;
+    kept.reset();
+    auto doc = ContentFiles::ParseJson(*text, path);
     if (!doc) return {};
-    return FromJson(*doc, path);
+    const unsigned long before = LinesLogged();
+    BowCatalogue cat = FromJson(*doc, path);
+    if (LinesLogged() == before) kept = Kept{path, std::move(*text), cat};
+    return cat;
 }
 
 BowCatalogue BowCatalogue::Parse(const std::string& text, const std::string& source) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
-        qv::Log::Error(source + " is not valid JSON");
+        Fail(source + " is not valid JSON");
         return {};
     }
     return FromJson(doc, source);
@@ -113,14 +142,14 @@ BowCatalogue BowCatalogue::Parse(const std::string& text, const std::string& sou
 BowCatalogue BowCatalogue::FromJson(const nlohmann::json& doc, const std::string& source) {
     BowCatalogue cat;
     if (!doc.is_object() || !doc.contains("bows") || !doc["bows"].is_array()) {
-        qv::Log::Error(source + ": no \"bows\" list; no bows loaded");
+        Fail(source + ": no \"bows\" list; no bows loaded");
         return cat;
     }
     const auto& list = doc["bows"];
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_object()) {
             // Its place must still be taken, or every later bow would change its id.
-            qv::Log::Error(source + ": bow " + std::to_string(i) +
+            Fail(source + ": bow " + std::to_string(i) +
                            " is not an object; a plain default bow stands in");
             BowRecord b;
             b.id = static_cast<int>(i);
@@ -132,12 +161,12 @@ BowCatalogue BowCatalogue::FromJson(const nlohmann::json& doc, const std::string
         cat.bows.push_back(ReadBow(list[i], static_cast<int>(i), source));
     }
     if (static_cast<int>(cat.bows.size()) < kOrdinaryBowCount)
-        qv::Log::Warning(source + ": only " + std::to_string(cat.bows.size()) + " bows; the game expects " +
+        Warn(source + ": only " + std::to_string(cat.bows.size()) + " bows; the game expects " +
                          std::to_string(kOrdinaryBowCount) + " ordinary ones");
     if (doc.contains("valueAccessory"))
         cat.valueAccessory =
             JsonFields::WholeNumbers(doc["valueAccessory"], source + ": valueAccessory", 0, 100000000);
     else
-        qv::Log::Warning(source + ": \"valueAccessory\" is missing; no page sells a random unlock");
+        Warn(source + ": \"valueAccessory\" is missing; no page sells a random unlock");
     return cat;
 }

@@ -19,6 +19,12 @@ std::string ContentFiles::Path(const std::string& relative) {
 }
 
 std::optional<nlohmann::json> ContentFiles::ReadJson(const std::string& path) {
+    std::optional<std::string> text = ReadText(path);
+    if (!text) return std::nullopt;
+    return ParseJson(*text, path);
+}
+
+std::optional<std::string> ContentFiles::ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         qv::Log::Error("cannot open " + path);
@@ -26,13 +32,23 @@ std::optional<nlohmann::json> ContentFiles::ReadJson(const std::string& path) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false);
+    return std::move(ss).str();
+}
+
+std::optional<nlohmann::json> ContentFiles::ParseJson(const std::string& text, const std::string& path) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         qv::Log::Error(path + " is not valid JSON");
         return std::nullopt;
     }
     return doc;
 }
+
+namespace {
+unsigned long g_linesLogged = 0;
+}  // namespace
+
+unsigned long JsonFields::LinesLogged() { return g_linesLogged; }
 
 JsonFields::JsonFields(const nlohmann::json& object, std::string where)
     : object_(object), where_(std::move(where)) {}
@@ -48,6 +64,7 @@ bool JsonFields::Has(const char* name) const {
 }
 
 void JsonFields::Report(const char* name, const std::string& what) const {
+    ++g_linesLogged;
     qv::Log::Warning(where_ + ": \"" + name + "\" " + what);
 }
 
@@ -153,6 +170,7 @@ std::vector<int> JsonFields::WholeNumbers(const nlohmann::json& list, const std:
                                           int hi) {
     std::vector<int> out;
     if (!list.is_array()) {
+        ++g_linesLogged;
         qv::Log::Warning(where + " is not a list");
         return out;
     }
@@ -161,6 +179,7 @@ std::vector<int> JsonFields::WholeNumbers(const nlohmann::json& list, const std:
         if (v.is_number_integer() && v.get<long long>() >= lo && v.get<long long>() <= hi) {
             out.push_back(v.get<int>());
         } else {
+            ++g_linesLogged;
             qv::Log::Warning(where + ": entry " + std::to_string(i) + " is not a whole number in " +
                              std::to_string(lo) + " .. " + std::to_string(hi) + "; " + std::to_string(lo));
             out.push_back(lo);

@@ -12,6 +12,9 @@ struct ContentFiles {
     static std::string Path(const std::string& relative);
     // The parsed file; null (with a log line naming the file) when it is missing or not JSON.
     static std::optional<nlohmann::json> ReadJson(const std::string& path);
+    // ReadJson's two halves, with its log lines: the file's bytes, and those bytes parsed.
+    static std::optional<std::string> ReadText(const std::string& path);
+    static std::optional<nlohmann::json> ParseJson(const std::string& text, const std::string& path);
 };
 
 // Typed reads of one JSON object's fields. A missing field, a value of the wrong type or out of
@@ -35,6 +38,9 @@ class JsonFields {
                                          int hi);
 
     const std::string& where() const { return where_; }
+    // Lines logged by typed reads since start-up. A loader that keeps what it read for the next
+    // read of the same bytes keeps only reads that logged nothing, so every read logs alike.
+    static unsigned long LinesLogged();
 
   private:
     const nlohmann::json* Field(const char* name) const;

@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "core/bow_catalogue.hpp"
@@ -167,6 +171,60 @@ TEST_F(CatalogueTest, BrokenBowDataIsLoggedAndMadeSafe) {
     EXPECT_EQ(cat.bows[2].nameBow, "C");
     EXPECT_TRUE(qv::Log::Contains("bow 2: \"id\" is 5"));
     EXPECT_EQ(cat.valueAccessory, (std::vector<int>{100, 0, 0}));
+}
+
+// A read of the bows is kept for the next read of the same bytes: it must never hand out what the
+// file no longer says, and a read that logged must log again.
+TEST_F(CatalogueTest, AKeptBowReadFollowsTheFileAndLogsAlike) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("quiver_bows_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "bows.json").string();
+    auto write = [&](const std::string& text) { std::ofstream(path, std::ios::binary | std::ios::trunc) << text; };
+    auto logged = [](const std::string& fragment) {
+        int n = 0;
+        for (const auto& l : qv::Log::Lines()) n += l.find(fragment) != std::string::npos;
+        return n;
+    };
+    const std::string art = R"("art": {"limb": "#112233", "grip": "#112233", "string": "#112233", "shaft": "#112233",
+                                      "head": "#112233", "fletching": "#112233", "length": 2, "curve": 0.5})";
+    auto bow = [&](const std::string& name, int damage) {
+        return "{\"nameBow\": \"" + name + "\", \"idAnim\": \"0\", \"damage\": " + std::to_string(damage) +
+               ", \"range\": 10, \"maxAngle\": 60, \"ratioPerForce\": 2, \"maxForce\": 20, " + art + "}";
+    };
+    const std::string quiet = "{\"bows\": [" + bow("Oak", 10) + "], \"valueAccessory\": [100]}";
+
+    write(quiet);
+    qv::Log::Clear();
+    BowCatalogue first = BowCatalogue::Load(path);
+    ASSERT_EQ(first.bows.size(), 1u);
+    EXPECT_EQ(first.bows[0].damage, 10.f);
+    const size_t quietLines = qv::Log::Lines().size();
+    BowCatalogue again = BowCatalogue::Load(path);
+    ASSERT_EQ(again.bows.size(), 1u);
+    EXPECT_EQ(again.bows[0].nameBow, "Oak");
+    EXPECT_EQ(again.valueAccessory, first.valueAccessory);
+    EXPECT_EQ(qv::Log::Lines().size(), 2 * quietLines) << "the kept read logs what the first did";
+
+    // Same length, other bytes: read afresh.
+    write("{\"bows\": [" + bow("Elm", 20) + "], \"valueAccessory\": [100]}");
+    EXPECT_EQ(BowCatalogue::Load(path).bows.at(0).damage, 20.f);
+    EXPECT_EQ(BowCatalogue::Load(path).bows.at(0).nameBow, "Elm");
+
+    // A read with complaints is not kept: each read logs them.
+    write("{\"bows\": [" + bow("Ash", 30) + "]}");
+    qv::Log::Clear();
+    EXPECT_EQ(BowCatalogue::Load(path).bows.at(0).damage, 30.f);
+    EXPECT_EQ(BowCatalogue::Load(path).bows.at(0).damage, 30.f);
+    EXPECT_EQ(logged("\"valueAccessory\" is missing"), 2);
+
+    // Gone, then back: the missing file is logged, the file read again.
+    std::filesystem::remove(path);
+    EXPECT_TRUE(BowCatalogue::Load(path).bows.empty());
+    EXPECT_TRUE(qv::Log::Contains("cannot open " + path));
+    write(quiet);
+    EXPECT_EQ(BowCatalogue::Load(path).bows.at(0).nameBow, "Oak");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(CatalogueTest, BrokenOutfitDataIsLoggedAndMadeSafe) {
