@@ -6,7 +6,7 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
-#include "engine/ui/ui_layout_tree.hpp"
+#include "engine/core/json_tree.hpp"
 
 std::string ContentFiles::Path(const std::string& relative) {
     std::string root = qv::Application::contentPath;
@@ -39,8 +39,8 @@ std::optional<std::string> ContentFiles::ReadText(const std::string& path) {
 namespace {
 // The document of a tree read in the plain form: the same values, kinds and field order the
 // document reader gives for that text, built without its tokenizer.
-nlohmann::json ToJson(const qv::LayoutTree& tree, const qv::LayoutTree::Item& it) {
-    using T = qv::LayoutTree::Type;
+nlohmann::json ToJson(const qv::JsonTree& tree, const qv::JsonTree::Item& it) {
+    using T = qv::JsonTree::Type;
     switch (it.type) {
         case T::Null: return nullptr;
         case T::Bool: return it.boolean;
@@ -59,7 +59,7 @@ nlohmann::json ToJson(const qv::LayoutTree& tree, const qv::LayoutTree::Item& it
             nlohmann::json out = nlohmann::json::object();
             auto& fields = out.get_ref<nlohmann::json::object_t&>();
             for (uint32_t i = 0; i < it.count; ++i) {
-                const qv::LayoutTree::Member& m = tree.member(it.first + i);
+                const qv::JsonTree::Member& m = tree.member(it.first + i);
                 fields.emplace_hint(fields.end(), std::string(m.key), ToJson(tree, tree.item(m.item)));
             }
             return out;
@@ -72,7 +72,7 @@ nlohmann::json ToJson(const qv::LayoutTree& tree, const qv::LayoutTree::Item& it
 std::optional<nlohmann::json> ContentFiles::ParseJson(const std::string& text, const std::string& path) {
     // Plain text (all authored files) goes through the one-pass tree; the rest to the document
     // reader, which decides what it is and what to log.
-    qv::LayoutTree tree;
+    qv::JsonTree tree;
     if (tree.Read(text)) return ToJson(tree, tree.root());
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {

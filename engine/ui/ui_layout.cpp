@@ -18,7 +18,7 @@
 #include "engine/ui/scroll_strip.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
-#include "engine/ui/ui_layout_tree.hpp"
+#include "engine/core/json_tree.hpp"
 #include "engine/ui/ui_rect.hpp"
 
 namespace qv {
@@ -67,9 +67,9 @@ private:
 
 class TreeView {
 public:
-    using Type = LayoutTree::Type;
+    using Type = JsonTree::Type;
     TreeView() = default;
-    TreeView(const LayoutTree& t, const LayoutTree::Item& it) : t_(&t), it_(&it) {}
+    TreeView(const JsonTree& t, const JsonTree::Item& it) : t_(&t), it_(&it) {}
     explicit operator bool() const { return it_ != nullptr; }
 
     bool IsObject() const { return it_->type == Type::Object; }
@@ -79,7 +79,7 @@ public:
     bool IsNumber() const { return IsInteger() || it_->type == Type::Float; }
     bool IsInteger() const { return it_->type == Type::Integer || it_->type == Type::Unsigned; }
     TreeView Field(const char* key) const {
-        const LayoutTree::Item* f = t_->Field(*it_, key);
+        const JsonTree::Item* f = t_->Field(*it_, key);
         return f ? TreeView(*t_, *f) : TreeView();
     }
     size_t Size() const { return IsArray() || IsObject() ? it_->count : it_->type == Type::Null ? 0 : 1; }
@@ -108,8 +108,8 @@ public:
     }
 
 private:
-    const LayoutTree* t_ = nullptr;
-    const LayoutTree::Item* it_ = nullptr;
+    const JsonTree* t_ = nullptr;
+    const JsonTree::Item* it_ = nullptr;
 };
 
 // Reads fields of one element, logging what it cannot use under the element's path.
@@ -648,7 +648,7 @@ Node* UILayout::Load(const std::string& path, Node* parent) {
 Node* UILayout::LoadString(const std::string& text, Node* parent, const std::string& sourceName) {
     // Plain text is read straight into the compact tree; anything else (comments, escapes,
     // broken JSON) by the document reader, which logs what it must.
-    LayoutTree tree;
+    JsonTree tree;
     if (tree.Read(text)) return BuildRoot(TreeView(tree, tree.root()), parent, sourceName);
     json root = json::parse(text, nullptr, false, true);  // no exceptions; comments allowed
     if (root.is_discarded()) {

@@ -5,7 +5,7 @@
 
 #include "core/content_files.hpp"
 #include "core_fixture.hpp"
-#include "engine/ui/ui_layout_tree.hpp"
+#include "engine/core/json_tree.hpp"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST_F(ContentFilesTest, EveryAuthoredFileParsesAsTheDocumentReaderReadsIt) {
         if (e.path().extension() != ".json") continue;
         auto text = ContentFiles::ReadText(e.path().string());
         ASSERT_TRUE(text) << e.path();
-        qv::LayoutTree tree;
+        qv::JsonTree tree;
         EXPECT_TRUE(tree.Read(*text)) << e.path() << " is read in one pass";
         auto doc = ContentFiles::ParseJson(*text, e.path().string());
         ASSERT_TRUE(doc) << e.path();

@@ -1,4 +1,4 @@
-#include "engine/ui/ui_layout_tree.hpp"
+#include "engine/core/json_tree.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -12,14 +12,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
 }  // namespace
 
-const LayoutTree::Item* LayoutTree::Field(const Item& object, std::string_view key) const {
+const JsonTree::Item* JsonTree::Field(const Item& object, std::string_view key) const {
     if (object.type != Type::Object) return nullptr;
     for (uint32_t i = object.first, end = object.first + object.count; i < end; ++i)
         if (members_[i].key == key) return &items_[members_[i].item];
     return nullptr;
 }
 
-bool LayoutTree::Read(std::string_view text) {
+bool JsonTree::Read(std::string_view text) {
     text_ = text;
     at_ = 0;
     items_.clear();
@@ -38,7 +38,7 @@ bool LayoutTree::Read(std::string_view text) {
     return true;
 }
 
-void LayoutTree::SkipSpace() {
+void JsonTree::SkipSpace() {
     while (at_ < text_.size()) {
         char c = text_[at_];
         if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
@@ -46,13 +46,13 @@ void LayoutTree::SkipSpace() {
     }
 }
 
-bool LayoutTree::Literal(std::string_view word) {
+bool JsonTree::Literal(std::string_view word) {
     if (text_.substr(at_, word.size()) != word) return false;
     at_ += word.size();
     return true;
 }
 
-bool LayoutTree::String(std::string_view& out) {
+bool JsonTree::String(std::string_view& out) {
     // at_ is on the opening quote.
     size_t start = ++at_;
     const size_t n = text_.size();
@@ -86,7 +86,7 @@ bool LayoutTree::String(std::string_view& out) {
     return false;
 }
 
-bool LayoutTree::Number(Item& out) {
+bool JsonTree::Number(Item& out) {
     const size_t start = at_, n = text_.size();
     bool negative = false;
     if (text_[at_] == '-') negative = true, ++at_;
@@ -134,7 +134,7 @@ bool LayoutTree::Number(Item& out) {
     return true;
 }
 
-bool LayoutTree::Value(Item& out, int depth) {
+bool JsonTree::Value(Item& out, int depth) {
     if (at_ >= text_.size() || depth > kMaxDepth) return false;
     const size_t start = at_;
     switch (text_[at_]) {

@@ -1,8 +1,8 @@
 #pragma once
-// A layout file read into one compact tree in a single pass, for the layout builder. Building
-// nlohmann's document (a map node and a string per key, an allocation per value) and walking it
-// cost more than building the panel; this reads the same values into two flat arrays that point
-// into the file's text.
+// JSON text read into one compact tree in a single pass: the fast path for the content files read
+// at start-up (layouts, catalogues). Building nlohmann's document (a map node and a string per key,
+// an allocation per value) and walking it cost more than building a panel from it; this reads the
+// same values into two flat arrays that point into the text.
 //
 // It reads only JSON in its plain form: no comments, no escapes in texts, no byte-order mark, no
 // whole number beyond 18 digits, no nesting deeper than kMaxDepth. Read returns false on anything
@@ -17,7 +17,7 @@
 
 namespace qv {
 
-class LayoutTree {
+class JsonTree {
 public:
     static constexpr int kMaxDepth = 256;
 
