@@ -38,6 +38,21 @@ bool JsonTree::Read(std::string_view text) {
     return true;
 }
 
+bool JsonTree::AfterEntry(char close, bool& more) {
+    SkipSpace();
+    if (at_ >= text_.size()) return false;
+    if (text_[at_] == ',') {
+        ++at_;
+        SkipSpace();
+        more = true;
+        return true;
+    }
+    if (text_[at_] != close) return false;
+    ++at_;
+    more = false;
+    return true;
+}
+
 void JsonTree::SkipSpace() {
     while (at_ < text_.size()) {
         char c = text_[at_];
@@ -156,16 +171,9 @@ bool JsonTree::Value(Item& out, int depth) {
                     Item v;
                     if (!Value(v, depth + 1)) return false;
                     pendingMembers_.emplace_back(key, v);
-                    SkipSpace();
-                    if (at_ >= text_.size()) return false;
-                    if (text_[at_] == ',') {
-                        ++at_;
-                        SkipSpace();
-                        continue;
-                    }
-                    if (text_[at_] != '}') return false;
-                    ++at_;
-                    break;
+                    bool more = false;
+                    if (!AfterEntry('}', more)) return false;
+                    if (!more) break;
                 }
             }
             // The document's order: sorted by key, a repeated key keeping the value read last.
@@ -196,16 +204,9 @@ bool JsonTree::Value(Item& out, int depth) {
                     Item v;
                     if (!Value(v, depth + 1)) return false;
                     pendingItems_.push_back(v);
-                    SkipSpace();
-                    if (at_ >= text_.size()) return false;
-                    if (text_[at_] == ',') {
-                        ++at_;
-                        SkipSpace();
-                        continue;
-                    }
-                    if (text_[at_] != ']') return false;
-                    ++at_;
-                    break;
+                    bool more = false;
+                    if (!AfterEntry(']', more)) return false;
+                    if (!more) break;
                 }
             }
             out.type = Type::Array;

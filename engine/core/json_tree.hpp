@@ -53,6 +53,8 @@ private:
     bool Number(Item& out);
     bool Literal(std::string_view word);
     void SkipSpace();
+    // After an object's member or an array's item: a comma (more follow) or the closing bracket.
+    bool AfterEntry(char close, bool& more);
 
     std::string_view text_;
     size_t at_ = 0;
