@@ -299,9 +299,6 @@ void PhysicsWorld::FixedStep(Scene& scene, float dt) {
     stale_ = true;  // game code runs next
 }
 
-namespace {
-}  // namespace
-
 // Layers are 0..31: a mask of those a body's shapes were last built on.
 uint32_t PhysicsWorld::LayersOf(const b2Body* body) {
     uint32_t mask = 0;

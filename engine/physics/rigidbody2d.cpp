@@ -183,9 +183,9 @@ void Rigidbody2D::SetConstraints(RigidbodyConstraints2D c) {
     if (wasHeld && !held_) {
         movePos_ = moveRot_ = false;
         if (body_) {
-            if (lagging_ && phys::Finite(NodePose())) {
-                Teleport(NodePose());
-                SetSeen(NodePose());
+            if (const phys::Pose q = NodePose(); lagging_ && phys::Finite(q)) {
+                Teleport(q);
+                SetSeen(q);
                 lastWritten_ = {V(body_->GetPosition()), body_->GetAngle()};
             }
             // Set free with the motion it was following.
