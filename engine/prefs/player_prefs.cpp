@@ -34,9 +34,43 @@ std::optional<PrefsStore::Value> ReadAs(const std::string& key, PrefType type) {
     return v;
 }
 
+// The outermost transaction and the store it began on: a store swapped meanwhile (a test, the
+// game falling back to memory) does not take over the other store's half-made change.
+struct OpenTransaction {
+    int depth = 0;
+    std::shared_ptr<PrefsStore> store;
+};
+
+OpenTransaction& Transaction() {
+    static OpenTransaction open;
+    return open;
+}
+
 }  // namespace
 
-void PlayerPrefs::SetStore(std::shared_ptr<PrefsStore> store) { Current() = std::move(store); }
+PrefsTransaction::PrefsTransaction() {
+    auto& open = Transaction();
+    if (open.depth++ > 0) return;
+    PlayerPrefs::Store();  // makes the fallback store if none is set
+    open.store = Current();
+    open.store->BeginTransaction();
+}
+
+PrefsTransaction::~PrefsTransaction() {
+    auto& open = Transaction();
+    if (--open.depth > 0) return;
+    auto store = std::move(open.store);
+    open.store.reset();
+    store->CommitTransaction();
+}
+
+int PrefsTransaction::Depth() { return Transaction().depth; }
+
+void PlayerPrefs::SetStore(std::shared_ptr<PrefsStore> store) {
+    if (Transaction().depth > 0 && store.get() != Current().get())
+        Log::Warning("Profile: the store was replaced inside a transaction; what was written before goes to the old store");
+    Current() = std::move(store);
+}
 
 PrefsStore* PlayerPrefs::Store() {
     // Nothing set up yet (a tool, a test): values live for this run only.

@@ -24,6 +24,11 @@ public:
     virtual void Erase(const std::string& key) = 0;
     virtual void EraseAll() = 0;
     virtual std::vector<std::string> Keys() const = 0;
+    // Writes between these two calls are seen by reads at once and reach the file together, or
+    // not at all. PrefsTransaction calls them for the outermost scope only. A store that keeps
+    // nothing outside memory has nothing to group, hence the empty defaults.
+    virtual void BeginTransaction() {}
+    virtual void CommitTransaction() {}
 };
 
 // The game's access point. A key stored with another type than the one asked reads as the
@@ -46,6 +51,20 @@ public:
     static void DeleteAll();
     // Writes are committed as they are made; kept for callers that expect it.
     static void Save() {}
+};
+
+// Sets made while a PrefsTransaction is alive are seen by reads at once and committed together
+// when the outermost one ends: a kill leaves all of them or none. Nested scopes join the outer
+// one. Used on the game's thread, like the rest of PlayerPrefs.
+//   { qv::PrefsTransaction tx; PlayerPrefs::SetInt("Gold", g); PlayerPrefs::SetString("BowUnlocked", s); }
+class PrefsTransaction {
+public:
+    PrefsTransaction();
+    ~PrefsTransaction();
+    PrefsTransaction(const PrefsTransaction&) = delete;
+    PrefsTransaction& operator=(const PrefsTransaction&) = delete;
+    // Scopes alive now (0: none), for tests and for code that must not run inside one.
+    static int Depth();
 };
 
 }  // namespace qv

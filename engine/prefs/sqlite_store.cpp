@@ -277,7 +277,8 @@ SqliteStore::~SqliteStore() {
     if (checkpointDb_) sqlite3_close_v2(checkpointDb_);
     if (db_) {
         std::lock_guard gate(gate_);
-        RetryPending();
+        inTransaction_ = false;
+        Flush();
         if (!pending_.empty() || pendingEraseAll_)
             Log::Error("Profile: " + std::to_string(pending_.size()) + " change(s) could not be written to " + path_);
     }
@@ -332,31 +333,55 @@ bool SqliteStore::CommitEraseAll() {
     return true;
 }
 
-void SqliteStore::RetryPending() {
-    if (pendingEraseAll_) {
-        if (!CommitEraseAll()) return;
-        pendingEraseAll_ = false;
+bool SqliteStore::Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (!reportedFailure_)
+        Log::Error(std::string("Profile: cannot write to ") + path_ + " (" + sqlite3_errmsg(db_) +
+                   "); kept in memory and retried with the next change");
+    reportedFailure_ = true;
+    return false;
+}
+
+bool SqliteStore::Flush() {
+    const size_t changes = pending_.size() + (pendingEraseAll_ ? 1 : 0);
+    if (changes == 0) return true;
+    // One change commits on its own; several go in one transaction, so a kill or a refused
+    // write leaves all of them or none.
+    const bool grouped = changes > 1;
+    if (grouped && !Exec("BEGIN IMMEDIATE")) return false;
+    bool ok = !pendingEraseAll_ || CommitEraseAll();
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = Commit(it->first, it->second);
+    if (grouped) {
+        if (ok) ok = Exec("COMMIT");
+        if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (!Commit(it->first, it->second)) return;
-        it = pending_.erase(it);
-    }
+    if (!ok) return false;
+    pending_.clear();
+    pendingEraseAll_ = false;
     if (reportedFailure_) {
         reportedFailure_ = false;
         Log::Info("Profile: writes to " + path_ + " work again");
     }
+    return true;
 }
 
 void SqliteStore::Write(const std::string& key, const Value& value) {
     cache_[key] = value;
     {
         std::lock_guard gate(gate_);
-        if (!pending_.empty() || pendingEraseAll_) RetryPending();
-        if (pendingEraseAll_ || !Commit(key, value)) {
-            pending_[key] = value;
-            return;
-        }
-        pending_.erase(key);
+        pending_[key] = value;
+        if (inTransaction_ || !Flush()) return;
+    }
+    AfterCommit();
+}
+
+void SqliteStore::BeginTransaction() { inTransaction_ = true; }
+
+void SqliteStore::CommitTransaction() {
+    inTransaction_ = false;
+    {
+        std::lock_guard gate(gate_);
+        if (!Flush()) return;
     }
     AfterCommit();
 }
@@ -382,21 +407,19 @@ void SqliteStore::AfterCommit() {
 }
 
 void SqliteStore::Erase(const std::string& key) {
-    if (cache_.erase(key) == 0 && pending_.find(key) == pending_.end()) return;
+    // The copy holds every value the file has or will have: nothing there, nothing to erase.
+    if (cache_.erase(key) == 0) return;
     std::lock_guard gate(gate_);
-    if (!pending_.empty() || pendingEraseAll_) RetryPending();
-    if (pendingEraseAll_ || !Commit(key, std::nullopt)) {
-        pending_[key] = std::nullopt;
-        return;
-    }
-    pending_.erase(key);
+    pending_[key] = std::nullopt;
+    if (!inTransaction_) Flush();
 }
 
 void SqliteStore::EraseAll() {
     cache_.clear();
     std::lock_guard gate(gate_);
     pending_.clear();
-    if (!CommitEraseAll()) pendingEraseAll_ = true;
+    pendingEraseAll_ = true;
+    if (!inTransaction_) Flush();
 }
 
 std::vector<std::string> SqliteStore::Keys() const {

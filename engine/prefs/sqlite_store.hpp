@@ -39,6 +39,8 @@ public:
     void Erase(const std::string& key) override;
     void EraseAll() override;
     std::vector<std::string> Keys() const override;
+    void BeginTransaction() override;
+    void CommitTransaction() override;
 
     const std::string& path() const { return path_; }
     // Where a damaged file found at open was moved ("" when the file was sound).
@@ -64,7 +66,10 @@ private:
     void CloseFile();
     bool Commit(const std::string& key, const std::optional<Value>& value);
     bool CommitEraseAll();
-    void RetryPending();
+    // Commits every change not yet in the file (one transaction when there are several);
+    // false leaves them all waiting for the next try. Called with the gate held.
+    bool Flush();
+    bool Exec(const char* sql);
     void AfterCommit();
     long long LogBytes() const;  // what the log holds now (the file keeps its largest size)
     void StartCheckpointer();
@@ -79,9 +84,11 @@ private:
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseAll_ = nullptr;
     std::unordered_map<std::string, Value> cache_;
-    // Values the disk refused (nullopt: an erase), in the order they were made.
+    // Changes not yet in the file (nullopt: an erase): the disk refused them, or a transaction
+    // is still open. Flushed together.
     std::map<std::string, std::optional<Value>> pending_;
     bool pendingEraseAll_ = false;
+    bool inTransaction_ = false;  // changes wait in pending_ until the transaction ends
     bool reportedFailure_ = false;
 
     // Background checkpointing. The gate is held by every write on the game's thread and by the
