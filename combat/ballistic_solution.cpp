@@ -77,7 +77,9 @@ BallisticSolution::ShotPlan BallisticSolution::Plan(const ShotInput& in, bool is
     qv::Vec2 t{in.torso.x, in.torso.y - 2.f};
     plan.steps = StepsFor(qv::Vec2::Distance(t, in.from));
     plan.kind = Kind::Exact;
-    if (in.level <= 5 && in.playerHurt) {
+    // The item tutorial's sure shot outranks both the mercy and a wanted miss: the tutorial
+    // waits for that hit.
+    if (in.level <= 5 && in.playerHurt && !in.sureHit) {
         // The first levels go easy on a player who is already hurt: far short or far over.
         plan.kind = Kind::Mercy;
         if (qv::Random::Range(0, 2) == 0) {
@@ -89,7 +91,7 @@ BallisticSolution::ShotPlan BallisticSolution::Plan(const ShotInput& in, bool is
                    : in.doubleBow ? qv::Random::Range(6.f, 8.5f) * 2.f
                                   : qv::Random::Range(5.f, 8.5f) * 1.5f;
         }
-    } else if (isShot) {
+    } else if (isShot && !in.sureHit) {
         if (qv::Random::Value() >= EnemyRules::DisplacedShare(in.level)) {
             plan.kind = Kind::Wild;
             plan.fire = AnyShot(false);
@@ -141,6 +143,7 @@ BallisticSolution::ShotPlan BallisticSolution::CaculateAngleAndForceToTarget(Bow
         in.hasPlayer = true;
         in.torso = torso->node()->GetPosition().xy();
         in.playerHurt = player->curHp < player->hp;
+        in.sureHit = m->autoExactly == 1;
         in.from = self->armToBowParent->GetPosition().xy();
     }
     ShotPlan plan = Plan(in, isShot);

@@ -37,6 +37,7 @@ struct BallisticSolution {
         bool hasPlayer = false;  // a player fighter stands on the field
         qv::Vec2 torso;          // the player's torso body
         bool playerHurt = false; // curHp < hp
+        bool sureHit = false;    // the item tutorial's shot that must hit (autoExactly 1)
         qv::Vec2 from;           // where the arrow's flight is solved from
         int level = 1;
         bool tripleBow = false, doubleBow = false;  // either kind of each

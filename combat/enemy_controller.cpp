@@ -185,9 +185,9 @@ void EnemyController::Update() {
             GetShieldItem(1.5f, true);
     const float h = EnemyRules::HitChance(L, m && m->isRevive, autoExactly);
     const bool isShot = h <= qv::Random::Value();
-    // The item tutorial's sure shot is taken.
-    if (autoExactly == 1 && m) m->autoExactly = 2;
     AimAndDraw(isShot);
+    // The item tutorial's sure shot is taken (the plan above read it).
+    if (autoExactly == 1 && m) m->autoExactly = 2;
 }
 
 void EnemyController::Fire() {

@@ -68,7 +68,12 @@ void PlayerController::Update() {
 
     GameController* gc = GameController::instance;
     if (!gc || gc->stateGame != StateGame::RunningGame || isFreeze) return;
-    if (Manager* m = Manager::instance; m && Shown(m->tutorialItem)) return;
+    if (Manager* m = Manager::instance; m && Shown(m->tutorialItem)) {
+        // Input is locked while the item tutorial shows: a drag begun before lets go, so no
+        // markers or drawn bow hang on the screen.
+        if (isClick) DropDrag();
+        return;
+    }
 
     if (gc->isPlayTutorial != 0 || IsPvP()) {
         StickMan::Update();

@@ -9,6 +9,7 @@
 #include "core/sound_and_audio_manager.hpp"
 #include "engine/anim/skeleton_animation.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/time.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/tween/node_tweens.hpp"
 #include "engine/ui/button.hpp"
@@ -88,18 +89,48 @@ void UIEffect::OnEndTutorialItem() {
     StartCoroutine(TutorialItemHint(hurt));
 }
 
+namespace {
+
+bool PlayerHurt() {
+    Manager* m = Manager::instance;
+    PlayerController* p = m ? m->player1.get() : nullptr;
+    return p && p->curHp != p->hp;
+}
+
+void ShowHealHint() {
+    Manager* m = Manager::instance;
+    if (!m) return;
+    m->autoExactly = 2;
+    UIManager::SetShown(m->tutorialItem1, false);
+    UIManager::SetShown(m->tutorialItem2, true);
+}
+
+}  // namespace
+
 qv::Routine UIEffect::TutorialItemHint(bool hurt) {
     if (hurt) {
         // Already hurt: straight to the hint to press heal.
         co_await qv::WaitForSeconds(2.f);
-        if (Manager* m = Manager::instance) {
-            m->autoExactly = 2;
-            UIManager::SetShown(m->tutorialItem1, false);
-            UIManager::SetShown(m->tutorialItem2, true);
-        }
-    } else {
-        // The next enemy shot is made to hit; the player's hit handling then shows the heal hint.
-        co_await qv::WaitForSeconds(1.f);
-        if (Manager* m = Manager::instance) m->autoExactly = 1;
+        ShowHealHint();
+        co_return;
     }
+    co_await qv::WaitForSeconds(1.f);
+    Manager* m = Manager::instance;
+    if (!m) co_return;
+    // Hurt in the meantime by a shot already on its way: nothing more to wait for.
+    if (PlayerHurt()) {
+        ShowHealHint();
+        co_return;
+    }
+    // The next enemy shot is made to hit; the player's hit handling then shows the heal hint.
+    // Input stays locked until heal is pressed, so the hint comes in bounded time whatever that
+    // shot does: a shield, a frozen or fallen enemy or a wall can keep it off the player.
+    m->autoExactly = 1;
+    float waited = 0.f;
+    co_await qv::WaitUntil([&waited] {
+        waited += qv::Time::deltaTime;
+        const Manager* mm = Manager::instance;
+        return !mm || UIManager::IsShown(mm->tutorialItem2) || PlayerHurt() || waited >= kSureShotSeconds;
+    });
+    ShowHealHint();
 }

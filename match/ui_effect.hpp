@@ -25,6 +25,11 @@ public:
     void EndTutorial();
     void OnEndTutorialItem();
 
+    // Longest wait, after the item tutorial asks for a sure enemy hit, before the heal hint
+    // comes anyway: the enemy waits at most 0.6 s, draws in about a second, and its arrow
+    // flies two.
+    static constexpr float kSureShotSeconds = 6.f;
+
 private:
     qv::Routine TutorialItemHint(bool hurt);
 };

@@ -104,6 +104,19 @@ TEST(BallisticSolution, AimsTwoUnitsBelowTheTorsoUnlessAMissIsWanted) {
     EXPECT_NEAR(end.y, -5.f, 1e-3f);
 }
 
+TEST(BallisticSolution, TheItemTutorialsSureShotLandsOnAHurtPlayerEvenWhenAMissIsAsked) {
+    qv::Random::InitState(5);
+    for (bool isShot : {false, true}) {
+        BS::ShotInput in = Input(3, /*hurt=*/true);
+        in.sureHit = true;
+        const BS::ShotPlan plan = BS::Plan(in, isShot);
+        ASSERT_EQ(plan.kind, BS::Kind::Exact) << "isShot " << isShot;
+        const qv::Vec2 end = Fly(in.from, plan.speeds, plan.steps, in.gravity, in.dt);
+        EXPECT_NEAR(end.x, in.torso.x, 1e-3f);
+        EXPECT_NEAR(end.y, in.torso.y - 2.f, 1e-3f);
+    }
+}
+
 TEST(BallisticSolution, MercyAtLevelThreeMissesAHurtPlayerEveryTime) {
     qv::Random::InitState(11);
     int shortMisses = 0, longMisses = 0;

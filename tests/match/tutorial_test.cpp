@@ -1,5 +1,7 @@
 // The first match's demonstration shot and the item tutorial.
+#include <functional>
 #include <set>
+#include <string>
 
 #include "combat/bow_script.hpp"
 #include "match/tutorial_hand.hpp"
@@ -185,6 +187,81 @@ TEST(ItemTutorialCase, AnAlreadyHurtPlayerGetsTheHealHintAfterTwoSecondsWithoutA
     EXPECT_FALSE(t.Shown(m->tutorialItem));
     EXPECT_FLOAT_EQ(p->curHp, p->hp);
     EXPECT_EQ(t.u.gc->heal, 1);
+}
+
+// Whatever keeps the sure enemy hit off the player, the heal hint comes in bounded time (the
+// fight is locked until heal is pressed).
+struct SureShotMiss {
+    const char* name;
+    std::function<void(ItemTutorial&)> spoil;  // runs once the first hint has ended
+};
+void PrintTo(const SureShotMiss& c, std::ostream* os) { *os << c.name; }
+
+class ItemTutorialBounded : public ::testing::TestWithParam<SureShotMiss> {};
+
+TEST_P(ItemTutorialBounded, TheHealHintComesInBoundedTimeAndAPressEndsTheTutorial) {
+    ItemTutorial t(1);
+    t.KillFirstEnemy();
+    Manager* m = t.u.manager.get();
+    auto* hint = m->tutorialItem1->GetComponent<TutorialItemHint>();
+    ASSERT_NE(hint, nullptr);
+    t.u.StepSeconds(hint->seconds + 0.1f);
+    ASSERT_FALSE(t.Shown(m->tutorialItem2));
+    GetParam().spoil(t);
+    const float bound = 1.f + UIEffect::kSureShotSeconds + 0.2f;
+    ASSERT_TRUE(t.u.StepUntil([&] { return t.Shown(m->tutorialItem2); }, bound)) << "the tutorial stalls";
+    EXPECT_FALSE(t.Shown(m->tutorialItem1));
+    EXPECT_TRUE(t.u.Shown("TutorialItemCanvas/tutorialItem/tutorialItem2/Pointer")) << "pointed at heal";
+    t.u.Tap("HudCanvas/modeCampainPanel/item/HealBtn");
+    EXPECT_FALSE(t.Shown(m->tutorialItem));
+    EXPECT_FALSE(t.Shown(m->bgTutorialItem));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SureShot, ItemTutorialBounded,
+    ::testing::Values(
+        // A shot already on its way hurts the player just after the first hint: the early
+        // levels' mercy then made every later shot miss, the sure one included.
+        SureShotMiss{"HurtJustAfterTheFirstHint",
+                     [](ItemTutorial& t) { t.u.player()->GetHit(0.2f, "Torso", nullptr, nullptr, 0.f); }},
+        // The player's shield stops the sure arrow.
+        SureShotMiss{"AShieldStopsIt", [](ItemTutorial& t) { t.u.player()->GetShieldItem(60.f, true); }},
+        // The enemy stays frozen and never shoots.
+        SureShotMiss{"TheEnemyStaysFrozen",
+                     [](ItemTutorial& t) {
+                         ASSERT_TRUE(t.u.StepUntil([&] { return t.u.FirstEnemy() != nullptr; }, 2.f));
+                         t.u.FirstEnemy()->GetIceArrow(60.f);
+                     }}),
+    [](const ::testing::TestParamInfo<SureShotMiss>& i) { return std::string(i.param.name); });
+
+TEST(ItemTutorialCase, ADragUnderwayWhenTheTutorialOpensLetsGoOfTheBowAndItsMarkers) {
+    ItemTutorial t(1);
+    PlayerController* p = t.u.player();
+    BowScript* bow = p->bow.get();
+    const qv::Vec2 from{400.f, 300.f};
+    qv::Input::InjectTouchDown(7, from);
+    t.u.Step();
+    for (int i = 1; i <= 10; ++i) {
+        qv::Input::InjectTouchMove(7, {from.x - 12.f * i, from.y - 6.f * i});
+        t.u.Step();
+    }
+    ASSERT_TRUE(bow->drawingBow);
+    ASSERT_TRUE(UIScene::Shown(t.u.ui->endHintFire1.get()));
+    ASSERT_GT(ShownHintDots(*t.u.scene), 0);
+    t.KillFirstEnemy();  // the finger is still down
+    ASSERT_TRUE(t.Shown(t.u.manager->tutorialItem));
+    t.u.Step(2);
+    EXPECT_FALSE(bow->drawingBow);
+    EXPECT_FALSE(p->isClick);
+    EXPECT_FALSE(UIScene::Shown(t.u.ui->endHintFire1.get()));
+    EXPECT_FALSE(UIScene::Shown(t.u.ui->startHintFire1.get()));
+    EXPECT_FALSE(UIScene::Shown(t.u.ui->lineHintFire1->node()));
+    EXPECT_EQ(ShownHintDots(*t.u.scene), 0);
+    // Lifting the finger fires nothing.
+    const int arrows = Pref(GamePlayVariable::arrowShootedCount);
+    qv::Input::InjectTouchUp(7, {from.x - 120.f, from.y - 60.f});
+    t.u.Step(2);
+    EXPECT_EQ(Pref(GamePlayVariable::arrowShootedCount), arrows);
 }
 
 TEST(UIEffectEvents, PanelsStayWhileTheGiftSpinRunsAndPressesScale) {
