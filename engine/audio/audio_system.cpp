@@ -1,7 +1,6 @@
 #include "engine/audio/audio_system.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/audio/mixer_library.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/time.hpp"
@@ -46,6 +46,9 @@ State& S() {
     return state;
 }
 
+// Called only while a device is open, which means the library was bound.
+const MixerLibrary& Mix() { return *MixerLibrary::Get(); }
+
 int MixVolume(float volume) {
     return std::clamp(static_cast<int>(std::lround(volume * S().master * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
 }
@@ -76,7 +79,7 @@ Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
         }
         length = cvt.len_cvt;
     }
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(cvt.buf, static_cast<Uint32>(length));
+    Mix_Chunk* chunk = Mix().QuickLoad_RAW(cvt.buf, static_cast<Uint32>(length));
     if (!chunk) {
         SDL_free(cvt.buf);
         return nullptr;
@@ -89,10 +92,10 @@ Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
 int FreeChannel() {
     State& s = S();
     for (size_t ch = 0; ch < s.channelIds.size(); ++ch)
-        if (!Mix_Playing(static_cast<int>(ch))) return static_cast<int>(ch);
+        if (!Mix().Playing(static_cast<int>(ch))) return static_cast<int>(ch);
     size_t old = s.channelIds.size();
     size_t grown = std::max<size_t>(16, old * 2);
-    Mix_AllocateChannels(static_cast<int>(grown));
+    Mix().AllocateChannels(static_cast<int>(grown));
     s.channelIds.resize(grown, 0);
     s.channelVolumes.resize(grown, 1.f);
     return static_cast<int>(old);
@@ -107,6 +110,10 @@ bool AudioSystem::Init(bool silent) {
     State& s = S();
     s.initialised = true;
     if (silent) return false;
+    if (!MixerLibrary::Get()) {
+        Log::Warning("Sound: the mixer library is missing; running silent");
+        return false;
+    }
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Warning(std::string("Sound: no audio system (") + SDL_GetError() + "); running silent");
@@ -114,14 +121,14 @@ bool AudioSystem::Init(bool silent) {
         }
         s.sdlAudioOurs = true;
     }
-    if (Mix_OpenAudio(AudioClip::kFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::Warning(std::string("Sound: no audio device (") + Mix_GetError() + "); running silent");
+    if (Mix().OpenAudio(AudioClip::kFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
+        Log::Warning(std::string("Sound: no audio device (") + SDL_GetError() + "); running silent");
         if (s.sdlAudioOurs) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         s.sdlAudioOurs = false;
         return false;
     }
-    Mix_QuerySpec(&s.frequency, &s.format, &s.channels);
-    Mix_AllocateChannels(16);
+    Mix().QuerySpec(&s.frequency, &s.format, &s.channels);
+    Mix().AllocateChannels(16);
     s.channelIds.assign(16, 0);
     s.channelVolumes.assign(16, 1.f);
     s.device = true;
@@ -133,13 +140,13 @@ bool AudioSystem::Init(bool silent) {
 void AudioSystem::Shutdown() {
     State& s = S();
     if (s.device) {
-        Mix_HaltChannel(-1);
+        Mix().HaltChannel(-1);
         for (auto& [key, dc] : s.deviceClips) {
-            Mix_FreeChunk(dc.chunk);
+            Mix().FreeChunk(dc.chunk);
             SDL_free(dc.data);
         }
         s.deviceClips.clear();
-        Mix_CloseAudio();
+        Mix().CloseAudio();
         if (s.sdlAudioOurs) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     s.sdlAudioOurs = false;
@@ -177,7 +184,7 @@ void AudioSystem::SetMasterVolume(float volume) {
     s.master = std::clamp(volume, 0.f, 1.f);
     if (!s.device) return;
     for (size_t ch = 0; ch < s.channelIds.size(); ++ch)
-        if (s.channelIds[ch] != 0) Mix_Volume(static_cast<int>(ch), MixVolume(s.channelVolumes[ch]));
+        if (s.channelIds[ch] != 0) Mix().Volume(static_cast<int>(ch), MixVolume(s.channelVolumes[ch]));
 }
 
 float AudioSystem::masterVolume() { return S().master; }
@@ -188,9 +195,9 @@ AudioChannel AudioSystem::StartChannel(const AudioClipPtr& clip, float volume, b
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return {};
     int ch = FreeChannel();
-    Mix_Volume(ch, MixVolume(volume));
-    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-        Log::Warning("Sound: cannot play '" + clip->name() + "': " + Mix_GetError());
+    Mix().Volume(ch, MixVolume(volume));
+    if (Mix().PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+        Log::Warning("Sound: cannot play '" + clip->name() + "': " + SDL_GetError());
         return {};
     }
     AudioChannel handle{ch, s.nextId++};
@@ -204,7 +211,7 @@ void AudioSystem::StopChannel(const AudioChannel& channel) {
     if (!s.device || channel.index < 0 || static_cast<size_t>(channel.index) >= s.channelIds.size()) return;
     // Only the sound that was started with this handle: the channel may have moved on to another.
     if (s.channelIds[static_cast<size_t>(channel.index)] != channel.id) return;
-    Mix_HaltChannel(channel.index);
+    Mix().HaltChannel(channel.index);
     s.channelIds[static_cast<size_t>(channel.index)] = 0;
 }
 
@@ -213,7 +220,7 @@ void AudioSystem::SetChannelVolume(const AudioChannel& channel, float volume) {
     if (!s.device || channel.index < 0 || static_cast<size_t>(channel.index) >= s.channelIds.size()) return;
     if (s.channelIds[static_cast<size_t>(channel.index)] != channel.id) return;
     s.channelVolumes[static_cast<size_t>(channel.index)] = volume;
-    Mix_Volume(channel.index, MixVolume(volume));
+    Mix().Volume(channel.index, MixVolume(volume));
 }
 
 void AudioSystem::RecordPlay(const AudioSource& source, const AudioClip& clip, bool oneShot, float volume) {

@@ -1,6 +1,6 @@
 #include "engine/net/net.hpp"
 
-#include <curl/curl.h>
+#include "engine/net/curl_library.hpp"
 
 #include <mutex>
 #include <unordered_map>
@@ -31,9 +31,8 @@ Globals& G() {
 }
 
 Worker* EnsureWorker() {
-    static std::once_flag curlInit;
-    std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     auto& g = G();
+    if (!CurlLibrary::Get()) return nullptr;  // logged when the library would not open
     if (!g.worker) {
         g.worker = std::make_unique<Worker>();
         if (!g.worker->ok()) {

@@ -16,8 +16,8 @@ struct Worker::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) Curl().easy_cleanup(easy);
+        if (headers) Curl().slist_free_all(headers);
     }
 };
 
@@ -39,10 +39,11 @@ long Millis(float seconds) { return seconds > 0.f ? std::max(1L, static_cast<lon
 }  // namespace
 
 Worker::Worker() {
-    multi_ = curl_multi_init();
+    if (!CurlLibrary::Get()) return;
+    multi_ = Curl().multi_init();
     if (!multi_) return;
-    curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, 8L);
-    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
+    Curl().multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, 8L);
+    Curl().multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -57,7 +58,7 @@ void Worker::Submit(std::shared_ptr<RequestState> state) {
 }
 
 void Worker::Wake() {
-    if (multi_) curl_multi_wakeup(multi_);
+    if (multi_) Curl().multi_wakeup(multi_);
 }
 
 std::vector<Finished> Worker::TakeFinished() {
@@ -77,7 +78,7 @@ std::vector<std::shared_ptr<RequestState>> Worker::Stop() {
     Wake();
     if (thread_.joinable()) thread_.join();
     for (auto& [easy, t] : active_) {
-        curl_multi_remove_handle(multi_, easy);
+        Curl().multi_remove_handle(multi_, easy);
         left.push_back(t->state);
     }
     active_.clear();
@@ -85,7 +86,7 @@ std::vector<std::shared_ptr<RequestState>> Worker::Stop() {
     incoming_.clear();
     for (auto& f : finished_) left.push_back(f.state);
     finished_.clear();
-    curl_multi_cleanup(multi_);
+    Curl().multi_cleanup(multi_);
     multi_ = nullptr;
     return left;
 }
@@ -103,16 +104,16 @@ void Worker::Run() {
         DropCancelled();
 
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        Curl().multi_perform(multi_, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* msg = Curl().multi_info_read(multi_, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             CURL* easy = msg->easy_handle;
             CURLcode rc = msg->data.result;
             Complete(easy, rc);  // invalidates msg
         }
         // Sleeps until a socket is ready, a time-out is due or Wake() is called.
-        curl_multi_poll(multi_, nullptr, 0, active_.empty() ? 1000 : 100, nullptr);
+        Curl().multi_poll(multi_, nullptr, 0, active_.empty() ? 1000 : 100, nullptr);
     }
 }
 
@@ -126,7 +127,7 @@ void Worker::Begin(const std::shared_ptr<RequestState>& state) {
         Finish(std::move(t));
         return;
     }
-    t->easy = curl_easy_init();
+    t->easy = Curl().easy_init();
     if (!t->easy) {
         t->response.error = "could not create a transfer";
         Finish(std::move(t));
@@ -134,34 +135,34 @@ void Worker::Begin(const std::shared_ptr<RequestState>& state) {
     }
     CURL* e = t->easy;
     const WebRequestOptions& o = state->options;
-    curl_easy_setopt(e, CURLOPT_URL, state->url.c_str());
+    Curl().easy_setopt(e, CURLOPT_URL, state->url.c_str());
     // Only the web: no file://, no other protocol libcurl knows, before or after a redirect.
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, o.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, o.maxRedirects)));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(o.connectTimeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(o.timeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
+    Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, o.maxRedirects > 0 ? 1L : 0L);
+    Curl().easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, o.maxRedirects)));
+    Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(o.connectTimeoutSeconds));
+    Curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(o.timeoutSeconds));
+    Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
     std::string agent = "Quiver/" + Application::version;
-    curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    for (const auto& h : o.headers) t->headers = curl_slist_append(t->headers, h.c_str());
+    Curl().easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
+    Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+    Curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    for (const auto& h : o.headers) t->headers = Curl().slist_append(t->headers, h.c_str());
     if (state->method == "POST") {
         if (!state->postContentType.empty())
-            t->headers = curl_slist_append(t->headers, ("Content-Type: " + state->postContentType).c_str());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state->postBody.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, state->postBody.c_str());
+            t->headers = Curl().slist_append(t->headers, ("Content-Type: " + state->postContentType).c_str());
+        Curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(state->postBody.size()));
+        Curl().easy_setopt(e, CURLOPT_COPYPOSTFIELDS, state->postBody.c_str());
     }
-    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    if (t->headers) Curl().easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
-    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+    if (Curl().multi_add_handle(multi_, e) != CURLM_OK) {
         t->response.error = "could not start the transfer";
         Finish(std::move(t));
         return;
@@ -177,7 +178,7 @@ void Worker::DropCancelled() {
         }
         auto t = std::move(it->second);
         it = active_.erase(it);
-        curl_multi_remove_handle(multi_, t->easy);
+        Curl().multi_remove_handle(multi_, t->easy);
         t->response.cancelled = true;
         t->response.error = "cancelled";
         Finish(std::move(t));
@@ -189,21 +190,21 @@ void Worker::Complete(CURL* easy, CURLcode rc) {
     if (it == active_.end()) return;
     auto t = std::move(it->second);
     active_.erase(it);
-    curl_multi_remove_handle(multi_, easy);
+    Curl().multi_remove_handle(multi_, easy);
 
     WebResponse& r = t->response;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+    Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
     char* s = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &s) == CURLE_OK && s) r.finalUrl = s;
+    if (Curl().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &s) == CURLE_OK && s) r.finalUrl = s;
     s = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &s) == CURLE_OK && s) r.contentType = s;
+    if (Curl().easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &s) == CURLE_OK && s) r.contentType = s;
 
     if (rc != CURLE_OK) {
         if (t->tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
             r.error = "response larger than " + std::to_string(t->state->options.maxBodyBytes) + " bytes";
         } else {
             r.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
-            r.error = t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(rc));
+            r.error = t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(Curl().easy_strerror(rc));
         }
         r.body.clear();
     } else if (r.status < 200 || r.status >= 300) {

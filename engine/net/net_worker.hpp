@@ -1,6 +1,6 @@
 #pragma once
 // Internal: the libcurl worker thread behind WebRequest. Not for game code.
-#include <curl/curl.h>
+#include "engine/net/curl_library.hpp"
 
 #include <memory>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "engine/net/url.hpp"
 
-#include <curl/curl.h>
+#include "engine/net/curl_library.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -10,15 +10,15 @@ namespace qv {
 namespace {
 
 struct UrlHandleDeleter {
-    void operator()(CURLU* h) const { curl_url_cleanup(h); }
+    void operator()(CURLU* h) const { Curl().url_cleanup(h); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
 std::string GetPart(CURLU* h, CURLUPart part) {
     char* out = nullptr;
-    if (curl_url_get(h, part, &out, 0) != CURLUE_OK || !out) return {};
+    if (Curl().url_get(h, part, &out, 0) != CURLUE_OK || !out) return {};
     std::string s(out);
-    curl_free(out);
+    Curl().free(out);
     return s;
 }
 
@@ -56,10 +56,11 @@ bool Url::IsWeb(const std::string& url, std::string* normalized, std::string* re
     if (scheme.empty()) return refuse("address has no scheme");
     if (scheme != "http" && scheme != "https") return refuse("scheme \"" + scheme + "\" is not allowed");
 
-    UrlHandle h(curl_url());
+    if (!CurlLibrary::Get()) return refuse("web requests are unavailable");
+    UrlHandle h(Curl().url());
     if (!h) return refuse("out of memory");
-    CURLUcode rc = curl_url_set(h.get(), CURLUPART_URL, url.c_str(), 0);
-    if (rc != CURLUE_OK) return refuse(std::string("malformed address: ") + curl_url_strerror(rc));
+    CURLUcode rc = Curl().url_set(h.get(), CURLUPART_URL, url.c_str(), 0);
+    if (rc != CURLUE_OK) return refuse(std::string("malformed address: ") + Curl().url_strerror(rc));
     // libcurl guesses nothing here: the scheme was given, so it is the one we checked.
     if (Lower(GetPart(h.get(), CURLUPART_SCHEME)) != scheme) return refuse("scheme mismatch");
     if (GetPart(h.get(), CURLUPART_HOST).empty()) return refuse("address has no host");

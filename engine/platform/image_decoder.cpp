@@ -1,10 +1,11 @@
 #include "engine/platform/image_decoder.hpp"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <cstring>
 #include <mutex>
+
+#include "engine/render/image_library.hpp"
 
 namespace qv {
 namespace {
@@ -61,7 +62,9 @@ bool Fail(std::string* error, const std::string& what) {
 
 void ImageDecoder::Prepare() {
     static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+    std::call_once(once, [] {
+        if (const ImageLibrary* images = ImageLibrary::Get()) images->Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    });
 }
 
 bool ImageDecoder::PeekSize(const uint8_t* data, size_t size, int& width, int& height) {
@@ -77,8 +80,13 @@ bool ImageDecoder::Decode(const uint8_t* data, size_t size, Bitmap& out, std::st
         return Fail(error, "picture size " + std::to_string(w) + "x" + std::to_string(h) + " refused");
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return Fail(error, SDL_GetError());
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return Fail(error, std::string("picture could not be decoded: ") + IMG_GetError());
+    const ImageLibrary* images = ImageLibrary::Get();
+    if (!images) {
+        SDL_RWclose(rw);
+        return Fail(error, "no picture decoder");
+    }
+    SDL_Surface* loaded = images->Load_RW(rw, 1);
+    if (!loaded) return Fail(error, std::string("picture could not be decoded: ") + SDL_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return Fail(error, std::string("picture could not be converted: ") + SDL_GetError());

@@ -1,12 +1,12 @@
 #include "engine/render/render_target.hpp"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/core/log.hpp"
+#include "engine/render/image_library.hpp"
 
 namespace qv {
 
@@ -27,6 +27,11 @@ bool RenderTarget::Screenshot(const std::string& path) {
     std::error_code ec;
     std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    const ImageLibrary* images = ImageLibrary::Get();
+    if (!images) {
+        Log::Error("Screenshot: cannot write " + path + ": no PNG writer");
+        return false;
+    }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.argb.data(), img.width, img.height, 32, img.width * 4,
                                                         SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
@@ -34,10 +39,10 @@ bool RenderTarget::Screenshot(const std::string& path) {
         return false;
     }
     std::string part = path + ".part";
-    int rc = IMG_SavePNG(s, part.c_str());
+    int rc = images->SavePNG(s, part.c_str());
     SDL_FreeSurface(s);
     if (rc != 0) {
-        Log::Error("Screenshot: cannot write " + path + ": " + IMG_GetError());
+        Log::Error("Screenshot: cannot write " + path + ": " + SDL_GetError());
         std::remove(part.c_str());
         return false;
     }
