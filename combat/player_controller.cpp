@@ -56,16 +56,9 @@ void PlayerController::Start() {
         tay0 = ui->tay0;
         tay1 = ui->tay1;
     }
-    lastTouchCount = qv::Input::touchCount();
 }
 
 void PlayerController::Update() {
-    // The list is followed every frame, so a shrink is seen even while input is not taken.
-    const int count = qv::Input::touchCount();
-    const int shrunk = lastTouchCount - count;
-    lastTouchCount = count;
-    if (shrunk > 1 && isClick && IsPvP()) DropDrag();
-
     GameController* gc = GameController::instance;
     if (!gc || gc->stateGame != StateGame::RunningGame || isFreeze) return;
     if (Manager* m = Manager::instance; m && Shown(m->tutorialItem)) {

@@ -44,5 +44,4 @@ private:
     void DropDrag();
     void HideDragLine();
     bool removing = false;
-    int lastTouchCount = 0;
 };

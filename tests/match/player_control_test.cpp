@@ -249,31 +249,32 @@ TEST(PlayerControlTwoPlayerTest, TouchOnTheOtherHalfIsNotTaken) {
     EXPECT_EQ(FlyingArrows(*m.scene, 2), 1);
 }
 
-TEST(PlayerControlTwoPlayerTest, ListShrinkingByTwoDropsTheDragCleanly) {
+TEST(PlayerControlTwoPlayerTest, AFighterKeepsItsDragWhenTheOtherLiftsTwoFingersAtOnce) {
     TwoPlayers m;
     Down(m, 1, kLeft);
-    Down(m, 2, {kLeft.x + 20.f, kLeft.y});  // player 1 takes the newer finger
-    Down(m, 3, kRight);
+    Down(m, 2, kRight);
+    Down(m, 3, {kRight.x - 20.f, kRight.y});  // player 2 takes the newer finger
+    EXPECT_EQ(m.p1->indexTouch, 0);
     EXPECT_EQ(m.p2->indexTouch, 2);
-    qv::Input::InjectTouchMove(2, {kLeft.x - 40.f, kLeft.y - 40.f});
+    qv::Input::InjectTouchMove(1, {kLeft.x - 40.f, kLeft.y - 30.f});
     qv::Input::InjectTouchMove(3, {kRight.x + 60.f, kRight.y - 40.f});
     m.Step(1);
-    // Both left fingers lift in the same frame: player 1 fires, the list then loses two.
-    qv::Input::InjectTouchUp(1);
+    const qv::Vec3 pull = m.p1->bow->diffToLineBow;
+    ASSERT_NE(pull, qv::Vec3{});
+    // Both right fingers lift in the same frame: player 2 fires, the list then loses two.
     qv::Input::InjectTouchUp(2);
-    m.Step(1);
-    m.Step(1);
-    EXPECT_FALSE(m.p2->isClick);
-    EXPECT_FALSE(m.p2->bow->drawingBow);
-    EXPECT_TRUE(m.p2->bow->isInitial);
-    Up(m, 3);
-    EXPECT_EQ(FlyingArrows(*m.scene, 2), 0);
-    EXPECT_EQ(FlyingArrows(*m.scene, 1), 1);
-    // Ready for a fresh drag.
-    Down(m, 4, kRight);
-    Move(m, 4, {kRight.x + 60.f, kRight.y - 40.f});
-    Up(m, 4);
+    qv::Input::InjectTouchUp(3);
+    m.Step(2);
     EXPECT_EQ(FlyingArrows(*m.scene, 2), 1);
+    // Player 1's finger is still down: its drag goes on, following that finger.
+    EXPECT_TRUE(m.p1->isClick);
+    EXPECT_TRUE(m.p1->bow->drawingBow);
+    EXPECT_EQ(m.p1->indexTouch, 0);
+    EXPECT_EQ(m.p1->bow->diffToLineBow, pull);
+    Move(m, 1, {kLeft.x - 90.f, kLeft.y - 60.f});
+    EXPECT_NE(m.p1->bow->diffToLineBow, pull);
+    Up(m, 1);
+    EXPECT_EQ(FlyingArrows(*m.scene, 1), 1);
 }
 
 TEST(PlayerControlTwoPlayerTest, KillsScoreForTheOpponentAndTheDeadRespawnShielded) {
