@@ -112,6 +112,7 @@ bool GameApp::Init() {
         }
         window_ = w.get();
         target_ = std::move(w);
+        FitFrame();
     }
     Screen::width = target_->width();
     Screen::height = target_->height();
@@ -120,7 +121,7 @@ bool GameApp::Init() {
         if (window_) {
             window_->SetFullscreen(full);
             if (!full) window_->SetSize(w, h);
-            window_->SyncSize();
+            FitFrame();
         } else if (auto* sw = dynamic_cast<OnDemandFrame*>(target_.get())) {
             sw->Resize(w, h);
             Screen::width = w;
@@ -129,11 +130,7 @@ bool GameApp::Init() {
         Screen::fullScreen = full;
     };
     Input::Reset();
-    if (window_) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_->window(), &ww, &wh);
-        Input::SetWindowSize(ww, wh);
-    }
+    if (window_) FitFrame();
     renderer_ = std::make_unique<Renderer>();
     // A share captures the frame as drawn (headless runs draw it on demand).
     FrameCapture::captureFrame = [this](const std::string& path) { return SaveScreenshot(path); };
@@ -209,8 +206,23 @@ void GameApp::ToggleFullscreen() {
     if (!window_) return;
     bool full = !Screen::fullScreen;
     window_->SetFullscreen(full);
-    window_->SyncSize();
+    FitFrame();
     Screen::fullScreen = full;
+}
+
+void GameApp::FitFrame() {
+    if (!window_) return;
+    window_->SetFrameSize(0, 0);
+    if (auto r = LoadingManager::LimitedResolution(window_->outputWidth(), window_->outputHeight())) {
+        window_->SetFrameSize(r->width, r->height);
+        if (window_->width() != window_->outputWidth())
+            Log::Info("Render: frame " + std::to_string(window_->width()) + "x" + std::to_string(window_->height()) +
+                      " stretched over " + std::to_string(window_->outputWidth()) + "x" +
+                      std::to_string(window_->outputHeight()));
+    }
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_->window(), &ww, &wh);
+    Input::SetWindowSize(ww, wh);
 }
 
 void GameApp::PollEvents() {
@@ -226,12 +238,8 @@ void GameApp::PollEvents() {
             case SDL_WINDOWEVENT:
                 // Pads' fingers lift with the window's focus, like the mouse's.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && gamepadFingers_) gamepadFingers_->ReleaseAll();
-                if (window_ && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
-                    window_->SyncSize();
-                    int ww = 0, wh = 0;
-                    SDL_GetWindowSize(window_->window(), &ww, &wh);
-                    Input::SetWindowSize(ww, wh);
-                }
+                if (window_ && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+                    FitFrame();
                 break;
             default:
                 break;

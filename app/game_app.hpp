@@ -60,6 +60,9 @@ private:
     void PollEvents();
     void Back();
     void ToggleFullscreen();
+    // The window's frame after any change of its size: 720 lines once the window is wider than
+    // 1280 pixels (the loading scene's rule), stretched over the window; pointer points follow.
+    void FitFrame();
     double FrameSeconds();
 
     CommandLine options_;

@@ -5,6 +5,16 @@
 
 namespace qv {
 
+namespace {
+// The bounds of a display (the first one when the index is unknown); false when SDL has none.
+bool DisplayBounds(int display, SDL_Rect& out) {
+    SDL_Rect b{};
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &b) != 0 || b.w <= 0 || b.h <= 0) return false;
+    out = b;
+    return true;
+}
+}  // namespace
+
 std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o) {
     std::unique_ptr<WindowTarget> t(new WindowTarget());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -15,8 +25,13 @@ std::unique_ptr<WindowTarget> WindowTarget::Create(const WindowOptions& o) {
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    t->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
-                                  std::max(1, o.height), flags);
+    t->windowedW_ = std::max(1, o.width);
+    t->windowedH_ = std::max(1, o.height);
+    // A full-screen window is made as large as the display: a bare X server without a window
+    // manager leaves a window at the size it was made, whatever full-screen mark it carries.
+    SDL_Rect at{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, t->windowedW_, t->windowedH_};
+    if (o.fullscreen) DisplayBounds(0, at);
+    t->window_ = SDL_CreateWindow(o.title.c_str(), at.x, at.y, at.w, at.h, flags);
     if (!t->window_) {
         Log::Error(std::string("Render: cannot open a window: ") + SDL_GetError());
         return nullptr;
@@ -57,11 +72,20 @@ void WindowTarget::SyncSize() {
     if (!renderer_) return;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
-    width_ = std::max(1, w);
-    height_ = std::max(1, h);
-    // The window is the screen: input and cameras measure in its pixels.
+    outputW_ = std::max(1, w);
+    outputH_ = std::max(1, h);
+    const bool fixed = wantW_ > 0 && wantH_ > 0 && useFrameTexture_;
+    width_ = fixed ? wantW_ : outputW_;
+    height_ = fixed ? wantH_ : outputH_;
+    // The frame is the screen: input and cameras measure in its pixels.
     Screen::width = width_;
     Screen::height = height_;
+}
+
+void WindowTarget::SetFrameSize(int width, int height) {
+    wantW_ = std::max(0, width);
+    wantH_ = std::max(0, height);
+    SyncSize();
 }
 
 void WindowTarget::EnsureFrameTexture() {
@@ -72,8 +96,11 @@ void WindowTarget::EnsureFrameTexture() {
     if (!frame_) {
         Log::Warning(std::string("Render: no frame texture (") + SDL_GetError() + "); drawing straight to the window");
         useFrameTexture_ = false;
+        SyncSize();
         return;
     }
+    // A frame smaller than the window is stretched over it smoothly.
+    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeLinear);
     frameW_ = width_;
     frameH_ = height_;
 }
@@ -90,6 +117,8 @@ void WindowTarget::Play(const DrawList& list, Color clear) {
 void WindowTarget::Present() {
     if (!renderer_) return;
     if (frame_) {
+        // The whole drawable, whatever viewport the last resize left the renderer with.
+        SDL_RenderSetViewport(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -122,8 +151,22 @@ void WindowTarget::SetVSync(bool on) {
 
 void WindowTarget::SetFullscreen(bool on) {
     if (!window_) return;
+    const bool was = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (on && !was) {
+        // Covers the display itself first, as a window manager would (a bare X server does not).
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_Rect b{};
+        if (DisplayBounds(SDL_GetWindowDisplayIndex(window_), b)) {
+            SDL_SetWindowPosition(window_, b.x, b.y);
+            SDL_SetWindowSize(window_, b.w, b.h);
+        }
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::Warning(std::string("Render: full screen not available: ") + SDL_GetError());
+    if (!on && was) {
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     SyncSize();
     Screen::fullScreen = on;
 }

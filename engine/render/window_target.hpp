@@ -39,14 +39,23 @@ public:
     void SetSize(int width, int height);
     // Re-reads the drawable size (after a resize event); also keeps qv::Screen in step.
     void SyncSize();
+    // Draws the frame at this size and stretches it over the whole window (0, 0: the frame is
+    // the window's drawable). width() and height(), and so qv::Screen, are the frame's; input
+    // maps window points onto it. Without a frame texture the frame stays the window's.
+    void SetFrameSize(int width, int height);
+    int outputWidth() const { return outputW_; }
+    int outputHeight() const { return outputH_; }
 
 private:
     WindowTarget() = default;
     void EnsureFrameTexture();
     SDL_Window* window_ = nullptr;
     SDL_Texture* frame_ = nullptr;
-    int width_ = 0, height_ = 0;
-    int frameW_ = 0, frameH_ = 0;
+    int width_ = 0, height_ = 0;      // the frame drawn
+    int outputW_ = 0, outputH_ = 0;   // the window's drawable
+    int wantW_ = 0, wantH_ = 0;       // SetFrameSize
+    int windowedW_ = 0, windowedH_ = 0;  // the window's size out of full screen
+    int frameW_ = 0, frameH_ = 0;     // the frame texture
     bool accelerated_ = false;
     bool useFrameTexture_ = false;
     bool ownsVideo_ = false;

@@ -90,3 +90,27 @@ TEST_F(ScreenshotTest, WindowTargetFallsBackAndReadsItsFrame) {
     EXPECT_TRUE(win->Screenshot(path));
     std::remove(path.c_str());
 }
+
+TEST_F(ScreenshotTest, AWindowDrawsAFrameOfItsOwnSizeAndScreenPointsAreTheFrames) {
+    auto win = WindowTarget::Create({"test", 480, 270, false, false, false, false});
+    if (!win) GTEST_SKIP() << "no window possible with this SDL build";
+    win->SetFrameSize(320, 180);
+    EXPECT_EQ(win->outputWidth(), 480);
+    EXPECT_EQ(win->width(), 320);
+    EXPECT_EQ(win->height(), 180);
+    EXPECT_EQ(Screen::width, 320);
+    EXPECT_EQ(Screen::height, 180);
+    auto* s = scene->CreateNode("box")->AddComponent<ShapeRenderer>();
+    s->AddRect({0, 0}, {4, 4}, Color(1, 0, 0, 1));
+    renderer.Render(*scene, *win);
+    win->Present();
+    PixelImage img;
+    ASSERT_TRUE(win->ReadPixels(img));
+    EXPECT_EQ(img.width, 320);
+    EXPECT_EQ(img.height, 180);
+    EXPECT_EQ(img.At(160, 90).r, 255);
+    // Back to the window's own size.
+    win->SetFrameSize(0, 0);
+    EXPECT_EQ(win->width(), 480);
+    EXPECT_EQ(Screen::width, 480);
+}
