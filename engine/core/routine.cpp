@@ -38,7 +38,7 @@ void WaitForSeconds::await_suspend(Routine::Handle h) const {
     routine_detail::MarkSuspended(w);
     w.kind = WaitKind::Seconds;
     // Counted on game time (the fixed clock inside a fixed step).
-    w.until = static_cast<double>(Time::time) + seconds;
+    w.until = Time::timeAsDouble + seconds;
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {

@@ -65,7 +65,7 @@ void Scene::Destroy(Node* node, float delay) {
         node->GetComponentsInChildren<Behaviour>(comps, true);
         for (Behaviour* b : comps) StopRoutinesOf(b);
     }
-    destroyQueue_.push_back({Ref<Node>(node), {}, Time::time + static_cast<double>(std::max(0.f, delay))});
+    destroyQueue_.push_back({Ref<Node>(node), {}, Time::timeAsDouble + static_cast<double>(std::max(0.f, delay))});
 }
 
 void Scene::Destroy(Behaviour* component) {
@@ -73,7 +73,7 @@ void Scene::Destroy(Behaviour* component) {
     component->destroyPending_ = true;
     if (component->node_) component->node_->ForgetLookups();
     StopRoutinesOf(component);
-    destroyQueue_.push_back({{}, Ref<Behaviour>(component), Time::time});
+    destroyQueue_.push_back({{}, Ref<Behaviour>(component), Time::timeAsDouble});
 }
 
 void Scene::DestroyImmediate(Node* node) {
@@ -110,7 +110,7 @@ void Scene::FlushDestroys(bool includeDelayed) {
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
     for (auto& d : destroyQueue_) {
-        if (includeDelayed || d.at <= Time::time)
+        if (includeDelayed || d.at <= Time::timeAsDouble)
             due.push_back(std::move(d));
         else
             later.push_back(std::move(d));
@@ -239,8 +239,10 @@ void Scene::BeginFrame(float dt) {
     float scaled = std::min(dt, maximumDeltaTime) * Time::timeScale;
     Time::deltaTime = scaled;
     Time::smoothDeltaTime = Time::smoothDeltaTime <= 0.f ? scaled : Time::smoothDeltaTime * 0.8f + scaled * 0.2f;
-    Time::unscaledTime += dt;
-    Time::time += scaled;
+    Time::unscaledTimeAsDouble += dt;
+    Time::unscaledTime = static_cast<float>(Time::unscaledTimeAsDouble);
+    Time::timeAsDouble += scaled;
+    Time::time = static_cast<float>(Time::timeAsDouble);
     fixedAccumulator_ += scaled;
 }
 
@@ -248,15 +250,17 @@ void Scene::RunFixedSteps() {
     lastFixedSteps_ = 0;
     const double step = Time::fixedDeltaTime;
     float frameDelta = Time::deltaTime;
-    float frameTime = Time::time;
+    const double frameTime = Time::timeAsDouble;
     // A tiny tolerance keeps 1/60 s frames from drifting a step late on rounding.
     while (fixedAccumulator_ + 1e-7 >= step) {
         fixedAccumulator_ -= step;
         ++lastFixedSteps_;
         ++Time::fixedStepCount;
-        Time::fixedTime += Time::fixedDeltaTime;
+        Time::fixedTimeAsDouble += Time::fixedDeltaTime;
+        Time::fixedTime = static_cast<float>(Time::fixedTimeAsDouble);
         Time::inFixedTimeStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
+        Time::timeAsDouble = Time::fixedTimeAsDouble;
         Time::time = Time::fixedTime;
         RunStarts();
         ForEachLive(kFixed, [](Behaviour* b) { b->FixedUpdate(); });
@@ -265,7 +269,8 @@ void Scene::RunFixedSteps() {
         ResumeRoutines(Phase::Fixed);
         Time::inFixedTimeStep = false;
         Time::deltaTime = frameDelta;
-        Time::time = frameTime;
+        Time::timeAsDouble = frameTime;
+        Time::time = static_cast<float>(frameTime);
     }
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }
@@ -343,7 +348,7 @@ bool Scene::Ready(const WaitState& w, Phase phase) const {
             return phase == Phase::Update && Time::frameCount > w.frame;
         case WaitKind::Seconds:
             return phase == Phase::Update && Time::frameCount > w.frame &&
-                   static_cast<double>(Time::time) + 1e-6 >= w.until;
+                   Time::timeAsDouble + 1e-6 >= w.until;
         case WaitKind::Realtime:
             return phase == Phase::Update && Time::frameCount > w.frame && Time::realtimeSinceStartup >= w.until;
         case WaitKind::Until:

@@ -99,7 +99,7 @@ TEST(Autoplay, TheSameSeedPlaysTheSameRun) {
 TEST(Autoplay, AtAHardLevelItFightsOnThroughRevivesAndReplays) {
     // Level 60: two enemies at a time, a fair share of their arrows aimed to hit.
     // A profile that has played before (its first-run defaults are not written again).
-    const Played p = Play(3, 3, [] {
+    const Played p = Play(4, 3, [] {
         qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstPlay, 1);
         qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
         qv::PlayerPrefs::SetInt(GamePlayVariable::level, 60);
@@ -111,7 +111,7 @@ TEST(Autoplay, AtAHardLevelItFightsOnThroughRevivesAndReplays) {
     EXPECT_EQ(p.report.levelsPlayed, 3);
     EXPECT_EQ(p.report.finalLevel, 60 + p.report.levelsWon);
     EXPECT_GT(p.report.enemiesKilled, 0);
-    // This run (seed 3) dies: the revive's video is watched, and a lost level is replayed.
+    // This run (seed 4) dies: the revive's video is watched, and a lost level is replayed.
     EXPECT_GE(p.report.revives, 1);
     EXPECT_GE(p.report.levelsLost, 1);
     // Hurt, it pressed heal and shield, and the game used the items. (A press can come too

@@ -167,3 +167,41 @@ TEST_F(SceneFrameTest, EveryOverriddenPhaseRunsIncludingInheritedOnes) {
     EXPECT_EQ(b->lates, 60);
     EXPECT_EQ(b->fixeds, 50);
 }
+
+namespace {
+// Starts a one-second wait and a destroy from inside a fixed step, as a hit does.
+struct FixedStepWaiter : Behaviour {
+    bool started = false, resumed = false;
+    Node* victim = nullptr;
+    Routine Wait() {
+        co_await WaitForSeconds(1.f);
+        resumed = true;
+    }
+    void FixedUpdate() override {
+        if (started) return;
+        started = true;
+        StartCoroutine(Wait());
+        node()->scene()->Destroy(victim);
+    }
+};
+}  // namespace
+
+TEST_F(SceneFrameTest, ClocksKeepTimeAfterManyHoursOfPlay) {
+    // 18 hours in (a long autoplay run): the clocks still count whole frames and steps, and a
+    // wait or destroy started in a fixed step takes as long as it does at the start.
+    Time::time = Time::fixedTime = 65536.f;
+    Time::timeAsDouble = Time::fixedTimeAsDouble = 65536.0;
+    Scene scene;
+    Ref<Node> victim(scene.CreateNode("victim"));
+    auto* w = scene.CreateNode("w")->AddComponent<FixedStepWaiter>();
+    w->victim = victim.get();
+    int total = 0;
+    for (; !w->started; ++total) scene.Frame(1 / 60.f);
+    EXPECT_FALSE(victim) << "a destroy from a fixed step happens at the end of its frame";
+    int frames = 0;
+    for (; !w->resumed && frames < 600; ++frames) scene.Frame(1 / 60.f);
+    EXPECT_NEAR(frames, 60, 2);
+    for (total += frames; total < 600; ++total) scene.Frame(1 / 60.f);
+    EXPECT_NEAR(Time::time - 65536.f, 10.f, 0.02f);
+    EXPECT_NEAR(Time::fixedTime, Time::time, 0.03f);
+}
