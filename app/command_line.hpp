@@ -20,6 +20,7 @@ struct CommandLine {
     std::string reportFile;
     std::string screenshotFile;
     double screenshotAfter = 0;
+    bool screenshotAfterGiven = false;
     std::string ads;  // instant | video | no-fill
     bool memoryProfile = false;  // the harness: an in-memory profile, nothing on disk
 
@@ -27,3 +28,10 @@ struct CommandLine {
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
     static std::string Usage();
 };
+
+// The one reader of the command line's numbers. Plain decimal only ("12", "0.5", "1e3"): no
+// sign, no spaces, no hex, no inf or nan, so every option reads a number the same way.
+namespace CommandLineNumbers {
+std::optional<uint64_t> Whole(const std::string& text);
+std::optional<double> Decimal(const std::string& text);
+}  // namespace CommandLineNumbers

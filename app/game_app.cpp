@@ -314,10 +314,12 @@ bool GameApp::Step() {
     AdvanceSceneLoad();
     if (wantShot) {
         screenshotTaken_ = true;
-        if (!target_->Screenshot(options_.screenshotFile))
+        if (!target_->Screenshot(options_.screenshotFile)) {
             Log::Error("could not write the screenshot " + options_.screenshotFile);
-        else
+            outputFailed_ = true;
+        } else {
             Log::Info("screenshot written to " + options_.screenshotFile);
+        }
     }
     if (window_) window_->Present();
     stats_.EndFrame();
@@ -340,7 +342,8 @@ int GameApp::Run() {
     while (Step()) {
     }
     Shutdown();
-    return 0;
+    // A run asked to leave a file behind fails when the file is not there.
+    return outputFailed_ ? 1 : 0;
 }
 
 RunReport GameApp::BuildReport() const {
@@ -357,7 +360,16 @@ RunReport GameApp::BuildReport() const {
 void GameApp::Shutdown() {
     if (!options_.reportFile.empty() && !reportWritten_ && sdlUp_) {
         reportWritten_ = true;
-        if (BuildReport().Write(options_.reportFile, stats_)) Log::Info("report written to " + options_.reportFile);
+        if (BuildReport().Write(options_.reportFile, stats_))
+            Log::Info("report written to " + options_.reportFile);
+        else
+            outputFailed_ = true;
+    }
+    if (!options_.screenshotFile.empty() && !screenshotTaken_ && sdlUp_) {
+        screenshotTaken_ = true;
+        Log::Error("the run ended at " + std::to_string(Time::timeAsDouble) + " s, before the screenshot at --after " +
+                   std::to_string(options_.screenshotAfter) + " s; nothing written to " + options_.screenshotFile);
+        outputFailed_ = true;
     }
     running_ = false;
     FrameCapture::captureFrame = nullptr;

@@ -26,7 +26,8 @@ class GameApp {
 public:
     GameApp(CommandLine options, RunStats& stats);
     ~GameApp();
-    // Runs until quit; returns the process exit code.
+    // Runs until quit; returns the process exit code (1 when a report or screenshot asked for
+    // could not be written).
     int Run();
 
     // For the harness: set up without a loop, step frames one by one.
@@ -80,6 +81,7 @@ private:
     bool activateNext_ = false;
     bool gameSceneActive_ = false;
     bool reportWritten_ = false;
+    bool outputFailed_ = false;  // a report or screenshot asked for was not written
     RunObserver observer_;
     std::unique_ptr<AutoplayPlayer> autoplay_;
     std::unique_ptr<GamepadFingers> gamepadFingers_;

@@ -49,5 +49,12 @@ bool RunReport::Write(const std::string& path, const RunStats& stats) const {
         return false;
     }
     out << ToJson(stats).dump(2) << "\n";
-    return static_cast<bool>(out);
+    // Only what reached the file counts: a full disk fails the flush or the close, not the write.
+    out.flush();
+    out.close();
+    if (!out) {
+        qv::Log::Error("cannot write the report " + path + " (disk full or not writable)");
+        return false;
+    }
+    return true;
 }

@@ -26,6 +26,12 @@ bool RenderTarget::Screenshot(const std::string& path) {
     for (auto& p : img.argb) p |= 0xFF000000u;
     std::error_code ec;
     std::filesystem::path target(path);
+    // The picture is written beside the target and renamed over it: a device or a folder there
+    // would be replaced, so only a plain file (or nothing yet) is written.
+    if (std::filesystem::exists(target, ec) && !std::filesystem::is_regular_file(target, ec)) {
+        Log::Error("Screenshot: " + path + " is not a plain file; nothing written");
+        return false;
+    }
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
     const ImageLibrary* images = ImageLibrary::Get();
     if (!images) {
