@@ -131,12 +131,9 @@ BowCatalogue BowCatalogue::Load(const std::string& path) {
 }
 
 BowCatalogue BowCatalogue::Parse(const std::string& text, const std::string& source) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        Fail(source + " is not valid JSON");
-        return {};
-    }
-    return FromJson(doc, source);
+    auto doc = ContentFiles::ParseJson(text, source);
+    if (!doc) return {};
+    return FromJson(*doc, source);
 }
 
 BowCatalogue BowCatalogue::FromJson(const nlohmann::json& doc, const std::string& source) {

@@ -6,7 +6,7 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/json_tree.hpp"
+#include "engine/core/json_read.hpp"
 
 std::string ContentFiles::Path(const std::string& relative) {
     std::string root = qv::Application::contentPath;
@@ -36,50 +36,8 @@ std::optional<std::string> ContentFiles::ReadText(const std::string& path) {
     return std::move(ss).str();
 }
 
-namespace {
-// The document of a tree read in the plain form: the same values, kinds and field order the
-// document reader gives for that text, built without its tokenizer.
-nlohmann::json ToJson(const qv::JsonTree& tree, const qv::JsonTree::Item& it) {
-    using T = qv::JsonTree::Type;
-    switch (it.type) {
-        case T::Null: return nullptr;
-        case T::Bool: return it.boolean;
-        case T::Integer: return static_cast<nlohmann::json::number_integer_t>(it.integer);
-        case T::Unsigned: return static_cast<nlohmann::json::number_unsigned_t>(it.unsignedInt);
-        case T::Float: return static_cast<nlohmann::json::number_float_t>(it.number);
-        case T::String: return std::string(it.text);
-        case T::Array: {
-            nlohmann::json out = nlohmann::json::array();
-            auto& list = out.get_ref<nlohmann::json::array_t&>();
-            list.reserve(it.count);
-            for (uint32_t i = 0; i < it.count; ++i) list.push_back(ToJson(tree, tree.item(it.first + i)));
-            return out;
-        }
-        case T::Object: {
-            nlohmann::json out = nlohmann::json::object();
-            auto& fields = out.get_ref<nlohmann::json::object_t&>();
-            for (uint32_t i = 0; i < it.count; ++i) {
-                const qv::JsonTree::Member& m = tree.member(it.first + i);
-                fields.emplace_hint(fields.end(), std::string(m.key), ToJson(tree, tree.item(m.item)));
-            }
-            return out;
-        }
-    }
-    return nullptr;
-}
-}  // namespace
-
 std::optional<nlohmann::json> ContentFiles::ParseJson(const std::string& text, const std::string& path) {
-    // Plain text (all authored files) goes through the one-pass tree; the rest to the document
-    // reader, which decides what it is and what to log.
-    qv::JsonTree tree;
-    if (tree.Read(text)) return ToJson(tree, tree.root());
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        qv::Log::Error(path + " is not valid JSON");
-        return std::nullopt;
-    }
-    return doc;
+    return qv::JsonRead::Parse(text, path);
 }
 
 namespace {

@@ -129,12 +129,9 @@ OutfitCatalogue OutfitCatalogue::Load(const std::string& path) {
 }
 
 OutfitCatalogue OutfitCatalogue::Parse(const std::string& text, const std::string& source) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        qv::Log::Error(source + " is not valid JSON");
-        return {};
-    }
-    return FromJson(doc, source);
+    auto doc = ContentFiles::ParseJson(text, source);
+    if (!doc) return {};
+    return FromJson(*doc, source);
 }
 
 OutfitCatalogue OutfitCatalogue::FromJson(const nlohmann::json& doc, const std::string& source) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/application.hpp"
+#include "engine/core/json_read.hpp"
 #include "engine/core/log.hpp"
 
 namespace qv {
@@ -711,15 +712,15 @@ std::unordered_map<std::string, std::shared_ptr<const SkeletonData>> g_cache;
 
 std::shared_ptr<const SkeletonData> SkeletonData::Parse(const std::string& text, const std::string& source) {
     Reader r(source);
-    json root;
+    std::optional<json> root = JsonRead::Parse(text, "anim: " + source);
+    if (!root) return nullptr;
+    std::shared_ptr<SkeletonData> d;
     try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        r.Fail("", std::string("not valid JSON (") + e.what() + ")");
-        Log::Error(r.errors.front());
-        return nullptr;
+        d = ReadSkeleton(r, *root);
+    } catch (const std::exception& e) {
+        // A value the reader did not expect is a fault of the file, never of the game.
+        r.Fail("", std::string("cannot be read (") + e.what() + ")");
     }
-    std::shared_ptr<SkeletonData> d = ReadSkeleton(r, root);
     if (!r.errors.empty()) {
         for (const auto& e : r.errors) Log::Error(e);
         Log::Error("anim: " + source + ": rejected (" + std::to_string(r.errors.size()) + " fault" +

@@ -10,6 +10,7 @@
 
 #include "engine/audio/clip_recipe.hpp"
 #include "engine/audio/synthesiser.hpp"
+#include "engine/core/json_read.hpp"
 #include "engine/core/log.hpp"
 
 namespace qv {
@@ -38,12 +39,10 @@ int AudioClipLibrary::Load(const std::string& fileOrFolder) {
         }
         std::stringstream text;
         text << in.rdbuf();
-        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-        if (doc.is_discarded()) {
-            Log::Error("Sounds: " + path.string() + " is not valid JSON; its recipes are skipped");
-            continue;
-        }
-        added += LoadJson(doc, path.filename().string());
+        // A file that cannot be read is one line, and its recipes are skipped.
+        std::optional<nlohmann::json> doc = JsonRead::Parse(text.str(), "Sounds: " + path.string());
+        if (!doc) continue;
+        added += LoadJson(*doc, path.filename().string());
     }
     return added;
 }

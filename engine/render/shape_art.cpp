@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/application.hpp"
+#include "engine/core/json_read.hpp"
 #include "engine/core/log.hpp"
 
 namespace qv {
@@ -367,25 +368,18 @@ std::string ShapeArtLibrary::ResolvePath(const std::string& nameOrPath) {
 
 bool ShapeArtLibrary::Parse(const std::string& text, const std::string& source, ShapeArtData& out) {
     out.clear();
-    {
+    const std::string where = "ShapeArt: " + source;
+    if (!JsonRead::WithinLimits(text, where)) return false;
+    try {
         OnePassReader fast(out);
         if (json::sax_parse(text, &fast) && fast.usable()) return true;
-        out.clear();
+    } catch (const std::exception&) {
+        // The document reader below says what is wrong.
     }
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        // Parse again with exceptions on for the position of the error.
-        try {
-            json again = json::parse(text);
-            (void)again;
-        } catch (const json::exception& e) {
-            Log::Warning("ShapeArt: " + source + ": not valid JSON: " + e.what());
-            return false;
-        }
-        Log::Warning("ShapeArt: " + source + ": not valid JSON");
-        return false;
-    }
-    return ParseDocument(doc, source, out);
+    out.clear();
+    std::optional<json> doc = JsonRead::Parse(text, where);
+    if (!doc) return false;
+    return ParseDocument(*doc, source, out);
 }
 
 bool ShapeArtLibrary::ParseDocument(const json& doc, const std::string& source, ShapeArtData& out) {

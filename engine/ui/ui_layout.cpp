@@ -18,6 +18,7 @@
 #include "engine/ui/scroll_strip.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
+#include "engine/core/json_read.hpp"
 #include "engine/core/json_tree.hpp"
 #include "engine/ui/ui_rect.hpp"
 
@@ -648,14 +649,13 @@ Node* UILayout::Load(const std::string& path, Node* parent) {
 Node* UILayout::LoadString(const std::string& text, Node* parent, const std::string& sourceName) {
     // Plain text is read straight into the compact tree; anything else (comments, escapes,
     // broken JSON) by the document reader, which logs what it must.
+    const std::string where = "ui layout " + sourceName;
+    if (!JsonRead::WithinLimits(text, where)) return nullptr;
     JsonTree tree;
     if (tree.Read(text)) return BuildRoot(TreeView(tree, tree.root()), parent, sourceName);
-    json root = json::parse(text, nullptr, false, true);  // no exceptions; comments allowed
-    if (root.is_discarded()) {
-        Log::Error("ui layout " + sourceName + ": not valid JSON, nothing built");
-        return nullptr;
-    }
-    return LoadJson(root, parent, sourceName);
+    std::optional<json> root = JsonRead::Parse(text, where, true);  // comments allowed; nothing built
+    if (!root) return nullptr;
+    return LoadJson(*root, parent, sourceName);
 }
 
 Node* UILayout::LoadJson(const json& root, Node* parent, const std::string& sourceName) {

@@ -65,7 +65,7 @@ TEST_F(ContentFilesTest, PlainAndOtherTextParseAlikeAndBrokenTextIsLogged) {
         EXPECT_FALSE(ContentFiles::ParseJson(broken, "broken.json")) << broken;
     }
     int lines = 0;
-    for (const auto& l : qv::Log::Lines()) lines += l == "broken.json is not valid JSON";
+    for (const auto& l : qv::Log::Lines()) lines += l.rfind("broken.json is not valid JSON", 0) == 0;
     EXPECT_EQ(lines, 5);
 }
 

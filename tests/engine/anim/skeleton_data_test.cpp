@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "anim_fixture.hpp"
@@ -24,6 +26,27 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
         return s;
     }
     return s.replace(at, from.size(), to);
+}
+
+TEST(SkeletonDataTest, AnAuthoredFileWithANumberTooBigIsRejectedNotThrown) {
+    // One 1e999 in the gift box once threw out of the game.
+    std::ifstream in(std::string(QUIVER_CONTENT_DIR) + "/anim/giftbox.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string good = ss.str();
+    ASSERT_TRUE(SkeletonData::Parse(good, "giftbox.json"));
+    const size_t at = good.find("\"duration\"");
+    ASSERT_NE(at, std::string::npos);
+    std::string bad = good;
+    const size_t value = bad.find(':', at) + 1;
+    bad.replace(value, bad.find_first_of(",}", value) - value, " 1e999");
+    Log::SetEcho(false);
+    Log::Clear();
+    std::shared_ptr<const SkeletonData> d;
+    EXPECT_NO_THROW(d = SkeletonData::Parse(bad, "giftbox.json"));
+    EXPECT_FALSE(d);
+    EXPECT_TRUE(Log::Contains("giftbox.json is not valid JSON"));
+    Log::SetEcho(true);
 }
 
 TEST(SkeletonDataTest, TheFixtureLoadsWithEverythingIndexed) {

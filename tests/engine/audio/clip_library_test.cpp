@@ -80,6 +80,20 @@ TEST_F(ClipLibraryTest, UnknownFieldsAreNamedButTheClipStillLoads) {
     EXPECT_EQ(LinesNaming("'enevlope'"), 1);
 }
 
+TEST_F(ClipLibraryTest, AHostileFileIsOneLineAndTheOthersStillLoad) {
+    // 100,000 levels of nesting once overflowed the stack; 200,000 entries took 43 s and a line each.
+    Write("a_good.json", json::array({kGood}).dump());
+    Write("b_deep.json", "{\"clips\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+    std::string many = "[" + kGood.dump();
+    for (int i = 0; i < 200000; ++i) many += ",{}";
+    Write("c_many.json", many + "]");
+    Write("d_huge_number.json", R"([{"name": "x", "voices": [{"duration": 1e999}]}])");
+    AudioClipLibrary lib;
+    EXPECT_EQ(lib.Load(folder.string()), 1);
+    EXPECT_EQ(lib.Names(), (std::vector<std::string>{"click"}));
+    for (const char* f : {"b_deep.json", "c_many.json", "d_huge_number.json"}) EXPECT_EQ(LinesNaming(f), 1) << f;
+}
+
 TEST_F(ClipLibraryTest, LoadsEveryJsonFileOfAFolder) {
     Write("a_effects.json", json{{"clips", {kGood, {{"name", "thud"}, {"voices", {{{"wave", "noise"}, {"duration", 0.1}}}}}}}}.dump());
     Write("b_music.json", json::array({{{"name", "tune"}, {"loop", true}, {"tempo", 240},
