@@ -381,6 +381,8 @@ void GameApp::Shutdown() {
     nextScene_.reset();
     scene_.reset();
     Analytics::Close();
+    // A clean quit: every change is in the profile file before the process ends.
+    PlayerPrefs::Save();
     AudioSystem::Shutdown();
     renderer_.reset();
     target_.reset();

@@ -128,4 +128,8 @@ void PlayerPrefs::DeleteKey(const std::string& key) { Store()->Erase(key); }
 
 void PlayerPrefs::DeleteAll() { Store()->EraseAll(); }
 
+void PlayerPrefs::Save() { Store()->Flush(); }
+
+PrefsStatus PlayerPrefs::Status() { return Store()->Status(); }
+
 }  // namespace qv

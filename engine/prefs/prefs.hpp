@@ -9,6 +9,19 @@ namespace qv {
 
 enum class PrefType { Int, Float, String };
 
+// Whether the profile is being kept, for the one notice the game shows the player.
+enum class PrefsHealth {
+    Saving,         // every change reaches the file
+    NotSaving,      // the file cannot be opened for writing now: this run plays in memory
+    WritesFailing,  // the disk refuses writes (full, locked): kept in memory and retried
+    StartedFresh,   // the file was damaged, moved aside, and a new profile started
+};
+
+struct PrefsStatus {
+    PrefsHealth health = PrefsHealth::Saving;
+    std::string detail;  // for the log: what failed and where (English, not for the player)
+};
+
 // A store backend (SQLite file or memory).
 class PrefsStore {
 public:
@@ -29,6 +42,9 @@ public:
     // nothing outside memory has nothing to group, hence the empty defaults.
     virtual void BeginTransaction() {}
     virtual void CommitTransaction() {}
+    // Returns once every change made so far is in the file, or was refused by it.
+    virtual void Flush() {}
+    virtual PrefsStatus Status() const { return {}; }
 };
 
 // The game's access point. A key stored with another type than the one asked reads as the
@@ -49,8 +65,11 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    // Writes are committed as they are made; kept for callers that expect it.
-    static void Save() {}
+    // Waits until every change made so far is in the file (they are committed in the
+    // background within milliseconds anyway): a clean quit calls it.
+    static void Save();
+    // What the store can do now; the game tells the player when it is not Saving.
+    static PrefsStatus Status();
 };
 
 // Sets made while a PrefsTransaction is alive are seen by reads at once and committed together

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -16,8 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 
-enum class OpenResult { Ok, Damaged, Busy, Failed };
+long long NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 const char* TypeText(PrefType t) {
     switch (t) {
@@ -28,10 +32,11 @@ const char* TypeText(PrefType t) {
     return "string";
 }
 
+// Only a file that opens and turns out not to be a sound database is damage. Everything else
+// (cannot open, read-only, I/O, no memory, locked) says nothing about the file's contents.
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
-           primary == SQLITE_CANTOPEN || primary == SQLITE_MISMATCH || primary == SQLITE_SCHEMA;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 bool IsBusy(int rc) {
@@ -39,14 +44,28 @@ bool IsBusy(int rc) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// The game's connection waits in short steps: the background thread holds a lock for
-// microseconds at a time, and SQLite's own handler would sleep a whole millisecond at once.
+// The writer waits in short steps for a lock another program holds; after about a second it
+// gives up for now and the changes are retried a little later.
 int BusyWait(void*, int attempts) {
-    // About 2 s: then something outside the game holds the file, and the change is kept in
-    // memory and retried with the next one rather than freezing the game.
-    if (attempts >= 100 + 10000) return 0;
+    if (attempts >= 100 + 5000) return 0;
     std::this_thread::sleep_for(std::chrono::microseconds(attempts < 100 ? 10 : 200));
     return 1;
+}
+
+// A file name as an SQLite URI path (for read-only opens with query parameters).
+std::string UriPath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : fs::absolute(path).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 // Moves the damaged file (and its log) to <path>.damaged-<n>; the shared-memory index is rebuilt
@@ -73,6 +92,22 @@ std::string MoveAside(const std::string& path) {
     return dest;
 }
 
+// "ok", or what the check found; sets *rc to the step's result code.
+std::string IntegrityVerdict(sqlite3* db, int* rc) {
+    sqlite3_stmt* check = nullptr;
+    *rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    if (*rc != SQLITE_OK) return "";
+    *rc = sqlite3_step(check);
+    std::string verdict;
+    if (*rc == SQLITE_ROW) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        verdict = text ? text : "";
+        *rc = SQLITE_OK;
+    }
+    sqlite3_finalize(check);
+    return verdict;
+}
+
 }  // namespace
 
 std::shared_ptr<PrefsStore> OpenSqliteStore(const std::string& path) { return SqliteStore::Open(path); }
@@ -85,53 +120,68 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
     if (!folder.empty()) {
         fs::create_directories(folder, ec);
         if (ec) {
-            Log::Error("Profile: cannot create the folder " + folder.string() + " (" + ec.message() + ")");
-            return nullptr;
+            store->PlayInMemory(PrefsHealth::NotSaving,
+                                "cannot create the folder " + folder.string() + " (" + ec.message() + ")");
+            return store;
         }
     }
     std::string reason;
-    auto result = static_cast<OpenResult>(store->OpenFile(&reason));
-    if (result != OpenResult::Ok) {
+    OpenResult result = store->OpenFile(&reason);
+    if (result == OpenResult::Damaged) {
         store->CloseFile();
-        if (result == OpenResult::Busy) {
-            // Another copy of the game has it open: not damage, and never worth destroying.
-            Log::Error("Profile " + path + " is in use (" + reason + "); this run keeps its profile in memory");
-            return nullptr;
-        }
-        if (result == OpenResult::Failed) {
-            // The disk or the permissions, not the file: moving it aside would hide a good profile.
-            Log::Error("Profile " + path + " cannot be used (" + reason + "); this run keeps its profile in memory");
-            return nullptr;
-        }
-        bool existed = fs::exists(path, ec) || fs::exists(path + "-wal", ec);
-        if (!existed) {
-            Log::Error("Profile: cannot create " + path + " (" + reason + ")");
-            return nullptr;
-        }
         std::string dest = MoveAside(path);
         if (dest.empty()) {
-            Log::Error("Profile " + path + " cannot be used (" + reason +
-                       ") and cannot be moved aside; this run keeps its profile in memory");
-            return nullptr;
+            store->PlayInMemory(PrefsHealth::NotSaving,
+                                path + " is damaged (" + reason + ") and cannot be moved aside");
+            return store;
         }
         Log::Error("Profile " + path + " cannot be used (" + reason + "); moved to " + dest +
                    ", starting a fresh profile");
         store->movedAside_ = dest;
-        if (static_cast<OpenResult>(store->OpenFile(&reason)) != OpenResult::Ok) {
+        store->SetStatus(PrefsHealth::StartedFresh, "the damaged profile was moved to " + dest);
+        result = store->OpenFile(&reason);
+        if (result != OpenResult::Ok) {
             store->CloseFile();
-            Log::Error("Profile: cannot create a fresh " + path + " (" + reason + ")");
-            return nullptr;
+            store->PlayInMemory(PrefsHealth::NotSaving, "cannot create a fresh " + path + " (" + reason + ")");
+            return store;
         }
+    } else if (result != OpenResult::Ok) {
+        // Busy (another program holds it) or cannot be written now: the file is left exactly
+        // as it is, and what it holds is played in memory.
+        store->CloseFile();
+        std::string readReason;
+        bool read = store->ReadWithoutWriting(&readReason);
+        store->PlayInMemory(PrefsHealth::NotSaving,
+                            path + " cannot be opened for writing (" + reason + "); " +
+                                (read ? "its " + std::to_string(store->cache_.size()) + " values are read"
+                                      : "nothing could be read (" + readReason + ")") +
+                                " and left untouched");
+        return store;
     }
-    store->StartCheckpointer();
+    store->writer_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     return store;
 }
 
-int SqliteStore::OpenFile(std::string* reason) {
+void SqliteStore::SetStatus(PrefsHealth health, const std::string& detail) {
+    std::lock_guard lock(mutex_);
+    status_ = PrefsStatus{health, detail};
+}
+
+void SqliteStore::PlayInMemory(PrefsHealth health, const std::string& detail) {
+    Log::Error("Profile: " + detail + "; this run's progress is kept in memory only and will not be saved");
+    SetStatus(health, detail);
+}
+
+PrefsStatus SqliteStore::Status() const {
+    std::lock_guard lock(mutex_);
+    return status_;
+}
+
+SqliteStore::OpenResult SqliteStore::OpenFile(std::string* reason) {
     auto fail = [&](int rc, const std::string& what) {
         *reason = what + ": " + (db_ ? std::string(sqlite3_errmsg(db_)) : std::string(sqlite3_errstr(rc)));
-        if (IsBusy(rc)) return int(OpenResult::Busy);
-        return int(IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed);
+        if (IsBusy(rc)) return OpenResult::Busy;
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
     };
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -140,23 +190,11 @@ int SqliteStore::OpenFile(std::string* reason) {
     sqlite3_busy_handler(db_, BusyWait, nullptr);
 
     // A damaged or foreign file shows itself here: "file is not a database", or a report.
-    {
-        sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, "integrity check");
-        rc = sqlite3_step(check);
-        std::string verdict;
-        if (rc == SQLITE_ROW) {
-            auto text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-            verdict = text ? text : "";
-        }
-        int stepRc = rc;
-        sqlite3_finalize(check);
-        if (stepRc != SQLITE_ROW) return fail(stepRc, "integrity check");
-        if (verdict != "ok") {
-            *reason = "integrity check: " + verdict;
-            return int(OpenResult::Damaged);
-        }
+    std::string verdict = IntegrityVerdict(db_, &rc);
+    if (rc != SQLITE_OK) return fail(rc, "integrity check");
+    if (verdict != "ok") {
+        *reason = "integrity check: " + verdict;
+        return OpenResult::Damaged;
     }
     {
         // A database of some other layout is not a profile we can read; checked before
@@ -177,7 +215,7 @@ int SqliteStore::OpenFile(std::string* reason) {
         if (rc != SQLITE_DONE) return fail(rc, "profile table");
         if (columns > 0 && (!hasKey || !hasType || !hasValue)) {
             *reason = "table prefs has another layout";
-            return int(OpenResult::Damaged);
+            return OpenResult::Damaged;
         }
     }
     auto exec = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
@@ -185,18 +223,20 @@ int SqliteStore::OpenFile(std::string* reason) {
         sqlite3_stmt* mode = nullptr;
         rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
         std::string journal;
-        if (rc == SQLITE_OK && sqlite3_step(mode) == SQLITE_ROW) {
+        if (rc == SQLITE_OK && (rc = sqlite3_step(mode)) == SQLITE_ROW) {
             auto text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
             journal = text ? text : "";
         }
+        int stepRc = rc;
         rc = sqlite3_finalize(mode);
+        if (stepRc != SQLITE_ROW && stepRc != SQLITE_OK) return fail(stepRc, "write-ahead log");
         if (rc != SQLITE_OK) return fail(rc, "write-ahead log");
         if (journal != "wal")
             Log::Warning("Profile: the file system refuses a write-ahead log (journal mode " + journal +
-                         "); writes are still committed at once");
+                         "); writes are still committed in the background");
     }
     // NORMAL: a commit reaches the operating system before it returns (a killed process loses
-    // nothing); only the checkpoints wait for the disk.
+    // nothing that was committed); only the checkpoints wait for the disk.
     if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
     if ((rc = exec("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return fail(rc, "checkpoint setting");
     // Without a rowid a write touches one page instead of two (the row and its key index).
@@ -211,12 +251,27 @@ int SqliteStore::OpenFile(std::string* reason) {
     if (rc != SQLITE_OK) return fail(rc, "profile statements");
     rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &eraseAll_, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "profile statements");
+    if (!LoadRows(db_, reason)) return OpenResult::Failed;
+    {
+        sqlite3_stmt* ps = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &ps, nullptr) == SQLITE_OK && sqlite3_step(ps) == SQLITE_ROW)
+            pageSize_ = sqlite3_column_int(ps, 0);
+        sqlite3_finalize(ps);
+    }
+    sqlite3_wal_hook(db_, OnWalCommit, this);
+    return OpenResult::Ok;
+}
 
-    // The whole profile is read once; afterwards reads never touch the disk.
+// The whole profile is read once; afterwards reads never touch the disk.
+bool SqliteStore::LoadRows(sqlite3* db, std::string* reason) {
     cache_.clear();
     sqlite3_stmt* all = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &all, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "reading the profile");
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &all, nullptr);
+    if (rc != SQLITE_OK) {
+        // A file made by nothing yet has no table: an empty profile.
+        *reason = std::string("reading the profile: ") + sqlite3_errmsg(db);
+        return false;
+    }
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(all, 0)),
                         static_cast<size_t>(sqlite3_column_bytes(all, 0)));
@@ -245,15 +300,43 @@ int SqliteStore::OpenFile(std::string* reason) {
         else Log::Warning("Profile: key '" + key + "' holds a value that is not a valid " + type + "; ignored");
     }
     sqlite3_finalize(all);
-    if (rc != SQLITE_DONE) return fail(rc, "reading the profile");
-    {
-        sqlite3_stmt* ps = nullptr;
-        if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &ps, nullptr) == SQLITE_OK && sqlite3_step(ps) == SQLITE_ROW)
-            pageSize_ = sqlite3_column_int(ps, 0);
-        sqlite3_finalize(ps);
+    if (rc != SQLITE_DONE) {
+        *reason = std::string("reading the profile: ") + sqlite3_errmsg(db);
+        return false;
     }
-    sqlite3_wal_hook(db_, OnWalCommit, this);
-    return int(OpenResult::Ok);
+    return true;
+}
+
+bool SqliteStore::ReadWithoutWriting(std::string* reason) {
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) {
+        *reason = "there is no file";
+        return false;
+    }
+    // First as any reader would (it also sees the log's last changes); when even that needs
+    // side files that cannot be made, the main file alone, promised unchanging.
+    const std::string uri = UriPath(path_);
+    for (const std::string& name : {uri + "?mode=ro", uri + "?immutable=1"}) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc == SQLITE_OK) {
+            std::string verdict = IntegrityVerdict(db, &rc);
+            if (rc != SQLITE_OK) {
+                *reason = std::string("integrity check: ") + sqlite3_errmsg(db);
+            } else if (verdict != "ok") {
+                *reason = "integrity check: " + verdict;
+            } else if (LoadRows(db, reason)) {
+                sqlite3_close_v2(db);
+                return true;
+            }
+        } else {
+            *reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        }
+        sqlite3_close_v2(db);
+    }
+    cache_.clear();
+    return false;
 }
 
 void SqliteStore::CloseFile() {
@@ -266,24 +349,28 @@ void SqliteStore::CloseFile() {
 }
 
 SqliteStore::~SqliteStore() {
-    if (checkpointer_.joinable()) {
+    if (writer_.joinable()) {
+        // Destroyed inside a transaction (a test, a shutdown by exception): what was made is
+        // still better kept whole than dropped.
+        if (inTransaction_) CommitTransaction();
         {
-            std::lock_guard lock(wakeMutex_);
+            std::lock_guard lock(mutex_);
             stop_ = true;
         }
         wake_.notify_all();
-        checkpointer_.join();
-    }
-    if (checkpointDb_) sqlite3_close_v2(checkpointDb_);
-    if (db_) {
-        std::lock_guard gate(gate_);
-        inTransaction_ = false;
-        Flush();
-        if (!pending_.empty() || pendingEraseAll_)
-            Log::Error("Profile: " + std::to_string(pending_.size()) + " change(s) could not be written to " + path_);
+        writer_.join();
+        if (pendingCount_.load() > 0)
+            Log::Error("Profile: " + std::to_string(pendingCount_.load()) + " change(s) could not be written to " + path_);
     }
     // The last connection to close copies the log into the file and removes it.
     CloseFile();
+    for (Change* list : {incoming_.load(), recycled_.load(), spare_, transaction_.newest}) {
+        while (list) {
+            Change* next = list->next;
+            delete list;
+            list = next;
+        }
+    }
 }
 
 std::optional<PrefsStore::Value> SqliteStore::Read(const std::string& key) const {
@@ -292,7 +379,193 @@ std::optional<PrefsStore::Value> SqliteStore::Read(const std::string& key) const
     return it->second;
 }
 
-bool SqliteStore::Commit(const std::string& key, const std::optional<Value>& value) {
+SqliteStore::Change* SqliteStore::NewChange(Change::Kind kind) {
+    if (!spare_) spare_ = recycled_.exchange(nullptr, std::memory_order_acquire);
+    Change* c = spare_;
+    if (c) spare_ = c->next;
+    else c = new Change();
+    c->kind = kind;
+    c->next = nullptr;
+    return c;
+}
+
+// The game's whole cost of a change: the copy into a reused record and one atomic push. The
+// writer is woken only when it sleeps after a quiet spell; otherwise it looks every kPollMs.
+void SqliteStore::Push(const Chain& chain) {
+    chain.oldest->next = incoming_.load(std::memory_order_relaxed);
+    while (!incoming_.compare_exchange_weak(chain.oldest->next, chain.newest, std::memory_order_seq_cst,
+                                            std::memory_order_relaxed)) {
+    }
+    pushed_.fetch_add(chain.size, std::memory_order_relaxed);
+    if (writerAsleep_.load(std::memory_order_seq_cst)) {
+        std::lock_guard lock(mutex_);
+        wake_.notify_one();
+    }
+}
+
+void SqliteStore::Queue(Change* change) {
+    change->queuedAtNs = NowNs();
+    if (inTransaction_) {
+        change->next = transaction_.newest;
+        transaction_.newest = change;
+        if (!transaction_.oldest) transaction_.oldest = change;
+        ++transaction_.size;
+        return;
+    }
+    Push(Chain{change, change, 1});
+}
+
+void SqliteStore::Write(const std::string& key, const Value& value) {
+    cache_[key] = value;
+    if (!writer_.joinable()) return;  // playing in memory
+    Change* c = NewChange(Change::Set);
+    c->key = key;
+    c->value = value;
+    Queue(c);
+}
+
+void SqliteStore::Erase(const std::string& key) {
+    // The copy holds every value the file has or will have: nothing there, nothing to erase.
+    if (cache_.erase(key) == 0 || !writer_.joinable()) return;
+    Change* c = NewChange(Change::Erase);
+    c->key = key;
+    Queue(c);
+}
+
+void SqliteStore::EraseAll() {
+    cache_.clear();
+    if (!writer_.joinable()) return;
+    Queue(NewChange(Change::EraseAll));
+}
+
+std::vector<std::string> SqliteStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(cache_.size());
+    for (auto& [key, value] : cache_) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+void SqliteStore::BeginTransaction() { inTransaction_ = true; }
+
+void SqliteStore::CommitTransaction() {
+    inTransaction_ = false;
+    if (!transaction_.newest) return;
+    // One push: the writer takes everything pushed so far at once, so it never sees half of it.
+    Push(transaction_);
+    transaction_ = Chain{};
+}
+
+void SqliteStore::Flush() {
+    if (!writer_.joinable()) return;
+    std::unique_lock lock(mutex_);
+    // A round that begins after this call: it takes everything queued so far and tries again
+    // what the disk refused before.
+    const uint64_t want = ++flushAsked_;
+    wake_.notify_one();
+    // The writer's own wait for a locked file is about a second; a disk that refuses the change
+    // answers sooner.
+    done_.wait_for(lock, std::chrono::seconds(10), [&] { return flushDone_ >= want; });
+}
+
+size_t SqliteStore::pendingWrites() const {
+    return pushed_.load() - taken_.load() + transaction_.size + pendingCount_.load();
+}
+
+void SqliteStore::WaitForCheckpoint() {
+    if (!writer_.joinable()) return;
+    std::unique_lock lock(mutex_);
+    checkpointAsked_ = true;
+    wake_.notify_one();
+    done_.wait_for(lock, std::chrono::seconds(10), [&] { return !checkpointAsked_; });
+}
+
+// ---------------------------------------------------------------- the writer thread
+
+void SqliteStore::WriterLoop() {
+    Clock::time_point lastChange{};
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        auto work = [&] {
+            return incoming_.load() != nullptr || stop_ || checkpointAsked_ || flushSeen_ != flushAsked_;
+        };
+        if (!work()) {
+            // While the game keeps writing (the gift timer writes every fixed step) the writer
+            // looks for changes every kPollMs instead of being woken for each one: waking a
+            // thread costs the game's thread more than the push itself. After a quiet second it
+            // sleeps until the next change wakes it.
+            const bool active = Clock::now() - lastChange < std::chrono::seconds(1);
+            if (failing_) {
+                wake_.wait_for(lock, std::chrono::milliseconds(kRetryMs), work);
+            } else if (active) {
+                wake_.wait_for(lock, std::chrono::milliseconds(kPollMs), work);
+            } else {
+                writerAsleep_.store(true, std::memory_order_seq_cst);
+                wake_.wait(lock, work);
+                writerAsleep_.store(false, std::memory_order_relaxed);
+            }
+        }
+        flushSeen_ = flushAsked_;
+        const uint64_t flushRound = flushSeen_;
+        const bool stopping = stop_, checkpoint = checkpointAsked_;
+        lock.unlock();
+
+        // Oldest first: the list comes newest first.
+        Change* list = incoming_.exchange(nullptr, std::memory_order_acquire);
+        Change* oldest = nullptr;
+        size_t taken = 0;
+        while (list) {
+            Change* next = list->next;
+            list->next = oldest;
+            oldest = list;
+            list = next;
+            ++taken;
+        }
+        const long long firstQueuedNs = oldest ? oldest->queuedAtNs : 0;
+        Change* newest = nullptr;
+        for (Change* c = oldest; c; c = c->next) {
+            Apply(*c);
+            newest = c;
+        }
+        taken_.fetch_add(taken, std::memory_order_relaxed);
+        if (oldest) {
+            // Back to the game's thread for reuse, as one chain (oldest ... newest).
+            newest->next = recycled_.load(std::memory_order_relaxed);
+            while (!recycled_.compare_exchange_weak(newest->next, oldest, std::memory_order_release,
+                                                    std::memory_order_relaxed)) {
+            }
+            lastChange = Clock::now();
+        }
+        const bool committed = CommitPending();
+        if (committed && firstQueuedNs) {
+            double waited = double(NowNs() - firstQueuedNs) / 1000.0;
+            if (waited > longestWaitUs_.load()) longestWaitUs_.store(waited);
+        }
+        if (committed && (checkpoint || static_cast<long long>(walFrames_) * (pageSize_ + 24) > kCheckpointAbove))
+            Checkpoint(SQLITE_CHECKPOINT_RESTART);
+
+        lock.lock();
+        flushDone_ = flushRound;
+        if (checkpoint) checkpointAsked_ = false;
+        done_.notify_all();
+        if (stopping && incoming_.load() == nullptr) break;
+    }
+}
+
+void SqliteStore::Apply(Change& change) {
+    switch (change.kind) {
+        case Change::Set: pending_[change.key] = change.value; break;  // the record is reused
+        case Change::Erase: pending_[change.key] = std::nullopt; break;
+        case Change::EraseAll:
+            pending_.clear();
+            pendingEraseAll_ = true;
+            break;
+    }
+}
+
+bool SqliteStore::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool SqliteStore::CommitOne(const std::string& key, const std::optional<Value>& value) {
     sqlite3_stmt* s = value ? upsert_ : erase_;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (value) {
@@ -308,201 +581,70 @@ bool SqliteStore::Commit(const std::string& key, const std::optional<Value>& val
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc != SQLITE_DONE) {
-        if (!reportedFailure_)
-            Log::Error("Profile: cannot write '" + key + "' to " + path_ + " (" + sqlite3_errmsg(db_) +
-                       "); kept in memory and retried with the next change");
-        reportedFailure_ = true;
+    return rc == SQLITE_DONE;
+}
+
+// Everything taken from the queue so far, in one transaction: all of it reaches the file, or
+// none of it and it all waits for the next try.
+bool SqliteStore::CommitPending() {
+    if (pending_.empty() && !pendingEraseAll_) return true;
+    bool ok = Exec("BEGIN IMMEDIATE");
+    if (ok && pendingEraseAll_) {
+        int rc = sqlite3_step(eraseAll_);
+        sqlite3_reset(eraseAll_);
+        ok = rc == SQLITE_DONE;
+    }
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = CommitOne(it->first, it->second);
+    if (ok) ok = Exec("COMMIT");
+    if (!ok) {
+        const int rc = sqlite3_extended_errcode(db_);
+        const std::string why = sqlite3_errmsg(db_);
+        if (sqlite3_get_autocommit(db_) == 0) Exec("ROLLBACK");
+        pendingCount_.store(pending_.size() + (pendingEraseAll_ ? 1 : 0));
+        if ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR) {
+            // The log may hold the space the disk lacks: copying it into the database and
+            // cutting it to nothing can make room for the retry.
+            Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+        }
+        if (!failing_) {
+            failing_ = true;
+            Log::Error("Profile: cannot write " + std::to_string(pendingCount_.load()) + " change(s) to " + path_ +
+                       " (" + why + "); kept in memory and retried every " + std::to_string(kRetryMs) + " ms");
+            SetStatus(PrefsHealth::WritesFailing, "cannot write to " + path_ + " (" + why + ")");
+        }
         return false;
     }
-    commits_.fetch_add(1, std::memory_order_relaxed);
-    return true;
-}
-
-bool SqliteStore::CommitEraseAll() {
-    int rc = sqlite3_step(eraseAll_);
-    sqlite3_reset(eraseAll_);
-    if (rc != SQLITE_DONE) {
-        if (!reportedFailure_)
-            Log::Error(std::string("Profile: cannot clear ") + path_ + " (" + sqlite3_errmsg(db_) +
-                       "); retried with the next change");
-        reportedFailure_ = true;
-        return false;
-    }
-    commits_.fetch_add(1, std::memory_order_relaxed);
-    return true;
-}
-
-bool SqliteStore::Exec(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    if (!reportedFailure_)
-        Log::Error(std::string("Profile: cannot write to ") + path_ + " (" + sqlite3_errmsg(db_) +
-                   "); kept in memory and retried with the next change");
-    reportedFailure_ = true;
-    return false;
-}
-
-bool SqliteStore::Flush() {
-    const size_t changes = pending_.size() + (pendingEraseAll_ ? 1 : 0);
-    if (changes == 0) return true;
-    // One change commits on its own; several go in one transaction, so a kill or a refused
-    // write leaves all of them or none.
-    const bool grouped = changes > 1;
-    if (grouped && !Exec("BEGIN IMMEDIATE")) return false;
-    bool ok = !pendingEraseAll_ || CommitEraseAll();
-    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = Commit(it->first, it->second);
-    if (grouped) {
-        if (ok) ok = Exec("COMMIT");
-        if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    if (!ok) return false;
     pending_.clear();
     pendingEraseAll_ = false;
-    if (reportedFailure_) {
-        reportedFailure_ = false;
+    pendingCount_.store(0);
+    if (failing_) {
+        failing_ = false;
         Log::Info("Profile: writes to " + path_ + " work again");
+        if (movedAside_.empty()) SetStatus(PrefsHealth::Saving, "");
+        else SetStatus(PrefsHealth::StartedFresh, "the damaged profile was moved to " + movedAside_);
     }
     return true;
 }
 
-void SqliteStore::Write(const std::string& key, const Value& value) {
-    cache_[key] = value;
-    {
-        std::lock_guard gate(gate_);
-        pending_[key] = value;
-        if (inTransaction_ || !Flush()) return;
+void SqliteStore::Checkpoint(int mode) {
+    auto t0 = Clock::now();
+    // Never waits for another program reading the file: the changes queued meanwhile would
+    // wait too. A checkpoint that finds a reader is tried again after the next commit.
+    sqlite3_busy_handler(db_, nullptr, nullptr);
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, nullptr, nullptr);
+    sqlite3_busy_handler(db_, BusyWait, nullptr);
+    double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    if (us > longestCheckpointUs_.load()) longestCheckpointUs_.store(us);
+    if (rc == SQLITE_OK) {
+        walFrames_ = 0;
+        restarts_.fetch_add(1);
     }
-    AfterCommit();
 }
 
-void SqliteStore::BeginTransaction() { inTransaction_ = true; }
-
-void SqliteStore::CommitTransaction() {
-    inTransaction_ = false;
-    {
-        std::lock_guard gate(gate_);
-        if (!Flush()) return;
-    }
-    AfterCommit();
-}
-
-long long SqliteStore::LogBytes() const { return static_cast<long long>(walFrames_.load()) * (pageSize_ + 24); }
-
-void SqliteStore::AfterCommit() {
-    if (inlineCheckpoints_) {
-        if (LogBytes() > kForceRestartAbove) {
-            std::lock_guard gate(gate_);
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-            walFrames_.store(0);
-        }
-        return;
-    }
-    if (LogBytes() <= kWaitAbove) return;
-    // Only a storm of back-to-back writes outruns the background copy; rather than let the log
-    // grow without end, this thread waits for it to catch up.
-    std::unique_lock lock(wakeMutex_);
-    forceRequested_ = true;
-    wake_.notify_all();
-    done_.wait_for(lock, std::chrono::seconds(5), [&] { return stop_ || LogBytes() <= kForceRestartAbove; });
-}
-
-void SqliteStore::Erase(const std::string& key) {
-    // The copy holds every value the file has or will have: nothing there, nothing to erase.
-    if (cache_.erase(key) == 0) return;
-    std::lock_guard gate(gate_);
-    pending_[key] = std::nullopt;
-    if (!inTransaction_) Flush();
-}
-
-void SqliteStore::EraseAll() {
-    cache_.clear();
-    std::lock_guard gate(gate_);
-    pending_.clear();
-    pendingEraseAll_ = true;
-    if (!inTransaction_) Flush();
-}
-
-std::vector<std::string> SqliteStore::Keys() const {
-    std::vector<std::string> keys;
-    keys.reserve(cache_.size());
-    for (auto& [key, value] : cache_) keys.push_back(key);
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
-// Runs on the game's thread right after each commit, with the number of pages in the log.
+// Runs on the writer's thread right after each commit, with the number of pages in the log.
 int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
-    auto* store = static_cast<SqliteStore*>(self);
-    int before = store->walFrames_.exchange(frames, std::memory_order_relaxed);
-    // Wake the checkpointer once as the log passes each 64 pages.
-    if (!store->inlineCheckpoints_ && frames / 64 != before / 64 && frames >= 64) store->wake_.notify_one();
+    static_cast<SqliteStore*>(self)->walFrames_ = frames;
     return SQLITE_OK;
-}
-
-void SqliteStore::StartCheckpointer() {
-    int rc = sqlite3_open_v2(path_.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        Log::Warning("Profile: no background connection (" + std::string(sqlite3_errstr(rc)) +
-                     "); the log is checkpointed between writes");
-        if (checkpointDb_) sqlite3_close_v2(checkpointDb_);
-        checkpointDb_ = nullptr;
-        inlineCheckpoints_ = true;
-        return;
-    }
-    // A connection finds the file is in WAL mode on its first read; until then a checkpoint
-    // through it does nothing.
-    sqlite3_exec(checkpointDb_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    checkpointer_ = std::thread([this] { CheckpointLoop(); });
-}
-
-void SqliteStore::CheckpointLoop() {
-    std::unique_lock lock(wakeMutex_);
-    while (!stop_) {
-        wake_.wait_for(lock, std::chrono::milliseconds(100));
-        if (stop_) break;
-        bool force = forceRequested_.exchange(false);
-        lock.unlock();
-        // A few tries to find a gap between the game's writes; failing that the next wake-up
-        // tries again.
-        for (int attempt = 0; attempt < 4; ++attempt)
-            if (CheckpointOnce(force)) break;
-        lock.lock();
-        done_.notify_all();
-    }
-}
-
-bool SqliteStore::CheckpointOnce(bool force) {
-    // What the log holds now; the file itself keeps its largest size when the log restarts.
-    if (!force && LogBytes() < kCheckpointAbove) return true;
-    const uint64_t before = commits_.load();
-    // The bulk of the copying, and the disk syncs, without holding up the game's writes.
-    int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK && !IsBusy(rc)) return true;  // nothing a retry would mend now
-    std::lock_guard gate(gate_);
-    // No write since the copy began: everything is in the database file, so restarting the log
-    // is instant. Otherwise try again, unless the log has grown too long to wait any more (only
-    // a stream of back-to-back writes gets there; the game's thread then waits for the pages
-    // written during the copy to be copied too).
-    if (commits_.load() != before && !force && LogBytes() < kForceRestartAbove) return false;
-    rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-    if (rc != SQLITE_OK) return false;
-    walFrames_.store(0);
-    restarts_.fetch_add(1);
-    checkpointedUpTo_.store(commits_.load());
-    return true;
-}
-
-void SqliteStore::WaitForCheckpoint() {
-    if (inlineCheckpoints_ || !checkpointer_.joinable()) {
-        std::lock_guard gate(gate_);
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-        return;
-    }
-    const uint64_t target = commits_.load();
-    std::unique_lock lock(wakeMutex_);
-    forceRequested_ = true;  // a checkpoint whatever the log's size
-    wake_.notify_all();
-    done_.wait_for(lock, std::chrono::seconds(10), [&] { return stop_ || checkpointedUpTo_.load() >= target; });
 }
 
 }  // namespace qv

@@ -1,11 +1,20 @@
 #pragma once
 // The profile file: SQLite in WAL mode, one row per key in table `prefs`(key, type, value).
 //
-// Every write is committed before it returns (write-through), so a process killed after a Set
-// returned keeps that value. Reads come from an in-memory copy loaded at open and never touch
-// the disk. The game's connection never checkpoints inline (a checkpoint can stall a write for
-// milliseconds): a background thread with its own connection copies the log into the database
-// and restarts it, so the -wal file stays small (it is reused from its start, never grown on).
+// The game's thread never waits for the disk. Reads come from an in-memory copy loaded at open;
+// a write updates that copy and queues the change for a writer thread, which commits in the
+// order the changes were made and puts whatever arrived together in one transaction. A
+// PrefsTransaction's changes are queued at once when it ends, so they are committed whole or not
+// at all. The writer takes a change within kPollMs of its Set: a killed game loses only the
+// changes of the last few milliseconds (kLossBoundMs at most), and a clean close writes
+// everything first.
+// The writer also restarts the log once it passes kCheckpointAbove, so the -wal file stays small.
+//
+// A file that opens and fails its integrity check, or is not a database, is moved aside and a
+// fresh profile starts. A sound file that cannot be opened for writing now (permissions, a
+// read-only folder, no descriptors) is left where it is: what can be read is read, the run plays
+// on it in memory, and Status() says so. Writes the disk refuses (full, locked) stay queued and
+// are retried until it takes them.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +24,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/prefs/prefs.hpp"
 
@@ -23,15 +33,15 @@ struct sqlite3_stmt;
 
 namespace qv {
 
-// Opens (and creates) the file. A file that cannot be opened or fails its integrity check is
-// moved aside with a log line and a fresh profile starts. Returns null only when even a fresh
-// file cannot be created (the caller then falls back to memory).
+// Opens (and creates) the profile. Never null: when no file can be used the store keeps the
+// profile in memory and its Status() says why.
 std::shared_ptr<PrefsStore> OpenSqliteStore(const std::string& path);
 
 class SqliteStore : public PrefsStore {
 public:
     // As OpenSqliteStore, with the concrete type (tests and benchmarks look inside).
     static std::shared_ptr<SqliteStore> Open(const std::string& path);
+    // Commits everything queued (one try), then closes.
     ~SqliteStore() override;
 
     std::optional<Value> Read(const std::string& key) const override;
@@ -41,72 +51,116 @@ public:
     std::vector<std::string> Keys() const override;
     void BeginTransaction() override;
     void CommitTransaction() override;
+    void Flush() override;
+    PrefsStatus Status() const override;
 
     const std::string& path() const { return path_; }
     // Where a damaged file found at open was moved ("" when the file was sound).
     const std::string& movedAside() const { return movedAside_; }
     // Checkpoints that restarted the log (everything in it copied into the database).
     int logRestarts() const { return restarts_.load(); }
-    // Writes not yet committed because the disk refused them; retried with every later write.
-    size_t pendingWrites() const { return pending_.size(); }
-    // Blocks until the background thread has checkpointed everything written so far (tests).
+    // Changes made but not in the file yet (queued, or refused by the disk and waiting).
+    size_t pendingWrites() const;
+    // Asks the writer to copy the log into the database now and waits for it (tests).
     void WaitForCheckpoint();
+    // Writer-side timings since open, in microseconds (the benchmark prints them): the longest a
+    // change waited in the queue before its commit returned, and the longest checkpoint.
+    double longestQueueWaitUs() const { return longestWaitUs_.load(); }
+    double longestCheckpointUs() const { return longestCheckpointUs_.load(); }
 
-    // The background thread checkpoints once the -wal file passes this size (bytes)...
+    // A change is in the file (handed to the operating system) at most this long after the
+    // call that made it returned, while the disk takes writes: what a kill can lose.
+    static constexpr int kLossBoundMs = 40;
+    // The writer restarts the log once it holds this many bytes (the -wal file keeps its
+    // largest size and is reused from its start): well under 4 MB.
     static constexpr long long kCheckpointAbove = 1024 * 1024;
-    // ...and past this restarts the log even if the game keeps writing meanwhile (its thread
-    // then waits for the last few pages to be copied): keeps the file well under 4 MB.
-    static constexpr long long kForceRestartAbove = 3 * 512 * 1024;
-    // ...and past this a write waits for the background thread (a storm of back-to-back writes).
-    static constexpr long long kWaitAbove = 5 * 512 * 1024;
+    // While changes keep coming, the writer looks for them this often (unwoken).
+    static constexpr int kPollMs = 4;
+    // Writes the disk refused are tried again this often, even when no new change comes.
+    static constexpr int kRetryMs = 500;
 
 private:
+    struct Change {
+        enum Kind : unsigned char { Set, Erase, EraseAll } kind = Set;
+        std::string key;
+        Value value{PrefType::Int, 0, 0, {}};
+        long long queuedAtNs = 0;
+        Change* next = nullptr;
+    };
+    // A list of changes linked newest first (`newest`->next ...-> `oldest`).
+    struct Chain {
+        Change* newest = nullptr;
+        Change* oldest = nullptr;
+        size_t size = 0;
+    };
+    enum class OpenResult { Ok, Damaged, Busy, Failed };
+
     SqliteStore() = default;
-    int OpenFile(std::string* reason);  // an OpenResult
+    OpenResult OpenFile(std::string* reason);
+    bool LoadRows(sqlite3* db, std::string* reason);
     void CloseFile();
-    bool Commit(const std::string& key, const std::optional<Value>& value);
-    bool CommitEraseAll();
-    // Commits every change not yet in the file (one transaction when there are several);
-    // false leaves them all waiting for the next try. Called with the gate held.
-    bool Flush();
+    // Reads what a file that cannot be written holds, touching nothing; true when it could.
+    bool ReadWithoutWriting(std::string* reason);
+    void PlayInMemory(PrefsHealth health, const std::string& detail);
+    void SetStatus(PrefsHealth health, const std::string& detail);
+    // The game's side of the handoff: a change record (reused, so its strings keep their
+    // capacity), and the push of a whole chain in one step.
+    Change* NewChange(Change::Kind kind);
+    void Queue(Change* change);
+    void Push(const Chain& chain);
+
+    // The writer thread and what only it touches.
+    void WriterLoop();
+    void Apply(Change& change);
+    bool CommitPending();
     bool Exec(const char* sql);
-    void AfterCommit();
-    long long LogBytes() const;  // what the log holds now (the file keeps its largest size)
-    void StartCheckpointer();
-    void CheckpointLoop();
-    bool CheckpointOnce(bool force);
+    bool CommitOne(const std::string& key, const std::optional<Value>& value);
+    void Checkpoint(int mode);
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
 
     std::string path_;
     std::string movedAside_;
+    // The copy every read sees; the game's thread only.
+    std::unordered_map<std::string, Value> cache_;
+    Chain transaction_;  // changes of the open PrefsTransaction
+    bool inTransaction_ = false;
+    Change* spare_ = nullptr;  // records to reuse
+
+    // The handoff, without a lock (a lock the writer held while the system paused it would
+    // stall the game's thread): changes pushed newest first, and records the writer is done with.
+    std::atomic<Change*> incoming_{nullptr};
+    std::atomic<Change*> recycled_{nullptr};
+    std::atomic<size_t> pushed_{0}, taken_{0};
+    std::atomic<bool> writerAsleep_{false};  // only then does a push wake it
+
+    // Shared between the game's thread and the writer, under mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;   // the writer waits here
+    std::condition_variable done_;   // Flush waits here
+    bool stop_ = false;
+    bool checkpointAsked_ = false;
+    uint64_t flushAsked_ = 0;  // Flush calls so far
+    uint64_t flushSeen_ = 0;   // the last one a round of the writer began after
+    uint64_t flushDone_ = 0;   // the last one whose round ended (committed, or refused)
+    int restartsAtAsk_ = 0;
+    PrefsStatus status_;
+    std::thread writer_;
+
+    // The writer's own.
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseAll_ = nullptr;
-    std::unordered_map<std::string, Value> cache_;
-    // Changes not yet in the file (nullopt: an erase): the disk refused them, or a transaction
-    // is still open. Flushed together.
+    // Changes taken from the queue but not in the file yet (nullopt: an erase).
     std::map<std::string, std::optional<Value>> pending_;
     bool pendingEraseAll_ = false;
-    bool inTransaction_ = false;  // changes wait in pending_ until the transaction ends
-    bool reportedFailure_ = false;
-
-    // Background checkpointing. The gate is held by every write on the game's thread and by the
-    // checkpointer only for the instant it restarts the log.
-    std::mutex gate_;
-    std::atomic<uint64_t> commits_{0};
-    std::atomic<int> walFrames_{0};  // pages in the log after the last commit
+    bool failing_ = false;
+    int walFrames_ = 0;  // pages in the log after the last commit
     int pageSize_ = 4096;
+    std::atomic<size_t> pendingCount_{0};
     std::atomic<int> restarts_{0};
-    std::atomic<uint64_t> checkpointedUpTo_{0};
-    std::atomic<bool> forceRequested_{false};
-    std::mutex wakeMutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    bool stop_ = false;
-    std::thread checkpointer_;
-    sqlite3* checkpointDb_ = nullptr;
-    bool inlineCheckpoints_ = false;  // no background connection could be opened
+    std::atomic<double> longestWaitUs_{0};
+    std::atomic<double> longestCheckpointUs_{0};
 };
 
 }  // namespace qv

@@ -46,6 +46,7 @@ struct StoreKind {
     const char* name;
     bool onDisk;
 };
+void PrintTo(const StoreKind& kind, std::ostream* os) { *os << kind.name; }
 
 class PrefsStoreTest : public ::testing::TestWithParam<StoreKind> {
 protected:
@@ -203,6 +204,7 @@ TEST(SqliteProfile, OneReadableRowPerKeyWrittenAtOnce) {
     PlayerPrefs::SetFloat("TimeGift", 2.5f);
     PlayerPrefs::SetString("BowUnlocked", "AQAAAAA=");
     // Another connection sees each value while the game still runs: nothing waits for exit.
+    PlayerPrefs::Save();
     EXPECT_EQ(Query(path, "select value from prefs where key='Gold'"), std::vector<std::string>{"1234"});
     EXPECT_EQ(Query(path, "select type from prefs where key='Gold'"), std::vector<std::string>{"int"});
     EXPECT_EQ(Query(path, "select type || ' ' || value from prefs where key='TimeGift'"),
@@ -243,6 +245,7 @@ TEST(SqliteProfile, RowsOfTheWrongShapeAreLoggedAndSkipped) {
     // Writing the key again repairs it.
     PlayerPrefs::SetInt("Gold", 5);
     PlayerPrefs::SetStore(nullptr);
+    store.reset();
     store = OpenSqliteStore(path);
     PlayerPrefs::SetStore(store);
     EXPECT_EQ(PlayerPrefs::GetInt("Gold"), 5);

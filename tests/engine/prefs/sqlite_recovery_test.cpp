@@ -39,17 +39,29 @@ struct QuietLog : ::testing::Test {
     void TearDown() override { Log::SetEcho(true); }
 };
 
-// A child process writes, tells the parent through a pipe each time a Set has returned, and is
-// killed without warning; whatever it reported must be in the file.
+long long MonotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A child process writes, tells the parent through a pipe each time a Set has returned (with
+// the time), and is killed without warning; every Set that returned more than the store's loss
+// bound before the kill must be in the file.
 struct KillCase {
     const char* name;
     int killAfter;  // reports received before the kill
     bool keepWriting;
 };
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+struct Report {
+    int i;
+    long long ns;
+};
 
 class KilledProcess : public ::testing::TestWithParam<KillCase> {};
 
-TEST_P(KilledProcess, KeepsEveryReturnedSet) {
+TEST_P(KilledProcess, KeepsEverySetOlderThanTheLossBound) {
     qv_test::TempFolder folder;
     const std::string path = folder.File("profile.db");
     int fds[2];
@@ -60,40 +72,46 @@ TEST_P(KilledProcess, KeepsEveryReturnedSet) {
         close(fds[0]);
         Log::SetEcho(false);
         auto store = SqliteStore::Open(path);
-        if (!store) _exit(3);
         PlayerPrefs::SetStore(store);
         PlayerPrefs::SetString("Marker", "written before the first report");
         for (int i = 1;; ++i) {
             PlayerPrefs::SetInt("Counter", i);
             PlayerPrefs::SetFloat("TimeGift", float(i) * 0.02f);
-            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
+            Report r{i, MonotonicNs()};
+            if (write(fds[1], &r, sizeof r) != sizeof r) _exit(4);
             if (!GetParam().keepWriting) pause();
         }
     }
     close(fds[1]);
-    int last = 0, got = 0;
-    while (got < GetParam().killAfter) {
-        ASSERT_EQ(read(fds[0], &last, sizeof last), ssize_t(sizeof last));
-        ++got;
-    }
+    Report r{};
+    for (int got = 0; got < GetParam().killAfter; ++got)
+        ASSERT_EQ(read(fds[0], &r, sizeof r), ssize_t(sizeof r));
+    // Past the bound for what has been reported so far, while the child goes on as it does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * SqliteStore::kLossBoundMs));
+    const long long killedAt = MonotonicNs();
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    int mustHave = 0;
+    const long long bound = SqliteStore::kLossBoundMs * 1000000LL;
+    do {
+        if (r.ns <= killedAt - bound) mustHave = std::max(mustHave, r.i);
+    } while (read(fds[0], &r, sizeof r) == ssize_t(sizeof r));
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with " << WEXITSTATUS(status);
+    ASSERT_GE(mustHave, 1);
 
     auto store = SqliteStore::Open(path);
-    ASSERT_NE(store, nullptr);
     EXPECT_TRUE(store->movedAside().empty());
     PlayerPrefs::SetStore(store);
-    EXPECT_GE(PlayerPrefs::GetInt("Counter"), last);
-    EXPECT_GE(PlayerPrefs::GetFloat("TimeGift"), float(last) * 0.02f);
+    EXPECT_GE(PlayerPrefs::GetInt("Counter"), mustHave);
+    EXPECT_GE(PlayerPrefs::GetFloat("TimeGift"), float(mustHave) * 0.02f);
     EXPECT_EQ(PlayerPrefs::GetString("Marker"), "written before the first report");
     PlayerPrefs::SetStore(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Durability, KilledProcess,
-                         ::testing::Values(KillCase{"RightAfterOneSet", 1, false},
+                         ::testing::Values(KillCase{"AQuietMomentAfterOneSet", 1, false},
                                            KillCase{"InTheMiddleOfAStreamOfSets", 3000, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -104,6 +122,8 @@ struct DamageCase {
     std::function<void(const std::string& path)> damage;
     const char* reason;  // a fragment of the log line
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedProfile : public QuietLog, public ::testing::WithParamInterface<DamageCase> {};
 
@@ -182,21 +202,26 @@ TEST_F(QuietLog, AMissingFolderIsCreated) {
     EXPECT_EQ(store->Read("Level")->i, 4);
 }
 
-TEST_F(QuietLog, AFolderThatCannotBeMadeGivesNoStore) {
+TEST_F(QuietLog, AFolderThatCannotBeMadeKeepsTheRunInMemoryAndSaysSo) {
     qv_test::TempFolder folder;
     WriteAll(folder.File("plain-file"), "x");
-    // A file stands where the folder should be: no profile, a log line, no crash.
-    EXPECT_EQ(OpenSqliteStore(folder.File("plain-file") + "/profile.db"), nullptr);
-    EXPECT_TRUE(Log::Contains("cannot create"));
+    // A file stands where the folder should be: a log line, the run plays in memory, no crash.
+    auto store = SqliteStore::Open(folder.File("plain-file") + "/profile.db");
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(Log::Contains("cannot create the folder"));
+    EXPECT_EQ(store->Status().health, PrefsHealth::NotSaving);
+    store->Write("Level", PrefsStore::Value{PrefType::Int, 4, 0, ""});
+    EXPECT_EQ(store->Read("Level")->i, 4);
+    EXPECT_EQ(ReadAll(folder.File("plain-file")), "x");
 }
 
-TEST_F(QuietLog, AWriteWaitsWhileAnotherProgramHoldsTheFile) {
+TEST_F(QuietLog, AWriteWaitsInTheBackgroundWhileAnotherProgramHoldsTheFile) {
     qv_test::TempFolder folder;
     const std::string path = folder.File("profile.db");
     auto store = SqliteStore::Open(path);
-    ASSERT_NE(store, nullptr);
     PlayerPrefs::SetStore(store);
     PlayerPrefs::SetInt("Gold", 1);
+    PlayerPrefs::Save();
     // Someone has the profile open in the sqlite3 shell, in the middle of a change.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
@@ -206,14 +231,15 @@ TEST_F(QuietLog, AWriteWaitsWhileAnotherProgramHoldsTheFile) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
-    auto t0 = std::chrono::steady_clock::now();
     PlayerPrefs::SetInt("Gold", 2);
-    auto waited = std::chrono::steady_clock::now() - t0;
+    // The game reads its change at once and goes on; the writer waits for the lock.
+    EXPECT_EQ(PlayerPrefs::GetInt("Gold"), 2);
+    PlayerPrefs::Save();
     finish.join();
     sqlite3_close(other);
-    EXPECT_GE(waited, std::chrono::milliseconds(250));
     EXPECT_EQ(store->pendingWrites(), 0u);
     EXPECT_TRUE(Log::Lines().empty());
+    EXPECT_EQ(store->Status().health, PrefsHealth::Saving);
     PlayerPrefs::SetStore(nullptr);
     store.reset();
     store = SqliteStore::Open(path);
@@ -221,44 +247,46 @@ TEST_F(QuietLog, AWriteWaitsWhileAnotherProgramHoldsTheFile) {
     EXPECT_EQ(store->Read("Note")->s, "hi");
 }
 
-TEST_F(QuietLog, AWriteRefusedForLongIsKeptAndRetried) {
+TEST_F(QuietLog, AWriteRefusedForLongIsKeptRetriedAndReported) {
     qv_test::TempFolder folder;
     const std::string path = folder.File("profile.db");
     auto store = SqliteStore::Open(path);
-    ASSERT_NE(store, nullptr);
     PlayerPrefs::SetStore(store);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    // The game gives up waiting after a while but keeps the value.
+    // The writer gives up waiting after a while but keeps the value.
     PlayerPrefs::SetInt("Gold", 7);
+    PlayerPrefs::Save();
     EXPECT_EQ(store->pendingWrites(), 1u);
     EXPECT_EQ(PlayerPrefs::GetInt("Gold"), 7);
-    EXPECT_TRUE(Log::Contains("cannot write 'Gold'"));
+    EXPECT_TRUE(Log::Contains("cannot write 1 change(s)"));
+    EXPECT_EQ(PlayerPrefs::Status().health, PrefsHealth::WritesFailing);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    // The next change writes both.
-    PlayerPrefs::SetInt("Level", 2);
+    // The next try writes it, with or without a new change.
+    PlayerPrefs::Save();
     EXPECT_EQ(store->pendingWrites(), 0u);
     EXPECT_TRUE(Log::Contains("work again"));
+    EXPECT_EQ(PlayerPrefs::Status().health, PrefsHealth::Saving);
     PlayerPrefs::SetStore(nullptr);
     store.reset();
     store = SqliteStore::Open(path);
     EXPECT_EQ(store->Read("Gold")->i, 7);
-    EXPECT_EQ(store->Read("Level")->i, 2);
 }
 
 TEST_F(QuietLog, TheLogStaysSmallUnderManyWrites) {
     qv_test::TempFolder folder;
     const std::string path = folder.File("profile.db");
     auto store = SqliteStore::Open(path);
-    ASSERT_NE(store, nullptr);
     PlayerPrefs::SetStore(store);
     long long largest = 0;
-    for (int i = 0; i < 20000; ++i) {
-        // The menu's gift timer and a handful of other keys, as the game writes them.
+    for (int i = 0; i < 10000; ++i) {
+        // The menu's gift timer and a handful of other keys, as the game writes them; each
+        // waited for, so every one is a commit of its own (the most the log can get).
         PlayerPrefs::SetFloat("TimeGift", float(i) / 50.f);
         if (i % 10 == 0) PlayerPrefs::SetInt("Gold", i);
+        PlayerPrefs::Save();
         if (i % 100 == 0) {
             std::error_code ec;
             largest = std::max<long long>(largest, static_cast<long long>(fs::file_size(path + "-wal", ec)));
@@ -267,8 +295,8 @@ TEST_F(QuietLog, TheLogStaysSmallUnderManyWrites) {
     RecordProperty("largest_wal_bytes", std::to_string(largest));
     EXPECT_LT(largest, 4 * 1024 * 1024);
     EXPECT_GT(store->logRestarts(), 0);
-    // Asked to, the background thread copies everything into the database file, and the next
-    // write starts the log afresh from the beginning of the file.
+    // Asked to, the writer copies everything into the database file, and the next write starts
+    // the log afresh from the beginning of the file.
     store->WaitForCheckpoint();
     auto logState = [&] {
         sqlite3* other = nullptr;
@@ -282,13 +310,14 @@ TEST_F(QuietLog, TheLogStaysSmallUnderManyWrites) {
     auto [frames, copied] = logState();
     EXPECT_EQ(copied, frames);
     PlayerPrefs::SetInt("Level", 3);
+    PlayerPrefs::Save();
     EXPECT_LE(logState().first, 2);
     EXPECT_LE(static_cast<long long>(fs::file_size(path + "-wal")), largest + 64 * 1024);
     PlayerPrefs::SetStore(nullptr);
     store.reset();
     store = SqliteStore::Open(path);
-    EXPECT_EQ(store->Read("Gold")->i, 19990);
-    EXPECT_FLOAT_EQ(static_cast<float>(store->Read("TimeGift")->f), 19999.f / 50.f);
+    EXPECT_EQ(store->Read("Gold")->i, 9990);
+    EXPECT_FLOAT_EQ(static_cast<float>(store->Read("TimeGift")->f), 9999.f / 50.f);
 }
 
 }  // namespace

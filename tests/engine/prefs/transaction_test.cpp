@@ -39,6 +39,16 @@ std::map<std::string, std::string> FileRows(const std::string& path, std::string
     return rows;
 }
 
+long long MonotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Report {
+    int gen;
+    long long ns;
+};
+
 struct ProfileTransaction : ::testing::Test {
     void SetUp() override {
         Log::SetEcho(false);
@@ -58,6 +68,7 @@ TEST_F(ProfileTransaction, NestedScopesReachTheFileTogetherWhenTheOuterOneEnds) 
     PlayerPrefs::SetStore(store);
     PlayerPrefs::SetInt("Gold", 1);
     PlayerPrefs::SetString("Doomed", "x");
+    PlayerPrefs::Save();
     {
         PrefsTransaction outer;
         PlayerPrefs::SetInt("Gold", 50);
@@ -77,6 +88,7 @@ TEST_F(ProfileTransaction, NestedScopesReachTheFileTogetherWhenTheOuterOneEnds) 
         EXPECT_EQ(during["Doomed"], "x");
     }
     EXPECT_EQ(PrefsTransaction::Depth(), 0);
+    PlayerPrefs::Save();
     auto after = FileRows(path());
     EXPECT_EQ(after["Gold"], "50");
     EXPECT_EQ(after["BowUnlocked"], "1,2");
@@ -96,10 +108,10 @@ TEST_F(ProfileTransaction, TheMemoryStoreReadsATransactionsWritesAtOnce) {
 
 TEST_F(ProfileTransaction, AGroupTheFileRefusesIsKeptWholeAndWrittenWholeLater) {
     auto store = SqliteStore::Open(path());
-    ASSERT_NE(store, nullptr);
     PlayerPrefs::SetStore(store);
     PlayerPrefs::SetInt("Gold", 1);
     PlayerPrefs::SetInt("Day", 1);
+    PlayerPrefs::Save();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -108,14 +120,16 @@ TEST_F(ProfileTransaction, AGroupTheFileRefusesIsKeptWholeAndWrittenWholeLater) 
         PlayerPrefs::SetInt("Gold", 101);
         PlayerPrefs::SetInt("Day", 2);
     }
+    PlayerPrefs::Save();
     EXPECT_EQ(store->pendingWrites(), 2u);
-    EXPECT_TRUE(Log::Contains("retried with the next change"));
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    EXPECT_TRUE(Log::Contains("retried every"));
     auto refused = FileRows(path());
     EXPECT_EQ(refused["Gold"], "1");
     EXPECT_EQ(refused["Day"], "1");
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
     PlayerPrefs::SetInt("Level", 3);
+    PlayerPrefs::Save();
     auto later = FileRows(path());
     EXPECT_EQ(later["Gold"], "101");
     EXPECT_EQ(later["Day"], "2");
@@ -123,8 +137,9 @@ TEST_F(ProfileTransaction, AGroupTheFileRefusesIsKeptWholeAndWrittenWholeLater) 
 }
 
 // A child writes generation after generation of four keys, each generation in one transaction,
-// reporting every one that returned; it is killed at random moments. After each kill the file
-// is sound and holds one whole generation, never older than the last one reported.
+// reporting every one that returned, with the time; it is killed at random moments. After each
+// kill the file is sound and holds one whole generation, and none that returned longer than the
+// store's loss bound before the kill is missing.
 TEST_F(ProfileTransaction, AKillAtAnyMomentLeavesEveryTransactionWhole) {
     std::mt19937 random(20261225);
     int previous = 0;
@@ -149,30 +164,40 @@ TEST_F(ProfileTransaction, AKillAtAnyMomentLeavesEveryTransactionWhole) {
                     PrefsTransaction nested;
                     PlayerPrefs::SetFloat("TimeGift", float(gen) * 0.5f);
                 }
-                if (write(fds[1], &gen, sizeof gen) != sizeof gen) _exit(4);
+                Report r{gen, MonotonicNs()};
+                if (write(fds[1], &r, sizeof r) != sizeof r) _exit(4);
             }
         }
         close(fds[1]);
-        int reported = 0;
-        ASSERT_EQ(read(fds[0], &reported, sizeof reported), ssize_t(sizeof reported));
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        Report r{};
+        ASSERT_EQ(read(fds[0], &r, sizeof r), ssize_t(sizeof r));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        const long long killedAt = MonotonicNs();
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        // Reports sent before the kill.
-        for (int next; read(fds[0], &next, sizeof next) == ssize_t(sizeof next);) reported = next;
+        // Reports sent before the kill: the newest one old enough that it must be kept.
+        int mustHave = 0;
+        do {
+            if (r.ns <= killedAt - SqliteStore::kLossBoundMs * 1000000LL) mustHave = r.gen;
+        } while (read(fds[0], &r, sizeof r) == ssize_t(sizeof r));
         close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with " << WEXITSTATUS(status);
 
         std::string integrity;
         auto rows = FileRows(path(), &integrity);
         EXPECT_EQ(integrity, "ok");
-        const int gen = std::stoi(rows["Gen"]);
-        EXPECT_EQ(rows["Gold"], std::to_string(gen * 10));
-        EXPECT_EQ(rows["Bow"], "bow" + std::to_string(gen));
-        EXPECT_EQ(std::stof(rows["TimeGift"]), float(gen) * 0.5f);
-        EXPECT_GE(gen, reported);
-        EXPECT_GT(gen, previous);
+        // Nothing committed yet (a kill right at the start) is no row at all.
+        const int gen = rows.count("Gen") ? std::stoi(rows["Gen"]) : 0;
+        if (gen == 0) {
+            EXPECT_TRUE(rows.empty());
+        } else {
+            EXPECT_EQ(rows["Gold"], std::to_string(gen * 10));
+            EXPECT_EQ(rows["Bow"], "bow" + std::to_string(gen));
+            EXPECT_EQ(std::stof(rows["TimeGift"]), float(gen) * 0.5f);
+        }
+        EXPECT_GE(gen, mustHave);
+        EXPECT_GE(gen, previous);
         previous = gen;
     }
 }
