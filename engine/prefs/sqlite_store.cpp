@@ -1,9 +1,13 @@
 #include "engine/prefs/sqlite_store.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -157,6 +161,10 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
                                       : "nothing could be read (" + readReason + ")") +
                                 " and left untouched");
         return store;
+    }
+    if (const char* trace = std::getenv("QUIVER_PROFILE_TRACE"); trace && *trace) {
+        store->traceFd_ = ::open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (store->traceFd_ < 0) Log::Warning(std::string("Profile: cannot open the trace ") + trace);
     }
     store->writer_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     return store;
@@ -364,6 +372,7 @@ SqliteStore::~SqliteStore() {
     }
     // The last connection to close copies the log into the file and removes it.
     CloseFile();
+    if (traceFd_ >= 0) ::close(traceFd_);
     for (Change* list : {incoming_.load(), recycled_.load(), spare_, transaction_.newest}) {
         while (list) {
             Change* next = list->next;
@@ -406,13 +415,54 @@ void SqliteStore::Push(const Chain& chain) {
 void SqliteStore::Queue(Change* change) {
     change->queuedAtNs = NowNs();
     if (inTransaction_) {
+        if (traceFd_ >= 0) Trace(*change, transactions_);
         change->next = transaction_.newest;
         transaction_.newest = change;
         if (!transaction_.oldest) transaction_.oldest = change;
         ++transaction_.size;
         return;
     }
+    // Traced before the push: a kill between the two leaves a line for a change that may be
+    // lost, which the bound allows, never a change in the file the trace does not know.
+    if (traceFd_ >= 0) Trace(*change, 0);
     Push(Chain{change, change, 1});
+}
+
+void SqliteStore::TraceLine(const std::string& line) {
+    if (::write(traceFd_, line.data(), line.size()) != ssize_t(line.size())) {
+        Log::Warning("Profile: the trace cannot be written; it stops here");
+        ::close(traceFd_);
+        traceFd_ = -1;
+    }
+}
+
+// S|E|A <ns> <transaction, 0: none> <key in hex> [i <int> | f <hex float> | s <hex>]; T <ns> <id>
+// when a transaction's changes are pushed.
+void SqliteStore::Trace(const Change& change, uint64_t transaction) {
+    auto hex = [](const std::string& bytes) {
+        static const char* digits = "0123456789abcdef";
+        std::string out = bytes.empty() ? "-" : "";
+        for (unsigned char c : bytes) {
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        return out;
+    };
+    static const char kinds[] = {'S', 'E', 'A'};
+    std::string line = std::string(1, kinds[change.kind]) + " " + std::to_string(NowNs()) + " " +
+                       std::to_string(transaction) + " " + hex(change.key);
+    if (change.kind == Change::Set) {
+        char number[64];
+        switch (change.value.type) {
+            case PrefType::Int: line += " i " + std::to_string(change.value.i); break;
+            case PrefType::Float:
+                std::snprintf(number, sizeof number, "%a", change.value.f);
+                line += std::string(" f ") + number;
+                break;
+            case PrefType::String: line += " s " + hex(change.value.s); break;
+        }
+    }
+    TraceLine(line + "\n");
 }
 
 void SqliteStore::Write(const std::string& key, const Value& value) {
@@ -446,12 +496,16 @@ std::vector<std::string> SqliteStore::Keys() const {
     return keys;
 }
 
-void SqliteStore::BeginTransaction() { inTransaction_ = true; }
+void SqliteStore::BeginTransaction() {
+    inTransaction_ = true;
+    ++transactions_;
+}
 
 void SqliteStore::CommitTransaction() {
     inTransaction_ = false;
     if (!transaction_.newest) return;
     // One push: the writer takes everything pushed so far at once, so it never sees half of it.
+    if (traceFd_ >= 0) TraceLine("T " + std::to_string(NowNs()) + " " + std::to_string(transactions_) + "\n");
     Push(transaction_);
     transaction_ = Chain{};
 }

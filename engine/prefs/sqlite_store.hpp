@@ -108,6 +108,11 @@ private:
     Change* NewChange(Change::Kind kind);
     void Queue(Change* change);
     void Push(const Chain& chain);
+    // With QUIVER_PROFILE_TRACE=FILE set, every change is also appended to FILE as it returns,
+    // with the time (one write each, so a kill keeps every line but perhaps the last): the kill
+    // tests replay it against what the file kept.
+    void Trace(const Change& change, uint64_t transaction);
+    void TraceLine(const std::string& line);
 
     // The writer thread and what only it touches.
     void WriterLoop();
@@ -125,6 +130,8 @@ private:
     Chain transaction_;  // changes of the open PrefsTransaction
     bool inTransaction_ = false;
     Change* spare_ = nullptr;  // records to reuse
+    int traceFd_ = -1;
+    uint64_t transactions_ = 0;  // transactions begun, for the trace
 
     // The handoff, without a lock (a lock the writer held while the system paused it would
     // stall the game's thread): changes pushed newest first, and records the writer is done with.
