@@ -29,6 +29,7 @@
 #include "core/stepwise_scene_load.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/platform/analytics.hpp"
+#include "engine/platform/remote_config.hpp"
 #include "engine/platform/settings.hpp"
 #include "engine/platform/url_opener.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -148,7 +149,11 @@ void GameApp::OpenServices() {
     Settings::LoadDefault();
     if (!options_.ads.empty()) Settings::Override("ads.mode", options_.ads);
     UrlOpener::SetLaunchEnabled(!options_.headless);
-    if (!options_.headless || !options_.profileDir.empty()) Analytics::Open(Settings::AnalyticsLogPath());
+    if (!options_.headless || !options_.profileDir.empty()) {
+        Analytics::Open(Settings::AnalyticsLogPath());
+        RemoteConfig::OpenCache();
+    }
+    RemoteConfig::LoadDefaultsFromSettings();
 
     std::string db = paths_.profileDir + "/profile.db";
     std::shared_ptr<PrefsStore> store = options_.memoryProfile ? nullptr : OpenSqliteStore(db);

@@ -20,6 +20,8 @@
 #include "services/bridge_controller.hpp"
 #include "services/face_book.hpp"
 #include "services/manager_ads.hpp"
+#include "services/pelmar_coi_lam_cc_gi_ko_biet.hpp"
+#include "services/remote_config_controller.hpp"
 #include "services/share_screen_shot.hpp"
 #include "services/video_overlay.hpp"
 
@@ -74,6 +76,8 @@ std::vector<std::function<void()>> GameSceneBuildSteps(Scene& scene) {
         services->AddComponent<ManagerAds>();
         services->AddComponent<FaceBook>();
         services->AddComponent<ShareScreenShot>();
+        services->AddComponent<PelmarCoiLamCCGiKoBiet>();
+        services->AddComponent<RemoteConfigController>();
         scene.CreateNode("VideoOverlay")->AddComponent<VideoOverlay>();
     });
     return steps;

@@ -22,6 +22,7 @@
 #include "engine/prefs/prefs.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/line_renderer.hpp"
+#include "services/pelmar_coi_lam_cc_gi_ko_biet.hpp"
 
 namespace {
 
@@ -304,7 +305,7 @@ void BowScript::CountArrows(int n) {
     if (n <= 0 || !stickMan || !stickMan->isPlayer) return;
     qv::PlayerPrefs::SetInt(GamePlayVariable::arrowShootedCount,
                             qv::PlayerPrefs::GetInt(GamePlayVariable::arrowShootedCount, 0) + n);
-    if (CombatLinks::onFireArrow) CombatLinks::onFireArrow(n);
+    if (auto* tracker = PelmarCoiLamCCGiKoBiet::instance) tracker->OnFireArrow(n);
 }
 
 void BowScript::Launch(qv::Node* arrow, float horizontal, float vertical) {

@@ -24,5 +24,4 @@ void CombatLinks::Reset() {
     coinEffectOnStartInGame = nullptr;
     shakeCamera = nullptr;
     giftExplosion = nullptr;
-    onFireArrow = nullptr;
 }

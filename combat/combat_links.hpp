@@ -60,8 +60,6 @@ struct CombatLinks {
     // ---- live features and analytics ----
     // GiftNoel.OnGiftExplosion() on a gift box a player's arrow hit.
     static inline std::function<void(qv::Node& gift)> giftExplosion;
-    // PelmarCoiLamCCGiKoBiet.OnFireArrow(count).
-    static inline std::function<void(int count)> onFireArrow;
 
     // Forgets every link (a scene being torn down, tests).
     static void Reset();

@@ -16,6 +16,7 @@
 #include "match/manager.hpp"
 #include "match/ui_manager.hpp"
 #include "services/bridge_controller.hpp"
+#include "services/pelmar_coi_lam_cc_gi_ko_biet.hpp"
 
 void ReviveController::Awake() {
     if (!instance) instance = this;
@@ -96,8 +97,7 @@ void ReviveController::ResumeAfterVideo() {
 void ReviveController::NoThanksBtn() {
     isCountDown = false;
     Lose();
-    if (UIManager* ui = UIManager::instance)
-        if (ui->links.NayThiAnNoThanks) ui->links.NayThiAnNoThanks();
+    if (auto* tracker = PelmarCoiLamCCGiKoBiet::instance) tracker->NayThiAnNoThanks();
 }
 
 void ReviveController::PlayOpenSound() {

@@ -15,6 +15,7 @@
 #include "match/tween_ui.hpp"
 #include "match/ui_manager.hpp"
 #include "services/bridge_controller.hpp"
+#include "services/pelmar_coi_lam_cc_gi_ko_biet.hpp"
 
 namespace {
 
@@ -148,7 +149,7 @@ void UIManager::PressedHomeWinGameModeCampain() { GoHomeFromEndPanel(endWinModeC
 // ---------------------------------------------------------------- shared
 
 void UIManager::WatchAdsForCoins(const qv::Ref<qv::Node>& videoButton, const char* logLine) {
-    if (links.NayThiAnReward) links.NayThiAnReward();
+    if (auto* tracker = PelmarCoiLamCCGiKoBiet::instance) tracker->NayThiAnReward();
     BridgeController* bridge = BridgeController::instance;
     if (!bridge) {
         qv::Log::Warning("video offer: no service bridge");

@@ -307,9 +307,6 @@ public:
         // The outfit store's animated preview (Part of the outfit store): set skin and weapon by
         // animation ids on a preview node, then start it. Empty: the win panel shows no preview.
         std::function<void(qv::Node& preview, const std::string& skin, const std::string& weapon)> startPreview;
-        // Analytics (PelmarCoiLamCCGiKoBiet): a reward video asked for, the revive declined.
-        std::function<void()> NayThiAnReward;
-        std::function<void()> NayThiAnNoThanks;
     } links;
 
     // ---- building (ui_build.cpp) ----

@@ -6,8 +6,9 @@ QUIVER_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libbox2d-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
   fonts-dejavu-core
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
 )
-QUIVER_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev sqlite3 python3)
+QUIVER_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev sqlite3 python3 libcpp-httplib-dev)
 
 quiver_missing_packages() {
   local missing=()

@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/time.hpp"
+#include "engine/platform/analytics.hpp"
 #include "engine/platform/settings.hpp"
 #include "engine/platform/share_sheet.hpp"
 #include "engine/platform/url_opener.hpp"
@@ -176,6 +177,15 @@ qv::Routine ManagerAds::FailedMethodRewardedVideo(uint64_t show) {
     auto failed = std::exchange(OnFailedMethod, nullptr);
     OnCompleteMethod = nullptr;
     if (failed) failed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Analytics
+
+void ManagerAds::LogEvent(const std::string& name) { qv::Analytics::LogEvent(name); }
+
+void ManagerAds::LogEvent(const std::string& name, const std::string& name2, int index) {
+    qv::Analytics::LogEvent(name, name2, index);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -72,6 +72,12 @@ class ManagerAds : public qv::Behaviour {
     void CloseVideo();
     bool isShowPending() const { return static_cast<bool>(OnCompleteMethod) || static_cast<bool>(OnFailedMethod); }
 
+    // Analytics events (the JSON-lines event log of the analytics stand-in). The service is one
+    // per process, so no manager object is needed to send.
+    static void LogEvent(const std::string& name);
+    // With one integer parameter named `name2`.
+    static void LogEvent(const std::string& name, const std::string& name2, int index);
+
     // Store and share actions for scene controls.
     void RateApp();
     void MoreGame();

@@ -10,7 +10,8 @@ const CurlLibrary* CurlLibrary::Get() {
         static CurlLibrary c;
         bool ok = lib.Open() && lib.Bind(c.global_init, "curl_global_init") && lib.Bind(c.free, "curl_free") &&
                   lib.Bind(c.easy_init, "curl_easy_init") && lib.Bind(c.easy_setopt, "curl_easy_setopt") &&
-                  lib.Bind(c.easy_getinfo, "curl_easy_getinfo") && lib.Bind(c.easy_cleanup, "curl_easy_cleanup") &&
+                  lib.Bind(c.easy_getinfo, "curl_easy_getinfo") &&
+                  lib.Bind(c.easy_nextheader, "curl_easy_nextheader") && lib.Bind(c.easy_cleanup, "curl_easy_cleanup") &&
                   lib.Bind(c.easy_strerror, "curl_easy_strerror") && lib.Bind(c.slist_append, "curl_slist_append") &&
                   lib.Bind(c.slist_free_all, "curl_slist_free_all") && lib.Bind(c.multi_init, "curl_multi_init") &&
                   lib.Bind(c.multi_setopt, "curl_multi_setopt") && lib.Bind(c.multi_add_handle, "curl_multi_add_handle") &&

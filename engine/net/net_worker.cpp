@@ -1,6 +1,7 @@
 #include "engine/net/net_worker.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "engine/core/application.hpp"
@@ -198,6 +199,12 @@ void Worker::Complete(CURL* easy, CURLcode rc) {
     if (Curl().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &s) == CURLE_OK && s) r.finalUrl = s;
     s = nullptr;
     if (Curl().easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &s) == CURLE_OK && s) r.contentType = s;
+    // The last response's headers only (-1: the final request of a redirect chain).
+    for (curl_header* h = nullptr; (h = Curl().easy_nextheader(easy, CURLH_HEADER, -1, h)) != nullptr;) {
+        std::string name = h->name;
+        for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        r.headers[name] = h->value ? h->value : "";
+    }
 
     if (rc != CURLE_OK) {
         if (t->tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {

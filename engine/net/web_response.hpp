@@ -2,6 +2,7 @@
 // The outcome of one web request, as handed to the main thread.
 #include <any>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct WebResponse {
     long status = 0;        // HTTP status; 0 when no response came
     std::string error;      // empty on success; else what went wrong ("HTTP status 404", "timed out ...")
     std::string contentType;
+    // Headers of the last response (after redirects), names in lower case.
+    std::map<std::string, std::string> headers;
     std::vector<uint8_t> body;
     bool cancelled = false;
     bool timedOut = false;
@@ -21,6 +24,10 @@ struct WebResponse {
 
     bool ok() const { return error.empty() && status >= 200 && status < 300; }
     std::string text() const { return std::string(body.begin(), body.end()); }
+    std::string Header(const std::string& lowerCaseName) const {
+        auto it = headers.find(lowerCaseName);
+        return it == headers.end() ? std::string() : it->second;
+    }
 };
 
 }  // namespace qv

@@ -1,8 +1,16 @@
 #include "engine/platform/remote_config.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <set>
 
+#include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
+#include "engine/platform/file_store.hpp"
 #include "engine/platform/json_value.hpp"
 #include "engine/platform/settings.hpp"
 
@@ -10,8 +18,11 @@ namespace qv {
 namespace {
 
 using nlohmann::json;
+using Clock = std::chrono::steady_clock;
 
 constexpr size_t kMaxConfigBytes = size_t(1) << 20;
+constexpr double kDefaultThrottleSeconds = 60.0;
+constexpr double kMaxThrottleSeconds = 12.0 * 3600.0;
 
 struct State {
     json defaults = json::object();
@@ -19,8 +30,13 @@ struct State {
     json fetched = json::object();
     bool fetchedNew = false;
     RemoteConfig::FetchStatus status = RemoteConfig::FetchStatus::None;
+    RemoteConfig::FailureReason reason = RemoteConfig::FailureReason::None;
     std::string error;
     std::string fetchTime;
+    std::optional<Clock::time_point> lastSuccess;
+    std::optional<Clock::time_point> throttledUntil;
+    std::string throttleEndText;
+    std::string cachePath;
     WebRequest pending;
     std::vector<RemoteConfig::Callback> waiting;
 };
@@ -40,10 +56,55 @@ json Scalars(const json& in, const char* what) {
     return out;
 }
 
+std::string UtcIn(double seconds) {
+    auto when = std::chrono::system_clock::now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                                        std::chrono::duration<double>(seconds));
+    std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+// Retry-After in seconds (the date form is rare for this kind of service); a missing or odd
+// value takes a minute, and no server keeps the client off for more than half a day.
+double RetryAfterSeconds(const WebResponse& r) {
+    const std::string v = r.Header("retry-after");
+    char* end = nullptr;
+    double d = std::strtod(v.c_str(), &end);
+    if (v.empty() || end == v.c_str() || !(d >= 0.0)) return kDefaultThrottleSeconds;
+    return std::min(d, kMaxThrottleSeconds);
+}
+
+void Deliver(const RemoteConfig::FetchResult& result) {
+    auto& s = S();
+    s.status = result.status;
+    s.reason = result.reason;
+    s.error = result.error;
+    if (result.status == RemoteConfig::FetchStatus::Success)
+        Log::Info("remote config: fetched " + std::to_string(result.valueCount) + " values");
+    else if (result.task != RemoteConfig::TaskStatus::Cancelled)
+        Log::Warning("remote config: fetch failed (" + result.error + "); keeping the current values");
+    s.pending = WebRequest();
+    auto waiting = std::move(s.waiting);
+    s.waiting.clear();
+    for (auto& cb : waiting)
+        if (cb) cb(result);
+}
+
 void Complete(const WebResponse& r) {
     auto& s = S();
     RemoteConfig::FetchResult result;
-    if (!r.ok()) {
+    result.task = RemoteConfig::TaskStatus::Faulted;
+    result.reason = RemoteConfig::FailureReason::Error;
+    if (r.status == 429) {
+        double wait = RetryAfterSeconds(r);
+        s.throttledUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+        s.throttleEndText = UtcIn(wait);
+        result.reason = RemoteConfig::FailureReason::Throttled;
+        result.error = "throttled until " + s.throttleEndText;
+    } else if (!r.ok()) {
         result.error = r.error;
     } else {
         json body = json::parse(r.body.begin(), r.body.end(), nullptr, false);
@@ -53,21 +114,24 @@ void Complete(const WebResponse& r) {
             s.fetched = Scalars(body, "value");
             s.fetchedNew = true;
             s.fetchTime = json_value::UtcNow();
+            s.lastSuccess = Clock::now();
             result.valueCount = s.fetched.size();
+            result.task = RemoteConfig::TaskStatus::Completed;
+            result.reason = RemoteConfig::FailureReason::None;
         }
     }
     result.status = result.error.empty() ? RemoteConfig::FetchStatus::Success : RemoteConfig::FetchStatus::Failure;
-    s.status = result.status;
-    s.error = result.error;
-    if (result.error.empty())
-        Log::Info("remote config: fetched " + std::to_string(result.valueCount) + " values");
-    else
-        Log::Warning("remote config: fetch failed (" + result.error + "); keeping the current values");
-    s.pending = WebRequest();
-    auto waiting = std::move(s.waiting);
-    s.waiting.clear();
-    for (auto& cb : waiting)
-        if (cb) cb(result);
+    Deliver(result);
+}
+
+void WriteCache() {
+    auto& s = S();
+    if (s.cachePath.empty()) return;
+    std::filesystem::path p(s.cachePath);
+    json doc = {{"fetchTime", s.fetchTime}, {"values", s.active}};
+    std::string error;
+    if (!FileStore::WriteAtomic(p.parent_path().string(), p.filename().string(), doc.dump(2), &error))
+        Log::Warning("remote config: the cache could not be written (" + error + ")");
 }
 
 const json* Find(const std::string& key) {
@@ -106,15 +170,44 @@ void RemoteConfig::LoadDefaultsFromSettings() {
 WebRequest RemoteConfig::FetchAsync(Callback onDone) { return FetchAsync(Settings::RemoteConfigUrl(), std::move(onDone)); }
 
 WebRequest RemoteConfig::FetchAsync(const std::string& url, Callback onDone) {
+    return FetchAsync(url, 0.0, std::move(onDone));
+}
+
+WebRequest RemoteConfig::FetchAsync(const std::string& url, double cacheLifetimeSeconds, Callback onDone) {
     auto& s = S();
     if (s.pending.valid() && !s.pending.isDone()) {
         s.waiting.push_back(std::move(onDone));
         return s.pending;
     }
-    if (url.empty()) Log::Warning("remote config: no address configured");
-    s.status = FetchStatus::Pending;
-    s.error.clear();
     s.waiting.push_back(std::move(onDone));
+    FetchResult now;
+    now.task = TaskStatus::Faulted;
+    now.status = FetchStatus::Failure;
+    now.reason = FailureReason::Error;
+    if (url.empty()) {
+        Log::Warning("remote config: no address configured (remoteConfig.url); the defaults stay");
+        now.error = "no address configured";
+        Deliver(now);
+        return {};
+    }
+    if (s.throttledUntil && Clock::now() < *s.throttledUntil) {
+        now.reason = FailureReason::Throttled;
+        now.error = "throttled until " + s.throttleEndText;
+        Deliver(now);
+        return {};
+    }
+    if (cacheLifetimeSeconds > 0.0 && s.lastSuccess &&
+        Clock::now() - *s.lastSuccess < std::chrono::duration<double>(cacheLifetimeSeconds)) {
+        now = FetchResult{};
+        now.status = FetchStatus::Success;
+        now.fromCache = true;
+        now.valueCount = s.fetched.size();
+        Deliver(now);
+        return {};
+    }
+    s.status = FetchStatus::Pending;
+    s.reason = FailureReason::None;
+    s.error.clear();
     WebRequestOptions o = Settings::NetOptions();
     float timeout = Settings::GetFloat("remoteConfig.timeoutSeconds", 10.f);
     if (timeout > 0.f) o.timeoutSeconds = timeout;
@@ -124,17 +217,62 @@ WebRequest RemoteConfig::FetchAsync(const std::string& url, Callback onDone) {
     return s.pending;
 }
 
+void RemoteConfig::CancelFetch() {
+    auto& s = S();
+    if (!s.pending.valid() || s.pending.isDone()) return;
+    s.pending.Cancel();
+    FetchResult r;
+    r.task = TaskStatus::Cancelled;
+    r.status = FetchStatus::Failure;
+    r.reason = FailureReason::Error;
+    r.error = "cancelled";
+    Deliver(r);
+}
+
 bool RemoteConfig::Activate() {
     auto& s = S();
     if (!s.fetchedNew) return false;
     s.active = s.fetched;
     s.fetchedNew = false;
+    WriteCache();
     return true;
 }
 
+bool RemoteConfig::OpenCache(const std::string& requested) {
+    auto& s = S();
+    std::string path = requested.empty() ? Settings::GetString("remoteConfig.cachePath") : requested;
+    s.cachePath.clear();
+    if (path.empty()) return false;
+    std::filesystem::path p(path);
+    if (p.is_relative()) {
+        if (Application::persistentDataPath.empty()) return false;
+        p = std::filesystem::path(Application::persistentDataPath) / p;
+    }
+    if (!FileStore::IsSafeFileName(p.filename().string())) {
+        Log::Warning("remote config: cache file name \"" + p.filename().string() + "\" refused");
+        return false;
+    }
+    s.cachePath = p.string();
+    auto bytes = FileStore::ReadAll(s.cachePath);
+    if (!bytes) return true;  // nothing kept yet
+    json doc = json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
+        Log::Warning("remote config: the cache " + s.cachePath + " is damaged; it is ignored");
+        return true;
+    }
+    s.active = Scalars(doc["values"], "cached value");
+    if (doc.contains("fetchTime") && doc["fetchTime"].is_string()) s.fetchTime = doc["fetchTime"].get<std::string>();
+    Log::Info("remote config: " + std::to_string(s.active.size()) + " values from the last good configuration");
+    return true;
+}
+
+const std::string& RemoteConfig::CachePath() { return S().cachePath; }
+
 RemoteConfig::FetchStatus RemoteConfig::LastFetchStatus() { return S().status; }
+RemoteConfig::FailureReason RemoteConfig::LastFailureReason() { return S().reason; }
 const std::string& RemoteConfig::LastFetchError() { return S().error; }
 const std::string& RemoteConfig::LastFetchTime() { return S().fetchTime; }
+const std::string& RemoteConfig::ThrottledEndTime() { return S().throttleEndText; }
 
 bool RemoteConfig::HasValue(const std::string& key) { return Find(key) != nullptr; }
 std::string RemoteConfig::GetString(const std::string& key, const std::string& fallback) {

@@ -85,7 +85,7 @@ const json& Settings::Defaults() {
                 "rewardAmount": 1, "retrySeconds": 30.0,
                 "mobileAds": {"appId": "", "rewardedUnitId": ""},
                 "videoService": {"gameId": "", "supported": true}},
-        "remoteConfig": {"url": "", "timeoutSeconds": 10.0, "defaults": {}},
+        "remoteConfig": {"url": "", "timeoutSeconds": 10.0, "defaults": {}, "cachePath": "remote_config.json"},
         "analytics": {"logPath": "analytics.jsonl", "flushSeconds": 5.0},
         "net": {"connectTimeoutSeconds": 10.0, "timeoutSeconds": 30.0, "maxRedirects": 5},
         "crossPromotion": {"sheetService": "", "sheetKey": "", "gridIdSmall": "0", "gridIdFull": "0",

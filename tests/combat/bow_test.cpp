@@ -5,6 +5,7 @@
 
 #include "combat/bow_rules.hpp"
 #include "core/game_play_variable.hpp"
+#include "services/pelmar_coi_lam_cc_gi_ko_biet.hpp"
 #include "tests/combat/combat_fixture.hpp"
 
 namespace {
@@ -86,8 +87,14 @@ TEST(BowTest, MultiArrowTimingsAndThePlayersCount) {
         ASSERT_GE(id, 0) << c.what;
         TestFighter* p = arena.Player({-10, -7.5f, 0}, id);
         TestFighter* e = arena.Enemy({10, -7.5f, 0}, id);
+        // The play tracker, its threshold met by this one shot.
+        auto* tracker = arena.scene->CreateNode("Tracker")->AddComponent<PelmarCoiLamCCGiKoBiet>();
+        tracker->arrowFire = static_cast<int>(c.launches.size());
         arena.Step(2);
+        qv::Log::Clear();
         Shot s = Release(arena, p, kPull);
+        EXPECT_EQ(arena.gc->countArrow, static_cast<int>(c.launches.size())) << c.what;
+        EXPECT_TRUE(qv::Log::Contains("ban Du Cung")) << c.what;
         ASSERT_EQ(s.launchTimes.size(), c.launches.size()) << c.what;
         for (size_t i = 0; i < c.launches.size(); ++i) EXPECT_NEAR(s.launchTimes[i], c.launches[i], frame + 1e-4f) << c.what << " arrow " << i;
         EXPECT_NEAR(s.nockedAgain, c.next, frame + 1e-4f) << c.what;

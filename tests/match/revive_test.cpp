@@ -1,5 +1,8 @@
 // The revive offer: its countdown, the decline button, the video that brings the fighter back,
 // and the cases that make no offer.
+#include <algorithm>
+
+#include "services/pelmar_coi_lam_cc_gi_ko_biet.hpp"
 #include "ui_test_scene.hpp"
 
 namespace {
@@ -100,12 +103,13 @@ TEST(ReviveOffer, TheDeclineButtonComesAtThreeSecondsOfCountingNotOfWaiting) {
     EXPECT_TRUE(r.u.Shown(decline));
     EXPECT_LT(r.rc->curTime, 3.f + 2.f * UIScene::kFrame);
 
-    int declines = 0;
-    r.u.ui->links.NayThiAnNoThanks = [&] { ++declines; };
+    // The play tracker hears the decline.
+    r.u.scene->CreateNode("Tracker")->AddComponent<PelmarCoiLamCCGiKoBiet>();
+    qv::Log::Clear();
     r.u.Tap(decline);
     EXPECT_FALSE(r.u.Shown(kRevive));
     EXPECT_TRUE(r.u.Shown(kLose));
-    EXPECT_EQ(declines, 1);
+    EXPECT_EQ(std::count(qv::Log::Lines().begin(), qv::Log::Lines().end(), "An NoThanks"), 1);
     EXPECT_EQ(Pref(GamePlayVariable::countPlayModeCampain), 1);
 }
 

@@ -33,7 +33,10 @@ struct RemoteConfigTest : PlatformTest {
             got = r;
             done = true;
         });
-        EXPECT_EQ(RemoteConfig::LastFetchStatus(), RemoteConfig::FetchStatus::Pending);
+        // No address: no request, the answer comes at once.
+        if (!path.empty()) {
+            EXPECT_EQ(RemoteConfig::LastFetchStatus(), RemoteConfig::FetchStatus::Pending);
+        }
         EXPECT_TRUE(Pump([&] { return done; }));
         return got;
     }
