@@ -16,6 +16,7 @@
 #include "engine/ui/ui_event_system.hpp"
 #include "match/arena.hpp"
 #include "match/manager.hpp"
+#include "live/noel_manager.hpp"
 #include "match/ui_manager.hpp"
 #include "services/bridge_controller.hpp"
 #include "services/face_book.hpp"
@@ -69,6 +70,11 @@ std::vector<std::function<void()>> GameSceneBuildSteps(Scene& scene) {
         UIManager* ui = UIManager::Build(scene, arena.get());
         // The game opens on the main panel.
         if (ui) ui->BuildMenus(arena.get());
+    });
+    // The Christmas event, when the settings have it: its boxes join the main panel.
+    steps.push_back([&scene] {
+        Node* ui = scene.Find("UIManager");
+        NoelManager::Build(scene, ui ? ui->GetComponent<UIManager>() : nullptr);
     });
     steps.push_back([&scene] {
         Node* services = scene.CreateNode("Services");

@@ -6,6 +6,7 @@ struct CombatLayers {
     static constexpr int Arrow = 9;    // arrows
     static constexpr int Debris = 10;  // dropped bows, flying coins
     static constexpr int Effect = 11;  // floating texts, hint dots (no colliders)
+    static constexpr int Gift = 12;    // the Christmas gifts falling between the fighters
     // What the bomb's blast searches by default: fighters and arrows.
     static constexpr int PlayerAndArrowMask = (1 << Fighter) | (1 << Arrow);
 };

@@ -41,3 +41,6 @@ enum class MissionToAchiveOutFit : int {
     EarnGold = 5,
     None = 6,
 };
+
+// A menu gift box: waiting for its timer, or ready to open.
+enum class StateGift : int { Idle = 0, Open = 1 };

@@ -16,7 +16,13 @@ void EndAnimation::OnEnable() {
     playing = StartCoroutine(Play());
 }
 
-void EndAnimation::OnDisable() { isPlaying = false; }
+void EndAnimation::OnDisable() {
+    // A paid reward's panel closed early still leaves the counter on the stored balance.
+    if (isPlaying && alreadyPaid)
+        if (UIManager* ui = UIManager::instance) ui->ShowStoredGold();
+    alreadyPaid = false;
+    isPlaying = false;
+}
 
 qv::Routine EndAnimation::Play() {
     isPlaying = true;
@@ -60,8 +66,13 @@ void EndAnimation::End() {
     isPlaying = false;
     UIManager* ui = UIManager::instance;
     if (ui) ui->PlayGoldEffect();
-    const int coins = goldAddCoin.get() ? AmountOf(goldAddCoin->text) : 0;
-    if (coins != 0) UIManager::ChangeGold(coins);
+    if (alreadyPaid) {
+        alreadyPaid = false;
+        if (ui) ui->ShowStoredGold();
+    } else {
+        const int coins = goldAddCoin.get() ? AmountOf(goldAddCoin->text) : 0;
+        if (coins != 0) UIManager::ChangeGold(coins);
+    }
     // The panel is the object this animation runs on (the reward panel itself).
     node()->SetActive(false);
 }

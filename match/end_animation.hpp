@@ -19,10 +19,13 @@ public:
     qv::Ref<qv::Node> card, chest, amount;
     float duration = 1.6f;  // from opening to the credit
     bool isPlaying = false;
+    // The amount was stored when it was earned: the end only counts the shown balance up to it.
+    bool alreadyPaid = false;
 
     void OnEnable() override;
     void OnDisable() override;
-    // Credits the amount after the first character of the text and hides the panel.
+    // Credits the amount after the first character of the text (or, when it is already paid,
+    // shows the stored balance) and hides the panel.
     void End();
     // The amount an amount text stands for: the number after its first character; 0 (logged)
     // when it holds none.

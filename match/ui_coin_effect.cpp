@@ -83,6 +83,22 @@ qv::Routine UIManager::EffectCoinMoneyPanel(int coinAdd, bool /*isSound*/) {
     }
 }
 
+void UIManager::ShowStoredGold() { StartCoroutine(CountUpToStoredGold()); }
+
+qv::Routine UIManager::CountUpToStoredGold() {
+    const GameController* gc = GameController::instance;
+    const int stored = gc ? gc->gold : qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0);
+    int shown = shownGold;
+    for (int step : CountUpSteps(stored - shown)) {
+        co_await qv::WaitForSeconds(kCountUpStepSeconds);
+        shown += step;
+        if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) sm->SetAudioOther(sm->coinAdd);
+        SetGoldTxtMainPanel(shown);
+    }
+    // Whatever changed meanwhile, the counter ends on the balance.
+    SetGoldTxtMainPanel(gc ? gc->gold : stored);
+}
+
 void UIManager::PlayGoldEffect() {
     qv::ParticleSystem* fx = goldEffectMainPanel.get();
     if (!fx) return;

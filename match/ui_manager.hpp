@@ -167,6 +167,9 @@ public:
     qv::Routine EffectCoinMoneyPanel(int coinAdd, bool isSound = false);
     // The counter's text: the number alone.
     void SetGoldTxtMainPanel(int gold);
+    // Counts the counter up from what it shows to the stored balance (a reward stored earlier).
+    void ShowStoredGold();
+    qv::Routine CountUpToStoredGold();
     // Shows and plays the burst on the coin counter (a coin or a reward arrived).
     void PlayGoldEffect();
 
@@ -254,6 +257,10 @@ public:
     // Writes "+" and the amount, plays the box sound, shows the panel and plays its effect; the
     // panel's animation credits the amount when it ends (EndAnimation.End).
     void ShowRewardPanel(int amount);
+    // The same panel for an amount already stored with what earned it: its end credits nothing
+    // and only counts the shown balance up.
+    void ShowPaidRewardPanel(int amount);
+    void OpenRewardPanel(qv::Node& panel, int amount, bool alreadyPaid);
 
     // ---- new-weapon panel (ui_new_weapon_panel.cpp; opened by the stores) ----
     qv::Ref<qv::Node> getNewWeaponPanel, newBowPanel, effectNewBow, newBowGetNewWeaponPanel,

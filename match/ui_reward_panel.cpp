@@ -16,12 +16,27 @@ void UIManager::ShowRewardPanel(int amount) {
         ChangeGold(amount);
         return;
     }
+    OpenRewardPanel(*panel, amount, false);
+}
+
+void UIManager::ShowPaidRewardPanel(int amount) {
+    qv::Node* panel = EffectGoldGiftPanel.get();
+    if (!panel) {
+        ShowStoredGold();
+        return;
+    }
+    OpenRewardPanel(*panel, amount, true);
+}
+
+void UIManager::OpenRewardPanel(qv::Node& panelNode, int amount, bool alreadyPaid) {
+    qv::Node* panel = &panelNode;
+    auto* anim = panel->GetComponent<EndAnimation>();
     // A reward still on show is credited before the next one takes the panel.
-    if (panel->activeInHierarchy())
-        if (auto* anim = panel->GetComponent<EndAnimation>(); anim && anim->isPlaying) anim->End();
+    if (panel->activeInHierarchy() && anim && anim->isPlaying) anim->End();
     if (qv::Text* t = goldAddEffectGoldGift.get()) t->text = "+" + std::to_string(amount);
     PlayOther(&SoundAndAudioManager::openBox);
     if (panel->activeSelf()) panel->SetActive(false);
+    if (anim) anim->alreadyPaid = alreadyPaid;
     panel->SetActive(true);
     if (qv::ParticleSystem* fx = effectGoldGoldGift.get()) {
         qv::Vec3 at;
