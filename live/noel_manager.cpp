@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "combat/combat_links.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/local_date.hpp"
@@ -54,11 +55,18 @@ void ShowLabel(const qv::Ref<qv::Text>& label, bool on) {
 }  // namespace
 
 void NoelManager::Awake() {
-    if (!instance) instance = this;
+    if (instance) return;
+    instance = this;
+    // A player's arrow that touches a gift bursts it.
+    CombatLinks::giftExplosion = [](qv::Node& gift) {
+        if (GiftNoel* g = gift.GetComponent<GiftNoel>()) g->OnGiftExplosion();
+    };
 }
 
 void NoelManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
+    CombatLinks::giftExplosion = nullptr;
 }
 
 // ---------------------------------------------------------------- start and the day
@@ -268,7 +276,8 @@ void NoelManager::Update() {
     if (curTime < waitTime) return;
     // 4. and 5.
     const float r = qv::Random::Range(0.f, 1.f);
-    const float p = NoelRules::DropChance(firstToday, qv::Time::time);
+    // Seconds since the game started (game time when headless, so runs repeat).
+    const float p = NoelRules::DropChance(firstToday, static_cast<float>(qv::Time::realtimeSinceStartup));
     if (p < 1.f && r >= p) {
         isCountGiftFall = false;
         return;
