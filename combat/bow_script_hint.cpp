@@ -77,15 +77,26 @@ void BowScript::CaculateHintFire(qv::Vec3 diff, float angle) {
     const ::Arrow* flight = currentArrow ? currentArrow->GetComponent<::Arrow>() : nullptr;
     const float g = flight ? flight->gravity : 1.f;
     const float dt = qv::Time::fixedDeltaTime;
-    const qv::Vec2 from = armFollow->GetPosition().xy();
+    // Each path starts where its arrow leaves from: the nocked arrow, ahead of the bow arm the
+    // bow points at, so the dots lie on the flight that follows the release.
+    const qv::Vec2 arm = armFollow->GetPosition().xy();
+    auto launchPoint = [&arm](const qv::Ref<qv::Node>& arrow) { return arrow ? arrow->GetPosition().xy() : arm; };
+    const qv::Vec2 from = launchPoint(currentArrow);
 
     float extras[2];  // vertical speeds of the fanned arrows
+    qv::Vec2 extraFrom[2];
     size_t extraCount = 0;
+    auto fan = [&](const qv::Ref<qv::Node>& arrow, float vertical) {
+        if (!arrow) return;
+        arrow->SetActive(true);
+        extraFrom[extraCount] = launchPoint(arrow);
+        extras[extraCount++] = vertical;
+    };
     if (isTrippleArrowTogether) {
-        if (currentArrow1) currentArrow1->SetActive(true), extras[extraCount++] = base.vertical + diffAngleToTrippleArrow;
-        if (currentArrow2) currentArrow2->SetActive(true), extras[extraCount++] = base.vertical - diffAngleToTrippleArrow;
+        fan(currentArrow1, base.vertical + diffAngleToTrippleArrow);
+        fan(currentArrow2, base.vertical - diffAngleToTrippleArrow);
     } else if (isDoubleArrowTogether) {
-        if (currentArrow1) currentArrow1->SetActive(true), extras[extraCount++] = base.vertical - 1.5f * diffAngleToTrippleArrow;
+        fan(currentArrow1, base.vertical - 1.5f * diffAngleToTrippleArrow);
     }
     auto place = [](qv::Node* dot, qv::Vec2 p) {
         dot->SetPosition({p.x, p.y, 0.f});
@@ -106,7 +117,8 @@ void BowScript::CaculateHintFire(qv::Vec3 diff, float angle) {
         size_t i = 0;
         for (int c = 1; c < bound; c += stepBy) {
             place(hintDots_[i++].get(), HintDot(from, base.horizontal, base.vertical, c, g, dt));
-            for (size_t e = 0; e < extraCount; ++e) place(hintDots_[i++].get(), HintDot(from, base.horizontal, extras[e], c, g, dt));
+            for (size_t e = 0; e < extraCount; ++e)
+                place(hintDots_[i++].get(), HintDot(extraFrom[e], base.horizontal, extras[e], c, g, dt));
         }
         return;
     }
@@ -122,6 +134,6 @@ void BowScript::CaculateHintFire(qv::Vec3 diff, float angle) {
     for (int c = 1; c < bound; c += stepBy) {
         if (!spawn(HintDot(from, base.horizontal, base.vertical, c, g, dt))) return;
         for (size_t e = 0; e < extraCount; ++e)
-            if (!spawn(HintDot(from, base.horizontal, extras[e], c, g, dt))) return;
+            if (!spawn(HintDot(extraFrom[e], base.horizontal, extras[e], c, g, dt))) return;
     }
 }

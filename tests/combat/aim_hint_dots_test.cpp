@@ -23,7 +23,7 @@ std::vector<qv::Node*> ShownDots(qv::Node* parent) {
 std::vector<qv::Vec2> WantedDots(BowScript* bow, qv::Vec3 pull, bool shortHint) {
     const float a = bow->AimAngle(pull, false);
     const auto s = BowRules::BaseSpeeds(a, BowRules::PullForce(pull, bow->maxForce), bow->ratioPerForce, true);
-    return AimHint::Dots(bow->armFollow->GetPosition().xy(), s.horizontal, s.vertical, {}, shortHint, bow->range, 1.f,
+    return AimHint::Dots(bow->currentArrow->GetPosition().xy(), s.horizontal, s.vertical, {}, shortHint, bow->range, 1.f,
                          qv::Time::fixedDeltaTime);
 }
 

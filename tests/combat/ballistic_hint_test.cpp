@@ -1,6 +1,9 @@
 // The aim hint's dots: which steps get one, and where the bow puts them for a fanned bow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "combat/aim_hint.hpp"
@@ -27,32 +30,78 @@ TEST(AimHint, DotsFollowTheFlightRule) {
     EXPECT_EQ(AimHint::Dots({}, 20.f, 3.f, {4.f, 2.f}, false, 4, 1.f, 0.02f).size(), 90u);
 }
 
-TEST(AimHint, ATrippleTogetherBowShowsThreeDotsPerStepInOrder) {
+namespace {
+
+// The bows whose arrows all leave in the release's own frame: one arrow, or a fan of two or three.
+struct ReleasedBow {
+    const char* name;
+    bool (*pick)(const BowRecord&);
+};
+void PrintTo(const ReleasedBow& b, std::ostream* os) { *os << b.name; }
+
+class DotsAgainstFlight : public ::testing::TestWithParam<ReleasedBow> {};
+
+// Draws, reads the dots on the screen, lets go and follows each arrow step by step: at every
+// dot's step the arrow stands on that dot.
+TEST_P(DotsAgainstFlight, EveryDotLiesWhereAReleasedArrowIsAtItsStep) {
     CombatScene arena;
-    const int id = arena.FindBow([](const BowRecord& b) { return b.isTrippleArrowTogether; });
+    const int id = arena.FindBow(GetParam().pick);
     ASSERT_GE(id, 0);
     TestFighter* p = arena.Player({-10, -7.5f, 0}, id);
     arena.Step(2);
     BowScript* bow = p->bow.get();
     bow->isInitial = false;
     bow->drawingBow = true;
-    arena.gc->isSpawnSuperHintFire = 0;
-    const qv::Vec3 pull{-2.5f, -0.6f, 0.f};
-    bow->ContinueBowDraw(pull, false);
-    std::vector<qv::Vec2> shown;
-    for (auto& ch : arena.pool->node()->children())
-        if (ch->tag == "HintFire" && ch->activeSelf() && !ch->destroyPending()) shown.push_back(ch->GetPosition().xy());
-    const float a = bow->AimAngle(pull, false);
-    const auto s = BowRules::BaseSpeeds(a, BowRules::PullForce(pull, bow->maxForce), bow->ratioPerForce, true);
-    const std::vector<qv::Vec2> want =
-        AimHint::Dots(bow->armFollow->GetPosition().xy(), s.horizontal, s.vertical,
-                      {s.vertical + bow->diffAngleToTrippleArrow, s.vertical - bow->diffAngleToTrippleArrow}, false,
-                      bow->range, 1.f, qv::Time::fixedDeltaTime);
-    ASSERT_EQ(shown.size(), 90u);
-    // The pool hands dots out in its own order; every wanted dot is shown.
-    for (const qv::Vec2& w : want) {
-        bool found = false;
-        for (const qv::Vec2& d : shown) found = found || qv::Vec2::Distance(d, w) < 1e-3f;
-        EXPECT_TRUE(found) << w.x << ", " << w.y;
+    arena.gc->isSpawnSuperHintFire = 0;  // the long hint: steps 1, 3, ..., 59
+    const qv::Vec3 pull{-1.6f, -1.1f, 0.f};
+    for (int i = 0; i < 3; ++i) {
+        bow->ContinueBowDraw(pull, false);
+        arena.Step(1);
     }
+    bow->ContinueBowDraw(pull, false);
+    std::vector<qv::Vec2> dots;
+    for (auto& ch : arena.pool->node()->children())
+        if (ch->tag == "HintFire" && ch->activeSelf() && !ch->destroyPending()) dots.push_back(ch->GetPosition().xy());
+    std::vector<qv::Ref<qv::Node>> arrows{bow->currentArrow};
+    if (bow->isTrippleArrowTogether) arrows = {bow->currentArrow, bow->currentArrow1, bow->currentArrow2};
+    if (bow->isDoubleArrowTogether) arrows = {bow->currentArrow, bow->currentArrow1};
+    ASSERT_EQ(dots.size(), 30u * arrows.size());
+
+    bow->FireArrow(pull, false);
+    const long released = qv::Time::fixedStepCount;
+    // paths[a][k]: arrow a after k fixed steps of flight.
+    std::vector<std::vector<qv::Vec2>> paths(arrows.size());
+    for (size_t a = 0; a < arrows.size(); ++a) paths[a].push_back(arrows[a]->GetPosition().xy());
+    for (int frame = 0; frame < 120; ++frame) {
+        const long before = qv::Time::fixedStepCount;
+        arena.Step(1);
+        ASSERT_LE(qv::Time::fixedStepCount - before, 1) << "a frame of 1/60 s runs at most one step";
+        if (qv::Time::fixedStepCount == before) continue;
+        for (size_t a = 0; a < arrows.size(); ++a)
+            if (arrows[a] && arrows[a]->activeInHierarchy()) paths[a].push_back(arrows[a]->GetPosition().xy());
+    }
+    ASSERT_GE(qv::Time::fixedStepCount - released, 59);
+    size_t matched = 0;
+    for (size_t a = 0; a < arrows.size(); ++a) {
+        ASSERT_GE(paths[a].size(), 60u) << "arrow " << a << " flew free for the whole hint";
+        for (size_t c = 1; c < 60; c += 2) {
+            float nearest = 1e9f;
+            for (const qv::Vec2& d : dots) nearest = std::min(nearest, qv::Vec2::Distance(d, paths[a][c]));
+            EXPECT_LT(nearest, 1e-3f) << "arrow " << a << " at step " << c;
+            matched += nearest < 1e-3f;
+        }
+    }
+    EXPECT_EQ(matched, dots.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bows, DotsAgainstFlight,
+    ::testing::Values(ReleasedBow{"Single", [](const BowRecord& b) {
+                                      return !b.isTrippleArrowTogether && !b.isTrippleArrowDiscrete &&
+                                             !b.isDoubleArrowTogether && !b.isDoubleArrowDiscrete;
+                                  }},
+                      ReleasedBow{"DoubleTogether", [](const BowRecord& b) { return b.isDoubleArrowTogether; }},
+                      ReleasedBow{"TrippleTogether", [](const BowRecord& b) { return b.isTrippleArrowTogether; }}),
+    [](const ::testing::TestParamInfo<ReleasedBow>& i) { return std::string(i.param.name); });
+
+}  // namespace

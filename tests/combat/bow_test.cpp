@@ -230,10 +230,10 @@ TEST(BowTest, PlayersAimHintFollowsTheFlightAndClearsOnRelease) {
     bow->range = 6;
     bow->ContinueBowDraw(kPull, false);
     EXPECT_EQ(HintDots(arena), 5) << "steps 1, 7, 13, 19, 25";
-    // The first dot is where the arrow's step rule puts it one step out of the bow arm's point.
+    // The first dot is where the arrow's step rule puts it one step out of the nocked arrow.
     const float a = bow->AimAngle(kPull, false);
     const auto s = BowRules::BaseSpeeds(a, BowRules::PullForce(kPull, bow->maxForce), bow->ratioPerForce, true);
-    const qv::Vec2 from = bow->armFollow->GetPosition().xy();
+    const qv::Vec2 from = bow->currentArrow->GetPosition().xy();
     bool found = false;
     for (auto& ch : arena.pool->node()->children())
         if (ch->tag == "HintFire" && ch->activeSelf() && !ch->destroyPending()) {
