@@ -197,14 +197,26 @@ void StickMan::GetFireArrow(float amount) {
 
 qv::Routine StickMan::ActiveFire(float amount) {
     const bool computerBoss = isBoss && !isPlayer;
-    for (int tick = 1;; ++tick) {
-        co_await qv::WaitForSeconds(StickManRules::kBurnTickSeconds);
-        curHp -= StickManRules::BurnTickLoss(amount, computerBoss);
-        if (curHp > 0.f) {
-            SetHealthBar(false);
-            if (tick < StickManRules::kBurnTicks) continue;
+    // Ticks of game time, whatever the frame rate: each frame burns the ticks its time covers and
+    // carries the rest, so the 100 ticks take 2 s and all of them burn (a wait per tick would
+    // resume a frame late every time).
+    const float tickSeconds = StickManRules::kBurnTickSeconds;
+    float owed = 0.f;
+    int tick = 0;
+    bool burning = true;
+    while (burning) {
+        co_await qv::NextFrame();
+        owed += qv::Time::deltaTime;
+        while (burning && owed + 1e-5f >= tickSeconds) {
+            owed -= tickSeconds;
+            ++tick;
+            curHp -= StickManRules::BurnTickLoss(amount, computerBoss);
+            if (curHp > 0.f) {
+                SetHealthBar(false);
+                if (tick < StickManRules::kBurnTicks) continue;
+            }
+            burning = false;
         }
-        break;
     }
     if (qv::ParticleSystem* fire = effectSmallFire.get()) fire->Stop();
     if (curHp <= 0.f) {

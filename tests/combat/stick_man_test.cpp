@@ -21,19 +21,25 @@ TEST(StickManTest, BurnTicksForABossAndForOthers) {
     for (StickMan* f : {static_cast<StickMan*>(boss), static_cast<StickMan*>(enemy), static_cast<StickMan*>(player)})
         f->GetFireArrow(2.f);
     arena.StepSeconds(0.5f);
-    // Mid-burn every loss is a whole number of ticks, the same number for everyone.
+    // Mid-burn every loss is a whole number of 0.02 s ticks of game time, the same for everyone,
+    // although frames of 1/60 s do not fall on the ticks.
     const float bossTicks = (40.f - boss->curHp) / 0.02f;
     const float enemyTicks = (6.f - enemy->curHp) / 0.011f;
-    EXPECT_GT(bossTicks, 10.f);
+    EXPECT_NEAR(bossTicks, 25.f, 1.05f);
     EXPECT_NEAR(bossTicks, std::round(bossTicks), 0.05f);
     EXPECT_NEAR(enemyTicks, bossTicks, 0.05f);
-    // The ticks wait 0.02 s each but resume on frames, so 100 of them take a little longer.
-    arena.StepSeconds(4.f);
+    // The 100 ticks take 2 s: still burning a frame before, out a frame after.
+    arena.StepSeconds(1.45f);
+    EXPECT_TRUE(enemy->effectSmallFire->isEmitting());
+    EXPECT_GT(enemy->curHp, 6.f - 1.1f + 1e-3f);
+    arena.StepSeconds(0.1f);
+    EXPECT_FALSE(enemy->effectSmallFire->isEmitting()) << "the flame goes out with the burn";
     // A survivor of the full burn: 2 for the boss, 1.1 for the others.
     EXPECT_NEAR(boss->curHp, 38.f, 1e-3f);
     EXPECT_NEAR(enemy->curHp, 6.f - 1.1f, 1e-3f);
     EXPECT_NEAR(player->curHp, 6.f - 1.1f, 1e-3f);
-    EXPECT_FALSE(enemy->effectSmallFire->isEmitting()) << "the flame goes out with the burn";
+    arena.StepSeconds(2.f);
+    EXPECT_NEAR(enemy->curHp, 6.f - 1.1f, 1e-3f) << "and burns no more";
 }
 
 TEST(StickManTest, BurnThatKillsCountsAsABodyKill) {
