@@ -187,6 +187,7 @@ void UIManager::BindEndPanels(Node* end) {
     endWinModeCampainPanel = At(end, "endWinModeCampainPanel");
     scoreTxtEndWinGameModeCampain = Get<qv::Text>(end, "endWinModeCampainPanel/Card/scoreTxtEndWinGameModeCampain");
     levelTxtEndWinGameModeCampain = Get<qv::Text>(end, "endWinModeCampainPanel/Card/levelTxtEndWinGameModeCampain");
+    bestScoreValueEndWin = Get<qv::Text>(end, "endWinModeCampainPanel/Card/bestScoreValueEndWin");
     nameNextBossEndWinGameModeCampain =
         Get<qv::Text>(end, "endWinModeCampainPanel/Card/NextBoss/nameNextBossEndWinGameModeCampain");
     animEndWinGame = At(end, "endWinModeCampainPanel/Card/NextBoss/animEndWinGame");

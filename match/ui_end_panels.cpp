@@ -91,6 +91,7 @@ void UIManager::OnWinGameModeCampain(bool isCheckMission) {
     PlayOther(&SoundAndAudioManager::endGameWin);
     if (gc) gc->stateGame = StateGame::EndGame;
     if (qv::Text* t = scoreTxtEndWinGameModeCampain.get()) t->text = std::to_string(gc ? gc->score : 0);
+    if (qv::Text* t = bestScoreValueEndWin.get()) t->text = std::to_string(gc ? gc->bestScore : 0);
     // The level has already been raised: the panel names the one just won.
     if (qv::Text* t = levelTxtEndWinGameModeCampain.get()) t->text = LevelLine(gc ? gc->level - 1 : 0);
     SetLevelTxtMainPanel();

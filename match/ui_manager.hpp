@@ -228,6 +228,7 @@ public:
     qv::Ref<qv::Node> endWinModeCampainPanel;
     qv::Ref<qv::Text> scoreTxtEndWinGameModeCampain, levelTxtEndWinGameModeCampain,
         nameNextBossEndWinGameModeCampain;
+    qv::Ref<qv::Text> bestScoreValueEndWin;  // the best score beside its "Best Score" caption
     qv::Ref<qv::Node> animEndWinGame;  // the next boss's preview
     qv::Ref<qv::Node> fxWin;           // fireworks for a win without a scratch
     qv::Ref<qv::Node> watchAdsWinGame;

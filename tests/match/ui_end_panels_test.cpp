@@ -50,6 +50,26 @@ TEST(WinPanel, NamesTheLevelJustWonAndNextLevelGoesOnWithTheScore) {
     EXPECT_TRUE(MusicOn());
 }
 
+TEST(WinPanel, TheAuthoredPanelCaptionsTheBestScoreInEveryLanguage) {
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        UIScene::Setup s;
+        s.language = language;
+        s.level = 4;
+        s.profile = [] { qv::PlayerPrefs::SetInt(GamePlayVariable::bestScore, 95); };
+        UIScene u(s);
+        LanguageManager* lm = LanguageManager::instance;
+        ASSERT_NE(lm, nullptr);
+        u.StartLevel();
+        u.manager->OnEndWinGameCampain();
+        u.Step();
+        const std::string caption = std::string(kWin) + "/Card/bestScoreEndWin";
+        EXPECT_TRUE(u.Shown(caption));
+        EXPECT_EQ(u.TextAt(caption), lm->GetText("best") + " " + lm->GetText("score"));
+        EXPECT_EQ(u.TextAt(std::string(kWin) + "/Card/bestScoreValueEndWin"), "95");
+    }
+}
+
 TEST(WinPanel, ShowsTheNextBossAndStartsItsPreviewWhenTheOutfitStoreOffersOne) {
     UIScene::Setup s;
     s.level = 11;
