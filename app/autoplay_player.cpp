@@ -30,6 +30,8 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/ui_event_system.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "live/gift_noel.hpp"
+#include "live/noel_manager.hpp"
 #include "match/manager.hpp"
 #include "match/revive_controller.hpp"
 #include "match/ui_manager.hpp"
@@ -74,7 +76,8 @@ AutoplayPlayer::AutoplayPlayer() : AutoplayPlayer(Settings{}) {}
 
 AutoplayPlayer::AutoplayPlayer(Settings settings) : settings_(settings) {
     const char* paths[] = {"Card/Later",     "Card/equip",         "Card/continueBtn", "Card/noThankBtn", "Card/nextLevel",
-                           "Card/replayEndLose", "Modes/modeCampain", "item/HealBtn",     "item/ShieldBtn"};
+                           "Card/replayEndLose", "Modes/modeCampain", "item/HealBtn",     "item/ShieldBtn",
+                           "Noel/gift1/giftBtnNoel", "Noel/gift2/giftBtnNoel", "Noel/gift3/giftBtnNoel"};
     for (int i = 0; i < static_cast<int>(Panel::Count); ++i) watches_[static_cast<size_t>(i)].path = paths[i];
 }
 
@@ -181,16 +184,23 @@ void AutoplayPlayer::ContinueGesture() {
         Release(fingerAt_);
         return;
     }
-    StickMan* t = target_.get();
-    if (!t || t->isDie) target_ = t = ChooseTarget(*p);
-    if (!t) {
-        // Nothing left to shoot at: the finger goes back to where it started (too short to fire).
-        Release(dragStart_);
-        return;
-    }
     // Re-aimed every frame from where the nocked arrow now sits, as the eye follows the bow.
     const qv::Vec2 launch = bow->currentArrow ? bow->currentArrow->GetPosition().xy() : bow->node()->GetPosition().xy();
-    const qv::Vec3 d = DragFor(*bow, launch, AimPoint(*t, launch));
+    qv::Vec2 aim;
+    if (GiftNoel* g = giftTarget_.get(); g && g->isTarget()) {
+        aim = GiftAimPoint(*g, launch);
+    } else {
+        giftTarget_.reset();
+        StickMan* t = target_.get();
+        if (!t || t->isDie) target_ = t = ChooseTarget(*p);
+        if (!t) {
+            // Nothing left to shoot at: the finger goes back to where it started (too short to fire).
+            Release(dragStart_);
+            return;
+        }
+        aim = AimPoint(*t, launch);
+    }
+    const qv::Vec3 d = DragFor(*bow, launch, aim);
     const qv::Vec3 startWorld =
         bow->drawingBow ? bow->startPos : cam->ScreenToWorldPoint({dragStart_.x, dragStart_.y, 0.f});
     const qv::Vec3 endScreen = cam->WorldToScreenPoint(startWorld + d);
@@ -225,6 +235,9 @@ qv::Node* AutoplayPlayer::PanelOf(Panel p) const {
         case Panel::Replay:
             return ui->endLoseModeCampainPanel.get();
         case Panel::Campaign:
+        case Panel::NoelBox1:
+        case Panel::NoelBox2:
+        case Panel::NoelBox3:
             return ui->mainPanel.get();
         case Panel::Heal:
         case Panel::Shield:
@@ -291,7 +304,14 @@ bool AutoplayPlayer::HandlePanels() {
     }
     if (reviveAsked_ && PressIfReady(Panel::ReviveDecline)) return true;
     if (Shown(ui->revivePanel)) return true;
-    return PressIfReady(Panel::NextLevel) || PressIfReady(Panel::Replay) || PressIfReady(Panel::Campaign);
+    if (PressIfReady(Panel::NextLevel) || PressIfReady(Panel::Replay)) return true;
+    // Ready Christmas boxes are opened before the next match.
+    bool boxReady = false;
+    for (Panel box : {Panel::NoelBox1, Panel::NoelBox2, Panel::NoelBox3}) {
+        if (PressIfReady(box)) return true;
+        boxReady = boxReady || watches_[static_cast<size_t>(box)].seenAt >= 0.f;
+    }
+    return boxReady || PressIfReady(Panel::Campaign);
 }
 
 // ---------------------------------------------------------------- the match
@@ -300,6 +320,34 @@ bool AutoplayPlayer::InRunningMatch() const {
     const GameController* gc = GameController::instance;
     return gc && Manager::instance && gc->stateGame == StateGame::RunningGame && gc->modePlay == Mode::Endless &&
            gc->isPlayTutorial != 0;
+}
+
+GiftNoel* AutoplayPlayer::ChooseGift(const PlayerController& player, bool enemyToShoot) const {
+    NoelManager* nm = NoelManager::instance;
+    GiftNoel* g = nm ? nm->currentGift.get() : nullptr;
+    if (!g || !g->isTarget() || !g->node()->activeInHierarchy()) return nullptr;
+    if (lastGift_.get() == g && giftTries_ >= 2) return nullptr;
+    // It must still be in the air when the arrow gets there, after the look and the drag.
+    const qv::Vec2 at = g->node()->GetPosition().xy();
+    const float ground = nm->maxX ? nm->maxX->GetPosition().y : at.y;
+    const float left = g->fallSpeed() > 0.f ? (at.y - ground) / g->fallSpeed() : 0.f;
+    const qv::Vec2 me = player.node()->GetPosition().xy();
+    const float flight = static_cast<float>(BallisticSolution::StepsFor(qv::Vec2::Distance(at, me))) * qv::Time::fixedDeltaTime;
+    if (left < flight + 1.2f) return nullptr;
+    if (!enemyToShoot) return g;
+    // The enemy can wait while the player is well and nothing is coming.
+    if (player.curHp < 0.5f * player.hp || IncomingArrow(player)) return nullptr;
+    return g;
+}
+
+qv::Vec2 AutoplayPlayer::GiftAimPoint(const GiftNoel& gift, qv::Vec2 launch) const {
+    // The middle of the wrapped box, where it will be when the arrow arrives.
+    qv::Vec2 aim = gift.node()->GetPosition().xy() + qv::Vec2{0.f, 0.7f};
+    const float flight =
+        static_cast<float>(BallisticSolution::StepsFor(qv::Vec2::Distance(aim, launch))) * qv::Time::fixedDeltaTime;
+    aim.y -= gift.fallSpeed() * flight;
+    // The box is smaller than a fighter: half the usual error.
+    return aim + aimOffset_ * 0.5f;
 }
 
 float AutoplayPlayer::Practice() const { return 0.35f + 0.65f * std::pow(0.93f, static_cast<float>(shots_)); }
@@ -424,7 +472,8 @@ void AutoplayPlayer::PlayMatch() {
     BowScript* bow = p->bow.get();
     const bool ready = bow && p->canFire && !p->isClick && !p->isFreeze && bow->isInitial && bow->currentArrow;
     StickMan* target = ready ? ChooseTarget(*p) : nullptr;
-    if (!target) {
+    GiftNoel* gift = ready ? ChooseGift(*p, target != nullptr) : nullptr;
+    if (!target && !gift) {
         nextShotAt_ = -1.f;
         return;
     }
@@ -436,6 +485,13 @@ void AutoplayPlayer::PlayMatch() {
     if (Now() < nextShotAt_) return;
     nextShotAt_ = -1.f;
     target_ = target;
+    giftTarget_ = gift;
+    if (gift) {
+        if (lastGift_.get() != gift) giftTries_ = 0;
+        lastGift_ = gift;
+        ++giftTries_;
+        ++giftShots_;
+    }
     StartDrag();
 }
 
@@ -458,6 +514,10 @@ void AutoplayPlayer::Fill(RunReport& report, const qv::Scene* scene) const {
         report.gold = gc->gold;
         report.score = gc->score;
         report.bestScore = gc->bestScore;
+    }
+    if (const NoelManager* nm = NoelManager::instance) {
+        report.noelBoxesOpened = nm->boxesOpened;
+        report.noelGiftsShot = nm->giftsShot;
     }
     report.frames = qv::Time::frameCount;
     report.simSeconds = qv::Time::time;

@@ -24,6 +24,7 @@ struct RunReport;
 class BowScript;
 class PlayerController;
 class StickMan;
+class GiftNoel;
 
 class AutoplayPlayer {
 public:
@@ -58,6 +59,7 @@ public:
     int taps() const { return taps_; }
     int healTaps() const { return healTaps_; }
     int shieldTaps() const { return shieldTaps_; }
+    int giftShotsAimed() const { return giftShots_; }
 
 private:
     // A button on some panel, found once and then followed.
@@ -67,7 +69,11 @@ private:
         float seenAt = -1.f;         // when it became pressable
         float delay = 0.f;           // the reaction before pressing it
     };
-    enum class Panel { Rate, NewWeapon, ReviveVideo, ReviveDecline, NextLevel, Replay, Campaign, Heal, Shield, Count };
+    enum class Panel {
+        Rate, NewWeapon, ReviveVideo, ReviveDecline, NextLevel, Replay, Campaign, Heal, Shield,
+        NoelBox1, NoelBox2, NoelBox3,  // the Christmas boxes on the main panel
+        Count
+    };
 
     // ---- the finger ----
     enum class Gesture { None, Tap, Drag };
@@ -99,6 +105,12 @@ private:
     qv::Vec2 AimPoint(const StickMan& target, qv::Vec2 launch) const;
     qv::Vec2 ChooseTouchDown(const PlayerController& player) const;
     bool IncomingArrow(const PlayerController& player) const;
+    // A falling Christmas gift worth this shot: in the air long enough to be reached, tried at
+    // most twice, and only when the enemy can wait (no enemy to shoot, or no danger and health
+    // to spare).
+    GiftNoel* ChooseGift(const PlayerController& player, bool enemyToShoot) const;
+    // Where to aim at a falling gift from `launch`: its box, led by its fall over the flight.
+    qv::Vec2 GiftAimPoint(const GiftNoel& gift, qv::Vec2 launch) const;
     float Practice() const;  // 1 at first, shrinking towards 0.35 with shots
 
     Settings settings_;
@@ -116,6 +128,10 @@ private:
     qv::Vec2 dragStart_;
     int dragMoveFrames_ = 0, dragHoldFrames_ = 0;
     qv::Ref<StickMan> target_;
+    qv::Ref<GiftNoel> giftTarget_;     // this shot's falling gift, when it aims at one
+    qv::Ref<GiftNoel> lastGift_;       // the gift shot at last, and how many times
+    int giftTries_ = 0;
+    int giftShots_ = 0;
     qv::Vec2 aimOffset_;       // this shot's error, fixed for the whole drag
     bool aimHead_ = false;
 

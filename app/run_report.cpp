@@ -31,6 +31,8 @@ nlohmann::json RunReport::ToJson(const RunStats& stats) const {
         j["headshots2"] = headshots2;
         j["result"] = result;
     }
+    j["noel_boxes_opened"] = noelBoxesOpened;
+    j["noel_gifts_shot"] = noelGiftsShot;
     j["frames"] = frames;
     j["sim_seconds"] = Round3(simSeconds);
     j["peak_live_nodes"] = peakLiveNodes;

@@ -30,6 +30,9 @@ struct RunReport {
     bool twoPlayer = false;
     int score1 = 0, score2 = 0, headshots1 = 0, headshots2 = 0;
     std::string result;
+    // The Christmas event: menu boxes opened, falling gifts burst by the player's arrows.
+    int noelBoxesOpened = 0;
+    int noelGiftsShot = 0;
 
     long frames = 0;
     double simSeconds = 0;

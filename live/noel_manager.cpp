@@ -151,6 +151,8 @@ void NoelManager::ShowBoxClosed(int gift) {
     if (qv::Image* img = giftBtn[i] ? giftBtn[i]->node()->GetComponent<qv::Image>() : nullptr) img->raycastTarget = false;
     ShowLabel(timeGiftTxt[i], false);
     ShowLabel(giftTxt[i], false);
+    // Greyed until a later day.
+    if (qv::SkeletonAnimation* a = giftAnim[i].get()) a->tint = qv::Color(0.62f, 0.66f, 0.78f, 0.8f);
 }
 
 void NoelManager::SetTimeGiftText(int gift) {
@@ -179,6 +181,7 @@ void NoelManager::SetTimeGiftText(int gift) {
     timeGiftCur[i] = r;
     ShowLabel(timeGiftTxt[i], true);
     ShowLabel(giftTxt[i], true);
+    if (qv::SkeletonAnimation* a = giftAnim[i].get()) a->tint = qv::Color::White();
     if (qv::Text* t = giftTxt[i].get()) t->text = "+" + std::to_string(giftNoel[i]);
     if (r <= 0) {
         if (stateGift[i] == StateGift::Idle) isRunGiftAnim[i] = false;

@@ -423,3 +423,42 @@ TEST(NoelSettings, TheEventIsOnByDefaultAndASettingTakesItOut) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the autoplay player
+
+#include "app/autoplay_player.hpp"
+#include "app/run_report.hpp"
+
+namespace {
+
+TEST(NoelAutoplay, OpensReadyBoxesAndShootsFallingGiftsAndReportsBoth) {
+    NoelGame g([] {
+        ReadyBox(1, 0, 40)();
+        qv::PlayerPrefs::SetFloat(G::timeGift3, 7200.f);
+        AutoplayPlayer::PrepareProfile();
+    }, 3);
+    ASSERT_TRUE(g.h->started());
+    AutoplayPlayer::Settings s;
+    s.levels = 2;
+    AutoplayPlayer autoplay(s);
+    while (!autoplay.done() && qv::Time::time < 600.f) {
+        autoplay.BeforeFrame();
+        g.h->app().Step();
+    }
+    ASSERT_TRUE(autoplay.done());
+    // Both ready boxes were opened from the menu, through their buttons.
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(G::countGiftNoel1, 0), 1);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(G::countGiftNoel3, 0), 1);
+    EXPECT_EQ(g.nm().boxesOpened, 2);
+    // The day's first gift falls a second into the first match, with the enemy still far from
+    // dangerous: it is aimed at (an aimed arrow may still miss).
+    EXPECT_GE(autoplay.giftShotsAimed(), 1);
+    RunReport report;
+    autoplay.Fill(report, &g.h->scene());
+    RunStats noClock;
+    const nlohmann::json j = report.ToJson(noClock);
+    EXPECT_EQ(j["noel_boxes_opened"], 2);
+    EXPECT_EQ(j["noel_gifts_shot"], g.nm().giftsShot);
+}
+
+}  // namespace
