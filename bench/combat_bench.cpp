@@ -9,7 +9,7 @@
 
 #include "combat/arrow.hpp"
 #include "combat/bow_script.hpp"
-#include "combat/combat_links.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/combat_templates.hpp"
 #include "combat/fighter_template.hpp"
 #include "combat/stick_man.hpp"
@@ -42,6 +42,7 @@ struct Duel {
     std::vector<StickMan*> fighters;
     std::vector<qv::Ref<qv::Node>> arrows;
     qv::VisualRandom rng{42};
+    BareCombatHost host;
 
     Duel() {
         qv::Log::SetEcho(false);
@@ -49,7 +50,7 @@ struct Duel {
         qv::Random::InitState(3);
         qv::PlayerPrefs::SetStore(qv::PlayerPrefs::MakeMemoryStore());
         if (!qv::AudioSystem::initialised()) qv::AudioSystem::Init(true);
-        CombatLinks::Reset();
+        CombatHost::Set(&host);
         scene = std::make_unique<qv::Scene>();
         scene->MakeActive();
         qv::PhysicsWorld::Of(*scene);
@@ -66,7 +67,7 @@ struct Duel {
         qv::Node* poolNode = scene->CreateNode("Pool");
         pool = poolNode->AddComponent<qv::ObjectPool>();
         pool->startupPools = {{CombatTemplates::ArrowTemplateName(0), 80}, {CombatTemplates::hintFire, 100}};
-        CombatLinks::poolTF = poolNode;
+        host.poolParent = poolNode;
         qv::Node* ground = scene->CreateNode("Ground");
         ground->tag = "Ground";
         ground->SetLocalPosition({0, -8.5f, 0});
@@ -83,7 +84,7 @@ struct Duel {
         for (int i = 0; i < 30; ++i) scene->Frame(0.02f);
     }
     ~Duel() {
-        CombatLinks::Reset();
+        CombatHost::Clear(&host);
         scene.reset();
     }
 

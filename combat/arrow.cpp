@@ -8,7 +8,7 @@
 #include "combat/body_part.hpp"
 #include "combat/helmet.hpp"
 #include "combat/shield.hpp"
-#include "combat/combat_links.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/node_frames.hpp"
 #include "combat/stick_man.hpp"
 #include "core/game_controller.hpp"
@@ -120,7 +120,7 @@ void Arrow::OnStart(float dmg, float freeze) {
 
 void Arrow::ShowEffect(qv::Ref<qv::Node>& slot, const char* which, bool play) {
     if (!slot) {
-        const qv::Template& t = which[0] == 'f' ? CombatLinks::effectFireArrow : CombatLinks::effectIceArrow;
+        const qv::Template& t = CombatHost::Get().EffectTemplate(which[0] == 'f' ? CombatEffect::FireArrow : CombatEffect::IceArrow);
         if (!t.valid()) return;
         slot = qv::Instantiate(t, node());
         if (!slot) return;
@@ -219,7 +219,7 @@ void Arrow::Stick(qv::Collider2D& other) {
 
 qv::ParticleSystem* Arrow::BloodOnce(qv::Ref<qv::ParticleSystem>& slot, bool head) {
     if (!slot) {
-        const qv::Template& t = head ? CombatLinks::effectBloodHead : CombatLinks::effectBloodBody;
+        const qv::Template& t = CombatHost::Get().EffectTemplate(head ? CombatEffect::BloodHead : CombatEffect::BloodBody);
         if (!t.valid()) return nullptr;
         if (qv::Node* n = qv::Instantiate(t, node())) slot = n->GetComponentInChildren<qv::ParticleSystem>(true);
     }
@@ -316,14 +316,14 @@ void Arrow::OnTriggerEnter(qv::Collider2D& other) {
         }
         case T::Gift: {
             if (ownArrow != OwnArrow::Player) return;
-            if (CombatLinks::giftExplosion) CombatLinks::giftExplosion(*other.node());
+            CombatHost::Get().OnGiftExplosion(*other.node());
             if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) sm->SetAudioOther(sm->openBox);
             Recycle();
             return;
         }
         case T::CheckTeleport: {
             if (ownArrow != OwnArrow::Player) return;
-            if (CombatLinks::bossTeleport) CombatLinks::bossTeleport(*other.node());
+            CombatHost::Get().BossTeleport(*other.node());
             return;
         }
         default:
@@ -348,8 +348,8 @@ void Arrow::AffectBombArrow() {
             if (!found || d < best) found = c, best = d;
         }
     }
-    if (CombatLinks::effectExplosionArrow.valid())
-        if (qv::Node* fx = qv::Instantiate(CombatLinks::effectExplosionArrow, node())) {
+    if (const qv::Template& blast = CombatHost::Get().EffectTemplate(CombatEffect::ExplosionArrow); blast.valid())
+        if (qv::Node* fx = qv::Instantiate(blast, node())) {
             fx->SetPosition(node()->GetPosition());
             effectExplosion = fx->GetComponentInChildren<qv::ParticleSystem>(true);
             if (qv::ParticleSystem* ps = effectExplosion.get()) ps->Play();

@@ -5,6 +5,7 @@
 #include "combat/arrow.hpp"
 #include "combat/bow_rules.hpp"
 #include "combat/bow_script.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/enemy_rules.hpp"
 #include "combat/game_play_process.hpp"
 #include "combat/player_controller.hpp"
@@ -15,7 +16,6 @@
 #include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "match/manager.hpp"
 
 namespace {
 
@@ -136,14 +136,13 @@ BallisticSolution::ShotPlan BallisticSolution::CaculateAngleAndForceToTarget(Bow
     if (const ::Arrow* a = bow.currentArrow ? bow.currentArrow->GetComponent<::Arrow>() : nullptr) in.gravity = a->gravity;
 
     StickMan* self = bow.stickMan.get();
-    Manager* m = Manager::instance;
-    PlayerController* player = m ? m->player1.get() : nullptr;
+    PlayerController* player = CombatHost::Get().Player1();
     qv::Rigidbody2D* torso = player ? player->torsoBody() : nullptr;
     if (player && torso && self && self->armToBowParent) {
         in.hasPlayer = true;
         in.torso = torso->node()->GetPosition().xy();
         in.playerHurt = player->curHp < player->hp;
-        in.sureHit = m->autoExactly == 1;
+        in.sureHit = CombatHost::Get().AutoExactly() == 1;
         in.from = self->armToBowParent->GetPosition().xy();
     }
     ShotPlan plan = Plan(in, isShot);

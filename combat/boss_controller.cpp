@@ -1,6 +1,7 @@
 #include "combat/boss_controller.hpp"
 
 #include "combat/bow_script.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/check_teleport.hpp"
 #include "combat/enemy_rules.hpp"
 #include "combat/fighter_template.hpp"
@@ -15,8 +16,6 @@
 #include "engine/prefs/prefs.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/ui/image.hpp"
-#include "match/manager.hpp"
-#include "match/ui_manager.hpp"
 
 namespace {
 
@@ -56,7 +55,7 @@ void BossController::Start() {
 
 void BossController::SpawnHealthBar() {
     ReturnHealthBar();
-    if (UIManager* ui = UIManager::instance) healthBar = ui->healthBarModeCampainPanel;
+    healthBar = CombatHost::Get().BossHealthBar();
     SetHealthBar(false);
 }
 
@@ -88,8 +87,7 @@ void BossController::Update() {
     if (L >= 11 && PlayerStanding())
         if (static_cast<float>(qv::Random::Range(0, 100)) < EnemyRules::BossShieldThreshold(L, waitTime))
             GetShieldItem(1.5f, true);
-    Manager* m = Manager::instance;
-    const float h = EnemyRules::HitChance(L, m && m->isRevive, 0);
+    const float h = EnemyRules::HitChance(L, CombatHost::Get().IsRevive(), 0);
     AimAndDraw(h <= qv::Random::Value());
 }
 
@@ -117,8 +115,7 @@ qv::Routine BossController::RespawnArrow(bool isSpawnArrow, float timeRespawn) {
 BossController::Landing BossController::ChooseLanding() const {
     Landing l;
     l.row = EnemyRules::TeleportRow(idPostion, qv::Random::Range(0, 2));
-    Manager* m = Manager::instance;
-    const Manager::EnemyLayout rows = m ? m->EnemySideLayout() : Manager::EnemyLayout{};
+    const EnemySideLayout rows = CombatHost::Get().EnemySide();
     // Anywhere across the far row's width, on the boss's own side.
     const float lo = rows.rowMin[2].x, hi = rows.rowMax[2].x;
     l.position.x = Control() == 1 ? qv::Random::Range(-lo, -hi) : qv::Random::Range(lo, hi);
@@ -131,8 +128,7 @@ qv::Routine BossController::Teleport() {
     qv::Ref<BossController> self(this);
     if (isDie || !node()->activeInHierarchy()) co_return;
     const Landing to = ChooseLanding();
-    Manager* m = Manager::instance;
-    if (qv::Node* puff = m ? m->effectTeleport.get() : nullptr) {
+    if (qv::Node* puff = CombatHost::Get().TeleportPuff()) {
         puff->SetPosition(node()->GetPosition());
         puff->SetActive(true);
         if (auto* ps = puff->GetComponent<qv::ParticleSystem>()) ps->Play();
@@ -179,7 +175,7 @@ void BossController::CaculateBonus(const std::string& part) {
     if (r.headshot)
         qv::PlayerPrefs::SetInt(GamePlayVariable::headshotCount, qv::PlayerPrefs::GetInt(GamePlayVariable::headshotCount, 0) + 1);
     SpawnCoinEffect(r.coins);
-    if (UIManager* ui = UIManager::instance) ui->RunEffectScoreModeCampain(r.points);
+    CombatHost::Get().ShowScore(r.points);
     StartCoroutine(DestroyFighter());
 }
 
@@ -191,11 +187,8 @@ void BossController::GetBomb(float dmg) {
     const EnemyRules::KillReward r = EnemyRules::BossBombKill(Level(), qv::Random::Range(3, 5));
     // The coins the boss carries are paid as for any other kill.
     SpawnCoinEffect(r.coins);
-    if (UIManager* ui = UIManager::instance) {
-        ui->RunEffectScoreModeCampain(r.points);
-        ui->SetShieldTxtModeCampain();
-        ui->SetHealTxtModeCampain();
-    }
+    CombatHost::Get().ShowScore(r.points);
+    CombatHost::Get().RefreshItemTexts();
     StartCoroutine(DestroyFighter());
 }
 
@@ -203,8 +196,8 @@ qv::Routine BossController::DestroyFighter() {
     Show(checkTeleport, false);
     Show(effectShield, false);
     // The level is decided: from now on the player cannot die.
-    if (Manager* m = Manager::instance) m->isEndGame = true;
+    CombatHost::Get().EndGame();
     co_await qv::WaitForSeconds(3.f);
-    if (Manager* m = Manager::instance) m->OnEndWinGameCampain();
+    CombatHost::Get().OnBossGone();
     if (!node()->destroyPending()) node()->scene()->Destroy(node());
 }

@@ -4,7 +4,6 @@
 
 #include "combat/arrow.hpp"
 #include "combat/bow_rules.hpp"
-#include "combat/combat_links.hpp"
 #include "combat/node_frames.hpp"
 #include "combat/pose_rules.hpp"
 #include "combat/stick_man.hpp"

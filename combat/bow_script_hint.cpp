@@ -5,7 +5,7 @@
 #include "combat/arrow.hpp"
 #include "combat/bow_rules.hpp"
 #include "combat/bow_script.hpp"
-#include "combat/combat_links.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/stick_man.hpp"
 #include "core/game_controller.hpp"
 #include "engine/core/node.hpp"
@@ -15,7 +15,7 @@
 
 namespace {
 qv::Node* HintParent() {
-    if (qv::Node* n = CombatLinks::poolTF.get()) return n;
+    if (qv::Node* n = CombatHost::Get().PoolParent()) return n;
     return qv::ObjectPool::instance ? qv::ObjectPool::instance->node() : nullptr;
 }
 }  // namespace

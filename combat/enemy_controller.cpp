@@ -7,6 +7,7 @@
 #include "combat/arrow.hpp"
 #include "combat/ballistic_solution.hpp"
 #include "combat/bow_script.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/enemy_rules.hpp"
 #include "combat/fighter_template.hpp"
 #include "combat/player_controller.hpp"
@@ -21,8 +22,6 @@
 #include "engine/core/time.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/prefs/prefs.hpp"
-#include "match/manager.hpp"
-#include "match/ui_manager.hpp"
 
 namespace {
 
@@ -138,8 +137,7 @@ bool EnemyController::Waited() {
 }
 
 bool EnemyController::PlayerStanding() {
-    Manager* m = Manager::instance;
-    PlayerController* p = m ? m->player1.get() : nullptr;
+    PlayerController* p = CombatHost::Get().Player1();
     return p && !p->isDie;
 }
 
@@ -174,8 +172,8 @@ void EnemyController::Update() {
         return;
     }
     const int L = Level();
-    Manager* m = Manager::instance;
-    const int autoExactly = m ? m->autoExactly : 0;
+    CombatHost& host = CombatHost::Get();
+    const int autoExactly = host.AutoExactly();
     if (qv::Random::Range(0, 100) >= EnemyRules::ShootThreshold(L, autoExactly)) {
         isCountFire = isFiring = false;
         return;
@@ -183,11 +181,11 @@ void EnemyController::Update() {
     if (L >= 31 && PlayerStanding())
         if (static_cast<float>(qv::Random::Range(0, 100)) < EnemyRules::EnemyShieldThreshold(L, waitTime))
             GetShieldItem(1.5f, true);
-    const float h = EnemyRules::HitChance(L, m && m->isRevive, autoExactly);
+    const float h = EnemyRules::HitChance(L, host.IsRevive(), autoExactly);
     const bool isShot = h <= qv::Random::Value();
     AimAndDraw(isShot);
     // The item tutorial's sure shot is taken (the plan above read it).
-    if (autoExactly == 1 && m) m->autoExactly = 2;
+    if (autoExactly == 1) host.OnSureShotTaken();
 }
 
 void EnemyController::Fire() {
@@ -250,11 +248,8 @@ void EnemyController::Pay(int coins, int points, bool headshot, int exp) {
         qv::PlayerPrefs::SetInt(GamePlayVariable::headshotCount, qv::PlayerPrefs::GetInt(GamePlayVariable::headshotCount, 0) + 1);
     // Each flying coin pays one coin when it arrives.
     SpawnCoinEffect(coins);
-    if (UIManager* ui = UIManager::instance) {
-        ui->RunEffectScoreModeCampain(points);
-        ui->SetShieldTxtModeCampain();
-        ui->SetHealTxtModeCampain();
-    }
+    CombatHost::Get().ShowScore(points);
+    CombatHost::Get().RefreshItemTexts();
 }
 
 void EnemyController::CaculateBonus(const std::string& part) {
@@ -279,52 +274,13 @@ void EnemyController::GetBomb(float dmg) {
 }
 
 qv::Routine EnemyController::DestroyFighter() {
-    GameController* gc = GameController::instance;
     Show(effectShield, false);
-    if (TutorialDone()) {
+    if (TutorialDone())
         qv::PlayerPrefs::SetInt(GamePlayVariable::enemyCount, qv::PlayerPrefs::GetInt(GamePlayVariable::enemyCount, 0) + 1);
-        if (UIManager* ui = UIManager::instance)
-            if (Manager* m = Manager::instance) ui->SetProgressBarLevel(m->expEnough);
-    }
-    if (qv::PlayerPrefs::GetInt(GamePlayVariable::enemyCount, 0) == 1 && gc && gc->heal > 0)
-        if (Manager* m = Manager::instance) {
-            // The item tutorial begins.
-            Show(m->bgTutorialItem, true);
-            Show(m->tutorialItem, true);
-            Show(m->tutorialItem1, true);
-        }
-    // The hand that follows the demonstration goes with the first kill. A kill by the
-    // demonstration shot itself leaves it running: hiding it then would stop the demonstration
-    // before it stores the tutorial as done, and the player could never shoot.
-    if (UIManager* ui = UIManager::instance; ui && TutorialDone())
-        if (qv::Node* hand = ui->animTutorial.get(); hand && hand->activeSelf()) {
-            hand->SetActive(false);
-            if (gc) gc->isSpawnSuperHintFire = 1;
-        }
+    CombatHost::Get().OnEnemyDown(*this);
     const bool moving = isMove;
     co_await qv::WaitForSeconds(1.f);
-    Manager* m = Manager::instance;
-    if (m && !m->isSpawnBoss) {
-        // The place handed on: the first enemy still standing, or the last one looked at.
-        qv::Vec2 prev = node()->GetPosition().xy();
-        int row = idPostion;
-        if (qv::Node* parent = m->characterTF.get())
-            for (auto& ch : parent->children()) {
-                if (ch->tag != "Enemy" || ch->destroyPending()) continue;
-                StickMan* s = ch->GetComponent<StickMan>();
-                if (!s) continue;
-                prev = ch->GetPosition().xy();
-                if (auto* e = dynamic_cast<EnemyController*>(s)) row = e->idPostion;
-                if (!s->isDie) break;
-            }
-        if (static_cast<float>(gc ? gc->exp : 0) < m->expEnough) {
-            m->RespawnStickManEnemy(row, prev, moving);
-        } else {
-            m->isSpawnBoss = true;
-            if (UIManager* ui = UIManager::instance) ui->OnBossStartAppear();
-            m->SpawnStickManBoss(row, prev, moving);
-        }
-    }
+    CombatHost::Get().OnEnemyGone(*this, moving);
     StartCoroutine(DestroyEnemy());
 }
 

@@ -1,11 +1,11 @@
 #include "combat/floating_feedback.hpp"
 
+#include "combat/combat_host.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/object_pool.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "match/ui_manager.hpp"
 
 namespace {
 void GiveBack(qv::Node* n) {
@@ -48,6 +48,6 @@ void FlyingCoin::Update() {
     age += qv::Time::deltaTime;
     if (age < flightSeconds) return;
     running = false;
-    UIManager::ChangeGold(coins);
+    CombatHost::Get().ChangeGold(coins);
     GiveBack(node());
 }

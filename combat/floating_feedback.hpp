@@ -1,6 +1,6 @@
 #pragma once
 // Floating texts and flying coins as the fighters spawn them, for scenes whose interface does not
-// animate them itself (CombatLinks::tweenUIOnStart / coinEffectOnStartInGame unset).
+// animate them itself (the bare combat host starts these).
 #include "engine/core/behaviour.hpp"
 #include "engine/core/math.hpp"
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "combat/bow_script.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/fighter_template.hpp"
 #include "combat/stick_man_animation.hpp"
 #include "core/game_controller.hpp"
@@ -13,9 +14,6 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/line_renderer.hpp"
 #include "engine/ui/ui_event_system.hpp"
-#include "match/manager.hpp"
-#include "match/revive_controller.hpp"
-#include "match/ui_manager.hpp"
 
 namespace {
 
@@ -52,16 +50,14 @@ bool PlayerController::IsPlayer1() const {
 void PlayerController::Start() {
     StickMan::Start();
     isClick = false;
-    if (UIManager* ui = UIManager::instance) {
-        tay0 = ui->tay0;
-        tay1 = ui->tay1;
-    }
+    tay0 = CombatHost::Get().TutorialMarker(0);
+    tay1 = CombatHost::Get().TutorialMarker(1);
 }
 
 void PlayerController::Update() {
     GameController* gc = GameController::instance;
     if (!gc || gc->stateGame != StateGame::RunningGame || isFreeze) return;
-    if (Manager* m = Manager::instance; m && Shown(m->tutorialItem)) {
+    if (CombatHost::Get().IsItemTutorialShown()) {
         // Input is locked while the item tutorial shows: a drag begun before lets go, so no
         // markers or drawn bow hang on the screen.
         if (isClick) DropDrag();
@@ -133,15 +129,16 @@ void PlayerController::UpdateTwoPlayer() {
 }
 
 void PlayerController::UpdateCampaign() {
-    Manager* m = Manager::instance;
-    PlayerController* p1 = m ? m->player1.get() : this;
-    BowScript* b = p1 ? p1->bow.get() : nullptr;
+    CombatHost& host = CombatHost::Get();
+    PlayerController* p1 = host.Player1();
+    if (!p1) p1 = this;
+    BowScript* b = p1->bow.get();
     const int count = qv::Input::touchCount();
     if (!b || count == 0) return;
-    UIManager* ui = UIManager::instance;
-    qv::LineRenderer* line = ui ? ui->lineHintFire1.get() : nullptr;
-    qv::Node* endMarker = ui ? ui->endHintFire1.get() : nullptr;
-    qv::Node* startMarker = ui ? ui->startHintFire1.get() : nullptr;
+    const DragLineParts drag = host.DragLine1();
+    qv::LineRenderer* line = drag.line;
+    qv::Node* endMarker = drag.endMarker;
+    qv::Node* startMarker = drag.startMarker;
 
     const qv::Touch t = qv::Input::GetTouch(count - 1);
     const qv::Vec3 p = WorldPoint(t.position);
@@ -222,7 +219,7 @@ void PlayerController::DropDrag() {
     HideDragLine();
 }
 
-void PlayerController::HideDragLine() { Manager::HideDragLine(!IsPvP() || IsPlayer1()); }
+void PlayerController::HideDragLine() { CombatHost::Get().HideDragLine(!IsPvP() || IsPlayer1()); }
 
 // ---------------------------------------------------------------- hits and death
 
@@ -230,12 +227,7 @@ void PlayerController::GetHit(float damage, const std::string& part, qv::Particl
                               qv::ParticleSystem* effectHead, float angle) {
     StickMan::GetHit(damage, part, effectBody, effectHead, angle);
     CaculateBonus(part);
-    Manager* m = Manager::instance;
-    if (m && m->autoExactly == 2) {
-        // The item tutorial's sure hit has landed: now the hint to heal.
-        Show(m->tutorialItem1.get(), false);
-        Show(m->tutorialItem2.get(), true);
-    }
+    CombatHost::Get().OnPlayerHit();
 }
 
 void PlayerController::CaculateBonus(const std::string& part) {
@@ -250,10 +242,10 @@ void PlayerController::CaculateBonus(const std::string& part) {
         const int n = PlayerNumber();
         if (n == 1) {
             gc->score2 += points;
-            if (Manager::links.setScoreTxtPlayer) Manager::links.setScoreTxtPlayer(false);
+            CombatHost::Get().SetScoreTxtPlayer(false);
         } else if (n == 2) {
             gc->score1 += points;
-            if (Manager::links.setScoreTxtPlayer) Manager::links.setScoreTxtPlayer(true);
+            CombatHost::Get().SetScoreTxtPlayer(true);
         }
     }
     StartCoroutine(DestroyFighter());
@@ -272,10 +264,10 @@ void PlayerController::GetBomb(float damage) {
         const int n = PlayerNumber();
         if (n == 1) {
             gc->score2 += 1;
-            if (Manager::links.setScoreTxtPlayer) Manager::links.setScoreTxtPlayer(false);
+            CombatHost::Get().SetScoreTxtPlayer(false);
         } else if (n == 2) {
             gc->score1 += 1;
-            if (Manager::links.setScoreTxtPlayer) Manager::links.setScoreTxtPlayer(true);
+            CombatHost::Get().SetScoreTxtPlayer(true);
         }
     }
     StartCoroutine(DestroyFighter());
@@ -303,26 +295,10 @@ qv::Routine PlayerController::DestroyFighter() {
     if (qv::Node* s = effectShield.get()) s->SetActive(false);
     const bool pvp = IsPvP();
     const bool first = !pvp || IsPlayer1();
-    Manager::HideDragLine(first);
+    CombatHost::Get().HideDragLine(first);
     co_await qv::WaitForSeconds(3.f);
-    Manager* m = Manager::instance;
-    if (pvp) {
+    if (pvp)
         if (BowScript* b = bow.get()) b->drawingBow = false;
-        if (m) m->SpawnStickManPlayer(first, false, true);
-    } else if (m && !m->isEndGame) {
-        UIManager* ui = UIManager::instance;
-        if (m->isRevive) {
-            if (ui) ui->OnLoseGameModeCampain();
-            m->OnEndLoseGameCampain();
-        } else {
-            if (ui) Show(ui->revivePanel.get(), true);
-            if (ReviveController* revive = ReviveController::instance) {
-                revive->isMove = isMove;
-                revive->OnStart();
-                revive->PlayOpenSound();
-            }
-            m->isRevive = true;
-        }
-    }
+    CombatHost::Get().OnPlayerGone(*this, pvp, first);
     node()->scene()->Destroy(node());
 }

@@ -4,9 +4,9 @@
 
 #include "combat/heath_bar.hpp"
 #include "combat/bow_script.hpp"
-#include "combat/combat_links.hpp"
-#include "combat/floating_feedback.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/stick_man_animation.hpp"
+#include "combat/shake_camera.hpp"
 #include "combat/stick_man_rules.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
@@ -23,7 +23,6 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "engine/ui/image.hpp"
-#include "match/ui_manager.hpp"
 
 namespace {
 
@@ -46,10 +45,7 @@ qv::Node* Spawn(const qv::Template& t, qv::Node* parent) {
     return qv::Instantiate(t, parent);
 }
 
-void RefreshItemTexts() {
-    if (CombatLinks::setHealTxtModeCampain) CombatLinks::setHealTxtModeCampain();
-    if (CombatLinks::setShieldTxtModeCampain) CombatLinks::setShieldTxtModeCampain();
-}
+void RefreshItemTexts() { CombatHost::Get().RefreshItemTexts(); }
 
 void AddToCounter(const char* key) { qv::PlayerPrefs::SetInt(key, qv::PlayerPrefs::GetInt(key, 0) + 1); }
 
@@ -106,14 +102,9 @@ int StickMan::PlayerNumber() const {
     return StickManRules::PlayerNumberAt(node()->GetPosition().x, control);
 }
 
-bool StickMan::IsEndGame() const { return CombatLinks::isEndGame && CombatLinks::isEndGame(); }
+bool StickMan::IsEndGame() const { return CombatHost::Get().IsEndGame(); }
 
-qv::Node* StickMan::InterfaceRoot() const {
-    if (UIManager* ui = UIManager::instance)
-        if (qv::Node* n = ui->canvasInGame.get()) return n;
-    if (qv::Node* n = CombatLinks::poolTF.get()) return n;
-    return nullptr;  // the scene root
-}
+qv::Node* StickMan::InterfaceRoot() const { return CombatHost::Get().InterfaceRoot(); }
 
 void StickMan::SyncFacing() {
     // A left-facing fighter is its right-facing drawing mirrored (negative x scale on the root).
@@ -151,7 +142,8 @@ void StickMan::GetHit(float damage, const std::string& part, qv::ParticleSystem*
         SpawnHeadShot();
         curHp -= lost;
         if (!isPlayer) {
-            if (CombatLinks::shakeCamera) CombatLinks::shakeCamera(0.2f, 0.1f, angle);
+            // The view kicks against the arrow's flight.
+            if (ShakeCamera* shake = ShakeCamera::instance) shake->Shake(0.2f, 0.1f, angle);
             SpawnDamageGotTxt(StickManRules::kHeadDamageColor, lost);
         }
     } else {
@@ -189,7 +181,7 @@ void StickMan::CaculateBonus(const std::string& /*bodyPart*/) {}
 // ---------------------------------------------------------------- burning and freezing
 
 void StickMan::GetFireArrow(float amount) {
-    if (qv::ParticleSystem* fire = EffectOnce(effectSmallFire, CombatLinks::effectSmallFire, effectSmallFireParent.get()))
+    if (qv::ParticleSystem* fire = EffectOnce(effectSmallFire, CombatHost::Get().EffectTemplate(CombatEffect::SmallFire), effectSmallFireParent.get()))
         ShowAndPlay(fire);
     PlayHuman(audioSource.get(), &SoundAndAudioManager::fireGrowSmall);
     StartCoroutine(ActiveFire(amount));
@@ -220,7 +212,7 @@ qv::Routine StickMan::ActiveFire(float amount) {
     }
     if (qv::ParticleSystem* fire = effectSmallFire.get()) fire->Stop();
     if (curHp <= 0.f) {
-        if (qv::ParticleSystem* big = EffectOnce(effectDeadFire, CombatLinks::effectBigFire, effectDeadFireParent.get()))
+        if (qv::ParticleSystem* big = EffectOnce(effectDeadFire, CombatHost::Get().EffectTemplate(CombatEffect::BigFire), effectDeadFireParent.get()))
             ShowAndPlay(big);
         PlayHuman(audioSource.get(), &SoundAndAudioManager::fireGrowSmall);
     }
@@ -261,7 +253,7 @@ void StickMan::GetHealItem(bool isRevive) {
         const P pay = StickManRules::DecideItemPayment(false, gc ? gc->heal : 0, gc ? gc->gold : 0);
         if (pay == P::Refused) return;
         if (pay == P::Buy) {
-            UIManager::ChangeGold(-StickManRules::kItemPrice);
+            CombatHost::Get().ChangeGold(-StickManRules::kItemPrice);
             RefreshItemTexts();
         } else if (gc) {
             --gc->heal;
@@ -270,12 +262,7 @@ void StickMan::GetHealItem(bool isRevive) {
         }
         if (isPlayer) AddToCounter(GamePlayVariable::countUseHeal);
     }
-    if (isPlayer) {
-        if (qv::Node* hint = CombatLinks::tutorialItem.get(); hint && hint->activeSelf()) {
-            hint->SetActive(false);
-            Show(CombatLinks::bgTutorialItem, false);
-        }
-    }
+    if (isPlayer) CombatHost::Get().OnPlayerHealed();
     curHp = StickManRules::HealedHp(curHp, hp, isPlayer);
     PlayHuman(audioSource.get(), &SoundAndAudioManager::heal);
     SetHealthBar(false);
@@ -290,7 +277,7 @@ void StickMan::GetShieldItem(float timeWait, bool isRevive) {
         const P pay = StickManRules::DecideItemPayment(false, gc ? gc->shield : 0, gc ? gc->gold : 0);
         if (pay == P::Refused) return;
         if (pay == P::Buy) {
-            UIManager::ChangeGold(-StickManRules::kItemPrice);
+            CombatHost::Get().ChangeGold(-StickManRules::kItemPrice);
             RefreshItemTexts();
         } else if (gc) {
             --gc->shield;
@@ -395,10 +382,7 @@ void StickMan::SpawnDamageGotTxt(qv::Color color, float dame) {
         t->color = color;
         t->text = StickManRules::DamageText(dame);
     }
-    if (CombatLinks::tweenUIOnStart)
-        CombatLinks::tweenUIOnStart(*txt, 3.f);
-    else if (auto* f = txt->GetComponent<FloatingText>())
-        f->Begin(3.f);
+    CombatHost::Get().AnimateFloatingText(*txt, 3.f);
     // It flies up and backwards, away from the fighter's facing.
     const int vx = facesRight() ? -qv::Random::Range(4, 8) : qv::Random::Range(4, 8);
     const int vy = qv::Random::Range(15, 20);
@@ -418,15 +402,12 @@ void StickMan::SpawnHeadShot() {
     qv::Node* body = bodyRoot();
     const qv::Vec3 base = body ? body->GetPosition() : node()->GetPosition();
     banner->SetPosition({base.x + (facesRight() ? 3.5f : -3.5f), base.y + 3.f, 0.f});
-    if (CombatLinks::tweenUIOnStart)
-        CombatLinks::tweenUIOnStart(*banner, 1.f);
-    else if (auto* f = banner->GetComponent<FloatingText>())
-        f->Begin(1.f);
+    CombatHost::Get().AnimateFloatingText(*banner, 1.f);
     headShottxt = banner;
 }
 
 void StickMan::SpawnCoinEffect(int coinAdd) {
-    qv::Node* parent = CombatLinks::poolTF.get();
+    qv::Node* parent = CombatHost::Get().PoolParent();
     if (!parent && qv::ObjectPool::instance) parent = qv::ObjectPool::instance->node();
     qv::Node* body = bodyRoot();
     const qv::Vec3 at = body ? body->GetPosition() : node()->GetPosition();
@@ -440,10 +421,7 @@ void StickMan::SpawnCoinEffect(int coinAdd) {
             rb->SetSimulated(true);
             rb->AddForce({static_cast<float>(fx), static_cast<float>(fy)});
         }
-        if (CombatLinks::coinEffectOnStartInGame)
-            CombatLinks::coinEffectOnStartInGame(*coin, 1);
-        else if (auto* c = coin->GetComponent<FlyingCoin>())
-            c->Begin(1);
+        CombatHost::Get().FlyCoin(*coin, 1);
     }
 }
 

@@ -153,3 +153,22 @@ BowGroups GameController::GroupBows(const std::vector<BowRecord>& bows) {
     }
     return g;
 }
+
+void GameController::StoreGoldChange(int coinAdd) {
+    GameController* gc = instance;
+    if (!gc) {
+        // No game state to hold the balance: the profile still has to be right.
+        int gold = qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0) + coinAdd;
+        qv::PlayerPrefs::SetInt(GamePlayVariable::gold, gold);
+        if (coinAdd > 0)
+            qv::PlayerPrefs::SetInt(GamePlayVariable::maxGold,
+                                    qv::PlayerPrefs::GetInt(GamePlayVariable::maxGold, 0) + coinAdd);
+        return;
+    }
+    gc->gold += coinAdd;
+    if (coinAdd > 0) {
+        gc->maxGold += coinAdd;
+        qv::PlayerPrefs::SetInt(GamePlayVariable::maxGold, gc->maxGold);
+    }
+    qv::PlayerPrefs::SetInt(GamePlayVariable::gold, gc->gold);
+}

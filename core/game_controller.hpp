@@ -26,6 +26,10 @@ class GameController : public qv::Behaviour {
   public:
     static inline GameController* instance = nullptr;
 
+    // A change of the coin balance as stored: the field (when the game state exists), "Gold" and,
+    // for a gain, "MaxGold". The interface's count-up shows it; this is the change itself.
+    static void StoreGoldChange(int coinAdd);
+
     Mode modePlay = Mode::Endless;
     StateGame stateGame = StateGame::StartGame;
     int startLv = 0, endLv = 0;

@@ -189,21 +189,7 @@ void UIManager::StartMainPanel() {
     // 9. and 10. (the bow store's cells, the black list's gift) come with their panels.
     giftRewarded = -2;
     // 11. The outfit check, which ends with the rating prompt's rule.
-    if (!links.UpdateListOutfitUnlockeds) {
-        qv::Ref<UIManager> self(this);
-        // Until the outfit store is built no outfit is earned here; its own check replaces
-        // this and ends with the same rule.
-        links.UpdateListOutfitUnlockeds = [self] {
-            if (UIManager* u = self.get()) u->OpenRatePanelIfDue();
-        };
-    }
-    if (!links.OnHome) {
-        qv::Ref<UIManager> self(this);
-        links.OnHome = [self] {
-            if (UIManager* u = self.get()) u->OnHome();
-        };
-    }
-    links.UpdateListOutfitUnlockeds();
+    UpdateListOutfitUnlockeds();
     // The menu is what the game opens on; the match's picture waits for a match.
     SetShown(mainPanel, true);
     SetShown(bgMainPanel, true);

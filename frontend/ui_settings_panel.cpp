@@ -220,7 +220,7 @@ void UIManager::PressedPrivacyPolicy() {
 }
 
 void UIManager::PressedBackBtnSettingPanel() {
-    if (links.UpdateListOutfitUnlockeds) links.UpdateListOutfitUnlockeds();
+    UpdateListOutfitUnlockeds();
     OnHome();
     SetShown(settingPanel, false);
     SetShown(mainPanel, true);

@@ -4,9 +4,9 @@
 
 #include "combat/barrier_controller.hpp"
 #include "combat/bow_script.hpp"
-#include "combat/combat_links.hpp"
 #include "combat/enemy_controller.hpp"
 #include "combat/fighter_template.hpp"
+#include "combat/oufit_controller.hpp"
 #include "combat/player_controller.hpp"
 #include "combat/stick_man.hpp"
 #include "combat/stick_man_animation.hpp"
@@ -22,6 +22,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/render/line_renderer.hpp"
+#include "match/live_features.hpp"
 #include "match/manager_rules.hpp"
 #include "match/ui_manager.hpp"
 
@@ -39,49 +40,25 @@ bool TutorialDone() { return GameController::instance && GameController::instanc
 
 }  // namespace
 
-void MatchLinks::Reset() { Manager::links = MatchLinks{}; }
-
 // ---------------------------------------------------------------- lifecycle
 
 void Manager::Awake() {
-    if (!instance) instance = this;
-    BindCombatLinks();
+    if (instance) return;
+    instance = this;
+    CombatHost::Set(this);
 }
-
-void Manager::Start() { BindCombatLinks(); }
 
 void Manager::SetTutorialItem(qv::Node* bg, qv::Node* item, qv::Node* item1, qv::Node* item2) {
     bgTutorialItem = bg;
     tutorialItem = item;
     tutorialItem1 = item1;
     tutorialItem2 = item2;
-    BindCombatLinks();
-}
-
-void Manager::BindCombatLinks() {
-    if (instance != this) return;
-    CombatLinks::isEndGame = [] { return Manager::instance && Manager::instance->isEndGame; };
-    CombatLinks::effectBloodBody = effectBloodBody;
-    CombatLinks::effectBloodHead = effectBloodHead;
-    CombatLinks::effectFireArrow = effectFireArrow;
-    CombatLinks::effectIceArrow = effectIceArrow;
-    CombatLinks::effectExplosionArrow = effectExplosionArrow;
-    CombatLinks::effectSmallFire = effectSmallFire;
-    CombatLinks::effectBigFire = effectBigFire;
-    if (poolTF) CombatLinks::poolTF = poolTF;
-    if (tutorialItem) CombatLinks::tutorialItem = tutorialItem;
-    if (bgTutorialItem) CombatLinks::bgTutorialItem = bgTutorialItem;
-    if (audioGold) CombatLinks::audioGold = audioGold;
 }
 
 void Manager::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
-    CombatLinks::isEndGame = nullptr;
-    if (CombatLinks::poolTF == poolTF.get()) CombatLinks::poolTF.reset();
-    CombatLinks::tutorialItem.reset();
-    CombatLinks::bgTutorialItem.reset();
-    CombatLinks::audioGold.reset();
+    CombatHost::Clear(this);
 }
 
 void Manager::LoadAuthored() { LoadAuthoredFrom(ContentFiles::Path("match.json")); }
@@ -208,8 +185,11 @@ void Manager::Dress(StickMan& fighter, int index, bool addHp) {
     }
     const qv::Template& tmpl = outfitOfPlayers[static_cast<std::size_t>(index)].outfit;
     qv::Node* outfit = qv::Templates::Has(tmpl.name) ? qv::Instantiate(tmpl, fighter.node()) : nullptr;
-    if (outfit && links.dressFighter) {
-        links.dressFighter(*outfit, fighter, addHp);
+    if (OufitController* dresser = outfit ? outfit->GetComponent<OufitController>() : nullptr) {
+        dresser->stickMan = &fighter;
+        dresser->SetOutfit();
+        dresser->AddHelmet();
+        if (addHp) dresser->AddHp();
         return;
     }
     // No outfit component yet: the catalogue's health bonus still counts.
@@ -402,11 +382,11 @@ void Manager::OnEndWinGameCampain() {
     ++gc->level;
     bool isCheckMission = true;
     if (gc->countPlay == 1) {
-        if (links.dailyBonusOnStart) links.dailyBonusOnStart();
+        LiveFeatures::Get().DailyBonusOnStart();
         isCheckMission = false;
     } else if (gc->endLv < gc->level) {
         // The black-list bounty's levels are all passed.
-        if (links.onCompleteBlackListPanel) links.onCompleteBlackListPanel(true);
+        if (ui) ui->OnCompleteBlackListPanel(true);
         isCheckMission = false;
     }
     qv::PlayerPrefs::SetInt(GamePlayVariable::level, gc->level);
@@ -425,7 +405,7 @@ void Manager::OnEndLoseGameCampain() {
     HideDragLine(true);
 
     if (gc && gc->countPlay == 1) {
-        if (links.dailyBonusOnStart) links.dailyBonusOnStart();
+        LiveFeatures::Get().DailyBonusOnStart();
     } else if (gc && gc->countPlay == 5 && qv::PlayerPrefs::GetInt(GamePlayVariable::isRate, 0) == 0 &&
                !gc->isShowRatePanel) {
         if (ui) ui->OpenRatePanel();

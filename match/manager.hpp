@@ -2,11 +2,12 @@
 // The match manager of the game scene: it places the fighters, starts a campaign level with
 // values scaled by its number, and closes the level when it is won or lost. It holds the
 // templates the fighters and their effects come from and the flags the fighters consult while a
-// match runs (isEndGame, isRevive, isSpawnBoss, autoExactly).
-#include <functional>
+// match runs (isEndGame, isRevive, isSpawnBoss, autoExactly). It is the fighters' host: what
+// combat asks of the match and its interface comes here.
 #include <string>
 #include <vector>
 
+#include "combat/combat_host.hpp"
 #include "core/execution_order.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/math.hpp"
@@ -32,29 +33,9 @@ struct OutfitOfPlayer {
     qv::Template outfit;
 };
 
-// Operations of panels and managers the campaign flow calls that are built elsewhere; each owner
-// sets its entry when it wakes and clears it when it goes. An empty entry is skipped.
-struct MatchLinks {
-    // DailyBonusManager.OnStart(): the first match end of a run checks the daily bonus.
-    std::function<void()> dailyBonusOnStart;
-    // UIManager.OnCompleteBlackListPanel(isShow): the black-list bounty's levels are all passed.
-    std::function<void(bool)> onCompleteBlackListPanel;
-    // UIManager.SetScoreTxtPlayer(isPlayer1): a two-player score changed.
-    std::function<void(bool)> setScoreTxtPlayer;
-    // Mode2PlayerController.OnStartMode2Player(): the two-player clock starts.
-    std::function<void()> onStartMode2Player;
-    // The outfit component of a fresh outfit copy under a fighter (stickMan already set):
-    // SetOutfit(), AddHelmet() and, when addHp, AddHp(). Empty: the outfit's pieces are not
-    // hung on the fighter, and the catalogue's hpAdded is added instead of AddHp().
-    std::function<void(qv::Node& outfit, StickMan& fighter, bool addHp)> dressFighter;
-
-    static void Reset();
-};
-
-class Manager : public qv::Behaviour {
+class Manager : public qv::Behaviour, public CombatHost {
 public:
     static inline Manager* instance = nullptr;
-    static inline MatchLinks links;
 
     bool isEndGame = false;
     bool isRevive = false;
@@ -82,14 +63,9 @@ public:
     qv::Ref<qv::Node> bgTutorialItem, tutorialItem, tutorialItem1, tutorialItem2;
 
     int ExecutionOrder() const override { return ExecutionOrder::Manager; }
-    // Becomes the instance and fills the combat links.
+    // Becomes the instance and the fighters' host.
     void Awake() override;
-    // Takes the links again: the parents and panels bound after it woke.
-    void Start() override;
     void OnDestroy() override;
-    // Fills the combat links from the fields (effects, pool parent, end-of-game flag, the item
-    // tutorial's hint, the coin tick).
-    void BindCombatLinks();
     // The item tutorial's backdrop and hint panels, given by the interface once both exist.
     void SetTutorialItem(qv::Node* bg, qv::Node* item, qv::Node* item1, qv::Node* item2);
 
@@ -118,18 +94,47 @@ public:
 
     // ---- helpers for the fighters and the interface ----
     // The enemy template's rows and x range (read from its authored data).
-    struct EnemyLayout {
-        float minX = 0.f, maxX = 0.f;
-        qv::Vec2 rowMin[3], rowMax[3];
-    };
+    using EnemyLayout = ::EnemySideLayout;
     EnemyLayout EnemySideLayout() const;
-    // Hides player 1's (or 2's) drag line and markers.
-    static void HideDragLine(bool player1Set);
     // Puts a fighter's feet under its body, so the whole figure rides the patrol.
     static void MakeMoving(StickMan& fighter);
     // Reads startExpEnough and startHp from content/match.json (missing or bad: built-in, logged).
     void LoadAuthored();
     void LoadAuthoredFrom(const std::string& path);
+
+    // ---- the fighters' host (match/manager_host.cpp) ----
+    bool IsEndGame() const override { return isEndGame; }
+    void EndGame() override { isEndGame = true; }
+    bool IsRevive() const override { return isRevive; }
+    int AutoExactly() const override { return autoExactly; }
+    void OnSureShotTaken() override { autoExactly = 2; }
+    PlayerController* Player1() const override;
+    qv::Node* PoolParent() const override { return poolTF.get(); }
+    const qv::Template& EffectTemplate(CombatEffect which) const override;
+    ::EnemySideLayout EnemySide() const override { return EnemySideLayout(); }
+    qv::Node* TeleportPuff() override { return effectTeleport.get(); }
+    // The zone names its boss (Manager.BossTeleport(boss)).
+    void BossTeleport(qv::Node& checkTeleportZone) override;
+    bool IsItemTutorialShown() const override;
+    void OnPlayerHealed() override;
+    void OnPlayerHit() override;
+    void OnEnemyDown(EnemyController& enemy) override;
+    void OnEnemyGone(EnemyController& enemy, bool wasMoving) override;
+    void OnBossGone() override { OnEndWinGameCampain(); }
+    void OnPlayerGone(PlayerController& player, bool twoPlayer, bool wasPlayer1) override;
+    qv::Node* InterfaceRoot() const override;
+    qv::Image* BossHealthBar() const override;
+    qv::Node* TutorialMarker(int which) const override;
+    DragLineParts DragLine1() const override;
+    // Hides player 1's (or 2's) drag line and markers.
+    void HideDragLine(bool player1Set) override;
+    void ShowScore(int points) override;
+    void RefreshItemTexts() override;
+    void SetScoreTxtPlayer(bool isPlayer1) override;
+    void ChangeGold(int coinAdd) override;
+    void AnimateFloatingText(qv::Node& text, float timeWait) override;
+    void FlyCoin(qv::Node& coin, int coinAdded) override;
+    void OnGiftExplosion(qv::Node& gift) override;
 
 private:
     // Creates a fighter of a template under characterTF with its kind.

@@ -6,7 +6,6 @@
 #include "combat/boss_controller.hpp"
 #include "combat/bow_script.hpp"
 #include "combat/check_teleport.hpp"
-#include "combat/combat_links.hpp"
 #include "combat/effect_library.hpp"
 #include "combat/fighter_template.hpp"
 #include "combat/stick_man.hpp"
@@ -46,20 +45,11 @@ qv::Node* MakeTeleportPuff(qv::Scene& scene) {
     return n;
 }
 
-void OpenTeleportHook() {
-    // The zone a player's arrow entered names its boss.
-    CombatLinks::bossTeleport = [](qv::Node& zone) {
-        CheckTeleport* record = zone.GetComponent<CheckTeleport>();
-        if (Manager::instance && record) Manager::instance->BossTeleport(record->boss.get());
-    };
-}
-
 }  // namespace
 
 void Manager::SpawnStickManBoss(int idPosY, qv::Vec2 prevPos, bool isMove) {
     // The boss template makes a boss (with its teleport zone) whatever was registered before.
     BossController::RegisterTemplate(bossTemplate.name);
-    OpenTeleportHook();
     StartCoroutine(SpawnBossRoutine(idPosY, prevPos, isMove));
 }
 

@@ -5,7 +5,10 @@
 #include "core/game_play_variable.hpp"
 #include "engine/core/node.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "match/live_features.hpp"
 #include "match/manager.hpp"
+#include "match/mode2_player_controller.hpp"
+#include "match/ui_manager.hpp"
 
 void Manager::OnStartGameMode2Player() {
     isEndGame = false;
@@ -17,7 +20,8 @@ void Manager::OnStartGameMode2Player() {
     }
     SpawnStickManPlayer(true, false, false);
     SpawnStickManPlayer(false, false, false);
-    if (links.onStartMode2Player) links.onStartMode2Player();
+    if (UIManager* ui = UIManager::instance)
+        if (Mode2PlayerController* clock = ui->mode2PlayerController.get()) clock->OnStartMode2Player();
 }
 
 void Manager::OnEndGamePvP() {
@@ -28,7 +32,7 @@ void Manager::OnEndGamePvP() {
     HideDragLine(false);
     if (GameController* gc = GameController::instance) {
         ++gc->countPlay;
-        if (gc->countPlay == 1 && links.dailyBonusOnStart) links.dailyBonusOnStart();
+        if (gc->countPlay == 1) LiveFeatures::Get().DailyBonusOnStart();
     }
     StopAllCoroutines();
     // Unlike the campaign, unfired arrows stay with their bows.

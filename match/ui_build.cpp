@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "combat/combat_links.hpp"
 #include "core/content_files.hpp"
 #include "core/language_manager.hpp"
 #include "core/sound_and_audio_manager.hpp"
@@ -287,9 +286,6 @@ void UIManager::BindTutorialItemToManager() {
     m->tutorialItem = tutorialItemRoots[1];
     m->tutorialItem1 = tutorialItemRoots[2];
     m->tutorialItem2 = tutorialItemRoots[3];
-    // The fighters' heal looks for the hint through their links.
-    CombatLinks::bgTutorialItem = tutorialItemRoots[0];
-    CombatLinks::tutorialItem = tutorialItemRoots[1];
 }
 
 void UIManager::BindRewardPanel(Node* root) {

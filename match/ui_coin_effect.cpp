@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "combat/combat_links.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/sound_and_audio_manager.hpp"
@@ -12,6 +11,7 @@
 #include "engine/core/node.hpp"
 #include "engine/render/particle_system.hpp"
 #include "match/coin_effect.hpp"
+#include "match/manager.hpp"
 #include "match/ui_manager.hpp"
 
 std::vector<int> UIManager::CountUpSteps(int amount) {
@@ -27,23 +27,9 @@ std::vector<int> UIManager::CountUpSteps(int amount) {
 }
 
 void UIManager::ApplyGoldChange(int coinAdd) {
-    GameController* gc = GameController::instance;
-    if (!gc) {
-        // No game state to hold the balance: the profile still has to be right.
-        int gold = qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0) + coinAdd;
-        qv::PlayerPrefs::SetInt(GamePlayVariable::gold, gold);
-        if (coinAdd > 0)
-            qv::PlayerPrefs::SetInt(GamePlayVariable::maxGold,
-                                    qv::PlayerPrefs::GetInt(GamePlayVariable::maxGold, 0) + coinAdd);
-        return;
-    }
-    gc->gold += coinAdd;
-    if (coinAdd > 0) {
-        gc->maxGold += coinAdd;
-        qv::PlayerPrefs::SetInt(GamePlayVariable::maxGold, gc->maxGold);
-    }
-    if (CombatLinks::refreshStoreUnlockButton) CombatLinks::refreshStoreUnlockButton();
-    qv::PlayerPrefs::SetInt(GamePlayVariable::gold, gc->gold);
+    GameController::StoreGoldChange(coinAdd);
+    // An open store shows at once whether its unlock can now be paid.
+    if (instance && GameController::instance) instance->SetUnlockBtnOpenStore();
 }
 
 void UIManager::ChangeGold(int coinAdd) {
@@ -74,7 +60,8 @@ qv::Routine UIManager::EffectCoinMoneyPanel(int coinAdd, bool /*isSound*/) {
         co_await qv::WaitForSeconds(kCountUpStepSeconds);
         shown += step;
         if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) {
-            if (qv::AudioSource* src = CombatLinks::audioGold.get())
+            qv::AudioSource* src = Manager::instance ? Manager::instance->audioGold.get() : nullptr;
+            if (src)
                 sm->SetAudioOther(sm->coinAdd, src);
             else
                 sm->SetAudioOther(sm->coinAdd);

@@ -51,8 +51,7 @@ void UIEffect::EndAnimation() {
 }
 
 void UIEffect::EndCompleteBlackListAnim() {
-    if (UIManager* ui = UIManager::instance)
-        if (ui->links.RandomGiftCompleteBlackList) ui->links.RandomGiftCompleteBlackList(0.25f);
+    if (UIManager* ui = UIManager::instance) ui->RandomGiftCompleteBlackList(0.25f);
 }
 
 void UIEffect::EndTutorial() {

@@ -60,8 +60,8 @@ void UIManager::OnLoseGameModeCampain() {
     // The lost run's score is gone; the panel shows the best one.
     if (qv::Text* t = scoreTxtEndLoseGameModeCampain.get()) t->text = std::to_string(gc ? gc->bestScore : 0);
     if (qv::Text* t = levelTxtEndLoseGameModeCampain.get()) t->text = LevelLine(gc ? gc->level : 1);
-    if (links.OnHome) links.OnHome();
-    if (links.UpdateListOutfitUnlockeds) links.UpdateListOutfitUnlockeds();
+    OnHome();
+    UpdateListOutfitUnlockeds();
 }
 
 void UIManager::PressedShareBtnLoseGameModeCampain() { ShareCounted(false); }
@@ -114,13 +114,12 @@ void UIManager::OnWinGameModeCampain(bool isCheckMission) {
         }
         if (outfit)
             if (qv::Text* t = nameNextBossEndWinGameModeCampain.get()) t->text = outfit->nameOutfit;
-        // The preview character belongs to the outfit store; without it the panel shows the name.
-        if (outfit && bow && links.startPreview)
-            if (qv::Node* preview = animEndWinGame.get()) links.startPreview(*preview, outfit->idAnim, bow->idAnim);
+        if (outfit && bow)
+            if (qv::Node* preview = animEndWinGame.get()) StartCharacterPreview(*preview, outfit->idAnim, bow->idAnim);
     }
     if (isCheckMission) {
-        if (links.OnHome) links.OnHome();
-        if (links.UpdateListOutfitUnlockeds) links.UpdateListOutfitUnlockeds();
+        OnHome();
+        UpdateListOutfitUnlockeds();
     }
 }
 

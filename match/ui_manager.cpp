@@ -1,8 +1,6 @@
-// The interface object's own life: the singleton, the links the fighters reach it through, and
-// the small helpers every panel uses.
+// The interface object's own life: the singleton and the small helpers every panel uses.
 #include "match/ui_manager.hpp"
 
-#include "combat/combat_links.hpp"
 #include "core/game_controller.hpp"
 #include "core/language_manager.hpp"
 #include "core/sound_and_audio_manager.hpp"
@@ -33,27 +31,6 @@ void UIManager::Start() {
         if (!sm->otherSource.get()) sm->otherSource = node()->GetComponent<qv::AudioSource>();
     AssignPanelSounds();
 
-    CombatLinks::setHealTxtModeCampain = [] {
-        if (instance) instance->SetHealTxtModeCampain();
-    };
-    CombatLinks::setShieldTxtModeCampain = [] {
-        if (instance) instance->SetShieldTxtModeCampain();
-    };
-    CombatLinks::tweenUIOnStart = [](qv::Node& text, float timeWait) {
-        TweenUI* t = text.GetComponent<TweenUI>();
-        if (!t) {
-            // The fighters' floating texts grow in and rise; they come from combat's templates.
-            t = text.AddComponent<TweenUI>();
-            t->isScale = true;
-        }
-        t->OnStart(timeWait);
-    };
-    CombatLinks::coinEffectOnStartInGame = [](qv::Node& coin, int coinAdded) {
-        CoinEffect* c = coin.GetComponent<CoinEffect>();
-        if (!c) c = coin.AddComponent<CoinEffect>();
-        c->OnStartInGame(coinAdded);
-    };
-
     if (GameController* gc = GameController::instance) {
         SetGoldTxtMainPanel(gc->gold);
         SetScoreTxtModeCampain(gc->score);
@@ -65,10 +42,6 @@ void UIManager::Start() {
 void UIManager::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
-    CombatLinks::setHealTxtModeCampain = nullptr;
-    CombatLinks::setShieldTxtModeCampain = nullptr;
-    CombatLinks::tweenUIOnStart = nullptr;
-    CombatLinks::coinEffectOnStartInGame = nullptr;
 }
 
 void UIManager::SetShown(qv::Node* n, bool on) {

@@ -3,7 +3,6 @@
 // members are grouped by panel; each panel's operations live in their own file beside this one
 // (match/ui_<panel>.cpp, frontend/ui_<panel>.cpp).
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -299,23 +298,27 @@ public:
     // run when there are none, the run is passed or the stored lists are damaged.
     void LoadBlackLists();
 
-    // ---- panels the front end and the live features build ----
-    // Their operations are reached through these until those panels are written; an empty link
-    // is skipped (the campaign plays without them).
-    struct PanelLinks {
-        std::function<void()> OnHome;
-        std::function<void()> UpdateListOutfitUnlockeds;
-        std::function<void(int outfitId)> GetOutfitUnlockOutfitPanel;
-        std::function<void()> OnStartWatchAdsBonusPanel;
-        std::function<void(float wait)> RandomGiftCompleteBlackList;
-        // The bow store is open: put the new bow's pictures in and refresh its selection.
-        std::function<void(int bowId)> bowStoreEquipped;
-        // The outfit store is open: refresh its preview and selection.
-        std::function<void(int outfitId)> outfitStoreEquipped;
-        // The outfit store's animated preview (Part of the outfit store): set skin and weapon by
-        // animation ids on a preview node, then start it. Empty: the win panel shows no preview.
-        std::function<void(qv::Node& preview, const std::string& skin, const std::string& weapon)> startPreview;
-    } links;
+    // ---- panels still to be built (frontend/ui_pending_panels.cpp) ----
+    // Each logs one debug line until its panel's file takes it over.
+    // Bow store: the store is open and a bow was equipped from the new-weapon panel: its selected
+    // bow and arrow pictures and its selection follow.
+    void RefreshBowStoreEquipped(int bowId);
+    // Bow or outfit store, whichever is open: SuperScrollUI.SetUnlockBtn() after a coin change.
+    void SetUnlockBtnOpenStore();
+    // Outfit store: the outfits earned since the last check (ends with the rating prompt's rule).
+    void UpdateListOutfitUnlockeds();
+    // Outfit store: announces an earned outfit on the new-weapon panel.
+    void GetOutfitUnlockOutfitPanel(int outfitId);
+    // Outfit store: the store is open and an outfit was equipped: its preview and selection follow.
+    void RefreshOutfitStoreEquipped(int outfitId);
+    // The animated character (CharacterPreviewAnim): skin and weapon by animation ids on a
+    // preview node, then started. The win panel's next-boss preview uses it.
+    void StartCharacterPreview(qv::Node& preview, const std::string& skin, const std::string& weapon);
+    // Video-reward ladder: builds and shows it.
+    void OnStartWatchAdsBonusPanel();
+    // Black list: its bounty's levels are all passed (the completion panel and its spins).
+    void OnCompleteBlackListPanel(bool isRandom);
+    void RandomGiftCompleteBlackList(float waitTime);
 
     // ---- building (ui_build.cpp) ----
     // Builds the interface of the game scene: the UIManager object with its sound source, the

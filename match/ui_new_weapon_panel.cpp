@@ -26,8 +26,7 @@ void RemoveBowPicture(UIManager& ui) {
 // The next outfit waiting to be announced, if any.
 void AnnounceNext(UIManager& ui) {
     if (!ui.newOutfits.empty()) ui.newOutfits.erase(ui.newOutfits.begin());
-    if (!ui.newOutfits.empty() && ui.links.GetOutfitUnlockOutfitPanel)
-        ui.links.GetOutfitUnlockOutfitPanel(ui.newOutfits.front());
+    if (!ui.newOutfits.empty()) ui.GetOutfitUnlockOutfitPanel(ui.newOutfits.front());
 }
 
 void Close(UIManager& ui, bool equip) {
@@ -39,14 +38,14 @@ void Close(UIManager& ui, bool equip) {
             qv::PlayerPrefs::SetInt(GamePlayVariable::curBow, gc->currentBow);
         }
         RemoveBowPicture(ui);
-        if (equip && ui.links.bowStoreEquipped) ui.links.bowStoreEquipped(ui.idCurrentBowUnlock);
-        if (ui.isOpenWatchAdsPanel && ui.links.OnStartWatchAdsBonusPanel) ui.links.OnStartWatchAdsBonusPanel();
+        if (equip) ui.RefreshBowStoreEquipped(ui.idCurrentBowUnlock);
+        if (ui.isOpenWatchAdsPanel) ui.OnStartWatchAdsBonusPanel();
     } else {
         if (equip && gc) {
             gc->currentOutfit = ui.idCurrentOutfitUnlock - 1;
             qv::PlayerPrefs::SetInt(GamePlayVariable::curOutfit, gc->currentOutfit);
         }
-        if (equip && ui.links.outfitStoreEquipped) ui.links.outfitStoreEquipped(ui.idCurrentOutfitUnlock);
+        if (equip) ui.RefreshOutfitStoreEquipped(ui.idCurrentOutfitUnlock);
         UIManager::SetShown(ui.animGetNewWeapon, false);
     }
     AnnounceNext(ui);

@@ -78,14 +78,6 @@ void UIManager::BindMode2Player(Node* root) {
     bind(end, "Card/replayEndPvP", &UIManager::PressedReplayBtnEndGamePvP);
     bind(end, "Card/menuEndPvp", &UIManager::PressedHomeBtnEndGamePvP);
 
-    // What the match manager and the fighters call on the two-player interface.
-    qv::Ref<Mode2PlayerController> clock = mode2PlayerController;
-    Manager::links.onStartMode2Player = [clock] {
-        if (Mode2PlayerController* c = clock.get()) c->OnStartMode2Player();
-    };
-    Manager::links.setScoreTxtPlayer = [self](bool isPlayer1) {
-        if (UIManager* u = self.get()) u->SetScoreTxtPlayer(isPlayer1);
-    };
 }
 
 // ---------------------------------------------------------------- HUD
@@ -149,7 +141,7 @@ void UIManager::OnEndGamePvP() {
     SetNumber(score2EndPvP, s2);
     SetNumber(headShot2EndPvP, gc ? gc->headShot2 : 0);
     SetShown(endgamePvPPanel, true);
-    if (links.UpdateListOutfitUnlockeds) links.UpdateListOutfitUnlockeds();
+    UpdateListOutfitUnlockeds();
     OnHome();
 }
 

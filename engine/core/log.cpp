@@ -1,6 +1,8 @@
 #include "engine/core/log.hpp"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace qv {
 namespace {
@@ -9,10 +11,15 @@ std::vector<std::string>& Buffer() {
     return lines;
 }
 bool g_echo = true;
-Log::Level g_minEcho = Log::Level::Info;
+Log::Level StartEchoLevel() {
+    const char* v = std::getenv("QUIVER_LOG");
+    return v && std::strcmp(v, "debug") == 0 ? Log::Level::Debug : Log::Level::Info;
+}
+Log::Level g_minEcho = StartEchoLevel();
 constexpr size_t kMaxLines = 4096;
 }  // namespace
 
+void Log::Debug(const std::string& line) { Write(Level::Debug, line); }
 void Log::Info(const std::string& line) { Write(Level::Info, line); }
 void Log::Warning(const std::string& line) { Write(Level::Warning, line); }
 void Log::Error(const std::string& line) { Write(Level::Error, line); }
@@ -22,7 +29,10 @@ void Log::Write(Level level, const std::string& line) {
     if (buf.size() >= kMaxLines) buf.erase(buf.begin(), buf.begin() + kMaxLines / 2);
     buf.push_back(line);
     if (g_echo && level >= g_minEcho) {
-        const char* tag = level == Level::Info ? "info" : level == Level::Warning ? "warning" : "error";
+        const char* tag = level == Level::Debug     ? "debug"
+                          : level == Level::Info    ? "info"
+                          : level == Level::Warning ? "warning"
+                                                    : "error";
         std::fprintf(stderr, "[quiver %s] %s\n", tag, line.c_str());
     }
 }

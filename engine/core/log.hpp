@@ -7,7 +7,10 @@ namespace qv {
 
 class Log {
 public:
-    enum class Level { Info, Warning, Error };
+    // Debug lines are kept in the buffer but echoed only when QUIVER_LOG=debug is set (or the
+    // minimum echo level is lowered): they mark pieces of the game that are not built yet.
+    enum class Level { Debug, Info, Warning, Error };
+    static void Debug(const std::string& line);
     static void Info(const std::string& line);
     static void Warning(const std::string& line);
     static void Error(const std::string& line);

@@ -48,7 +48,7 @@ struct HintDrag : ::testing::TestWithParam<bool> {
         pool->startupPools = {{CombatTemplates::ArrowTemplateName(0), 6}, {CombatTemplates::healthBar, 3}, {dot, 12}};
         arena.pool = pool;
         parent = OwnParent() ? arena.scene->CreateNode("poolTF") : poolNode;
-        CombatLinks::poolTF = parent;
+        arena.host.poolParent = parent;
         arena.Step(1);
         ASSERT_EQ(qv::ObjectPool::instance, pool);
         ASSERT_EQ(Pooled(), 12);

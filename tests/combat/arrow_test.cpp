@@ -225,9 +225,8 @@ TEST(ArrowTest, GroundStickingStayClockAndOffScreen) {
 
 TEST(ArrowTest, GiftAndTeleportZoneReactToPlayerArrowsOnly) {
     CombatScene arena;
-    int gifts = 0, teleports = 0;
-    CombatLinks::giftExplosion = [&](qv::Node&) { ++gifts; };
-    CombatLinks::bossTeleport = [&](qv::Node&) { ++teleports; };
+    const int& gifts = arena.host.gifts;
+    const int& teleports = arena.host.teleports;
     qv::Node* gift = arena.scene->CreateNode("Gift");
     gift->tag = "Gift";
     gift->SetLocalPosition({0, 3, 0});

@@ -12,7 +12,7 @@
 #include "combat/helmet.hpp"
 #include "combat/shield.hpp"
 #include "combat/bow_script.hpp"
-#include "combat/combat_links.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/combat_templates.hpp"
 #include "combat/fighter_template.hpp"
 #include "combat/stick_man.hpp"
@@ -68,8 +68,23 @@ public:
     }
 };
 
+// The fighters' host of a scene without a match: the answers of an empty field, and a record of
+// what combat asked.
+struct RecordingCombatHost : BareCombatHost {
+    bool endGame = false;
+    int itemTextRefreshes = 0;
+    int gifts = 0, teleports = 0;
+    qv::Ref<qv::Node> interfaceRoot;
+    bool IsEndGame() const override { return endGame; }
+    void RefreshItemTexts() override { ++itemTextRefreshes; }
+    void OnGiftExplosion(qv::Node&) override { ++gifts; }
+    void BossTeleport(qv::Node&) override { ++teleports; }
+    qv::Node* InterfaceRoot() const override { return interfaceRoot ? interfaceRoot.get() : PoolParent(); }
+};
+
 class CombatScene {
 public:
+    RecordingCombatHost host;
     static constexpr float kFrame = 1.f / 60.f;
 
     std::unique_ptr<qv::Scene> scene;
@@ -87,7 +102,7 @@ public:
         qv::Log::SetEcho(false);
         if (!qv::AudioSystem::initialised()) qv::AudioSystem::Init(true);
         qv::AudioSystem::ClearPlayed();
-        CombatLinks::Reset();
+        CombatHost::Set(&host);
         scene = std::make_unique<qv::Scene>();
         scene->MakeActive();
         qv::PhysicsWorld::Of(*scene);
@@ -116,11 +131,12 @@ public:
         auto* p = poolNode->AddComponent<qv::ObjectPool>();
         p->startupPools = {{CombatTemplates::ArrowTemplateName(0), 6}, {CombatTemplates::healthBar, 3}};
         pool = p;
-        CombatLinks::poolTF = poolNode;
+        host.poolParent = poolNode;
 
         qv::Node* uiNode = scene->CreateNode("UIManager");
         ui = uiNode->AddComponent<UIManager>();
         ui->canvasInGame = scene->CreateNode("CanvasInGame");
+        host.interfaceRoot = ui->canvasInGame;
         upgrades = scene->CreateNode("UpgradeManager")->AddComponent<UpgradeManager>();
         characterTF = scene->CreateNode("Characters");
 
@@ -138,8 +154,8 @@ public:
         gc->height = 10.f;
     }
     ~CombatScene() {
-        CombatLinks::Reset();
         scene.reset();
+        CombatHost::Clear(&host);
     }
 
     static void RegisterTestTemplates() {

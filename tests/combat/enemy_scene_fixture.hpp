@@ -14,7 +14,7 @@
 #include "combat/arrow.hpp"
 #include "combat/boss_controller.hpp"
 #include "combat/bow_script.hpp"
-#include "combat/combat_links.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/combat_templates.hpp"
 #include "combat/enemy_controller.hpp"
 #include "combat/player_controller.hpp"
@@ -58,8 +58,6 @@ public:
         if (profile) profile();
         qv::Log::SetEcho(false);
         if (!qv::AudioSystem::initialised()) qv::AudioSystem::Init(true);
-        CombatLinks::Reset();
-        MatchLinks::Reset();
         scene = std::make_unique<qv::Scene>();
         scene->MakeActive();
         scene->AddSystem<qv::PhysicsWorld>();
@@ -83,8 +81,6 @@ public:
         Step(1);  // every Start has run: the profile is loaded
     }
     ~EnemyScene() {
-        CombatLinks::Reset();
-        MatchLinks::Reset();
         scene.reset();
     }
 

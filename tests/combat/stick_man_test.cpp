@@ -58,8 +58,7 @@ TEST(StickManTest, BurnThatKillsCountsAsABodyKill) {
 
 TEST(StickManTest, NobodyLosesAfterTheResult) {
     CombatScene arena;
-    bool ended = true;
-    CombatLinks::isEndGame = [&] { return ended; };
+    arena.host.endGame = true;
     TestFighter* p = arena.Player();
     arena.Step(1);
     p->GetHit(100.f, "Torso", nullptr, nullptr, 0.f);
@@ -68,7 +67,7 @@ TEST(StickManTest, NobodyLosesAfterTheResult) {
     p->GetBomb(100.f);
     EXPECT_FLOAT_EQ(p->curHp, 1.f);
     EXPECT_FALSE(p->isDie);
-    ended = false;
+    arena.host.endGame = false;
     p->GetHit(5.f, "Head", nullptr, nullptr, 0.f);
     EXPECT_TRUE(p->isDie);
 }
@@ -127,8 +126,7 @@ TEST(StickManTest, HealAndShieldPaymentsAtZeroItems) {
 
 TEST(StickManTest, OwnedItemsAreUsedAndSaved) {
     CombatScene arena;
-    int refreshed = 0;
-    CombatLinks::setHealTxtModeCampain = [&] { ++refreshed; };
+    const int& refreshed = arena.host.itemTextRefreshes;
     TestFighter* p = arena.Player();
     TestFighter* e = arena.Enemy();
     arena.Step(1);
@@ -279,7 +277,6 @@ TEST(StickManTest, CoinsFlyAndPayWithoutTheHudsCoins) {
     CombatScene arena;
     TestFighter* e = arena.Enemy();
     arena.Step(1);
-    CombatLinks::coinEffectOnStartInGame = nullptr;  // no interface to fly to: the coins pay by themselves
     arena.gc->gold = 5;
     e->SpawnCoinEffect(3);
     arena.StepSeconds(2.f);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "combat/combat_links.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/combat_templates.hpp"
 #include "combat/player_controller.hpp"
 #include "combat/upgrade_manager.hpp"
@@ -88,8 +88,6 @@ public:
         qv::Settings::Override("ads.mode", "instant");
         qv::UrlOpener::Reset();
         qv::UrlOpener::SetLaunchEnabled(false);
-        CombatLinks::Reset();
-        MatchLinks::Reset();
         // A profile past its first run: the tutorial is done, the first-run defaults are written.
         qv::PlayerPrefs::SetInt(GamePlayVariable::level, setup.level);
         qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
@@ -141,8 +139,6 @@ public:
     ~MenuScene() {
         qv::Input::Reset();
         scene.reset();
-        CombatLinks::Reset();
-        MatchLinks::Reset();
         qv::Settings::Reset();
         qv::UrlOpener::Reset();
     }

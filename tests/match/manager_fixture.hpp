@@ -11,7 +11,7 @@
 
 #include "combat/barrier_controller.hpp"
 #include "combat/bow_script.hpp"
-#include "combat/combat_links.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/combat_templates.hpp"
 #include "combat/enemy_controller.hpp"
 #include "combat/player_controller.hpp"
@@ -67,8 +67,6 @@ public:
         qv::Screen::width = 1280;
         qv::Screen::height = 720;
         if (!qv::AudioSystem::initialised()) qv::AudioSystem::Init(true);
-        CombatLinks::Reset();
-        MatchLinks::Reset();
         qv::PlayerPrefs::SetInt(GamePlayVariable::level, setup.level);
         qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, setup.isPlayTutorial);
         qv::PlayerPrefs::SetInt(GamePlayVariable::control, setup.control);
@@ -131,8 +129,6 @@ public:
     ~MatchScene() {
         qv::Input::Reset();
         scene.reset();
-        CombatLinks::Reset();
-        MatchLinks::Reset();
     }
 
     void Step(int frames) {

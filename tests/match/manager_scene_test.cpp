@@ -23,8 +23,6 @@ public:
         qv::Log::SetEcho(false);
         qv::Input::Reset();
         if (!qv::AudioSystem::initialised()) qv::AudioSystem::Init(true);
-        CombatLinks::Reset();
-        MatchLinks::Reset();
         qv::PlayerPrefs::SetInt(GamePlayVariable::level, 1);
         qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, isPlayTutorial);
         qv::PlayerPrefs::SetInt(GamePlayVariable::curOutfit, -1);
@@ -58,8 +56,6 @@ public:
     }
     ~BuiltGameScene() {
         scene.reset();
-        CombatLinks::Reset();
-        MatchLinks::Reset();
     }
 
     // What the pool is made with at start: the short-lived objects of a fight.

@@ -5,6 +5,9 @@
 #include <set>
 
 #include "match/manager_rules.hpp"
+#include "combat/oufit_controller.hpp"
+#include "match/live_features.hpp"
+#include "support/test_log.hpp"
 #include "tests/match/manager_fixture.hpp"
 
 namespace {
@@ -157,6 +160,14 @@ TEST(ManagerPlacementTest, DuringAndAfterTheTutorialAndMirrored) {
     }
 }
 
+// The live features as a test sees them: it counts the daily bonus checks.
+struct CountingLiveFeatures : LiveFeatures {
+    int dailyBonus = 0;
+    CountingLiveFeatures() { LiveFeatures::Set(this); }
+    ~CountingLiveFeatures() override { LiveFeatures::Clear(this); }
+    void DailyBonusOnStart() override { ++dailyBonus; }
+};
+
 TEST(ManagerPlacementTest, OutfitAddsItsHealthAndUpgrades) {
     MatchScene m;
     ASSERT_GE(m.gc->outfitOfPlayers.size(), 2u);
@@ -164,24 +175,24 @@ TEST(ManagerPlacementTest, OutfitAddsItsHealthAndUpgrades) {
     m.gc->currentOutfit = 1;
     UpgradeManager::instance->outfitLevel.assign(m.gc->outfitOfPlayers.size(), 0);
     UpgradeManager::instance->outfitLevel[1] = 3;
-    int dressed = 0;
-    Manager::links.dressFighter = [&](qv::Node& outfit, StickMan& fighter, bool addHp) {
-        ++dressed;
-        EXPECT_EQ(outfit.parent(), fighter.node());
-        if (addHp) fighter.hp += static_cast<float>(rec.hpAdded);
-    };
-    qv::Templates::Register("outfit_2", [](qv::Node&) {});
+    // An outfit with its component dresses the fighter it was made under.
+    qv::Templates::Register("outfit_2", [](qv::Node& n) { n.AddComponent<OufitController>(); });
+    qv::Log::Clear();
     m.StartLevel();
     PlayerController* p = m.manager->player1.get();
     ASSERT_TRUE(p);
-    EXPECT_EQ(dressed, 1);
-    EXPECT_FLOAT_EQ(p->hp, 6.f + static_cast<float>(rec.hpAdded) + rec.hpUpgraded * 3.f);
-    EXPECT_EQ(p->curHp, p->hp);  // the bar starts full
+    OufitController* dresser = p->node()->GetComponentInChildren<OufitController>(true);
+    ASSERT_TRUE(dresser);
+    EXPECT_EQ(dresser->node()->parent(), p->node());
+    EXPECT_EQ(dresser->stickMan.get(), p);
+    for (const char* step : {"OufitController.SetOutfit", "OufitController.AddHelmet", "OufitController.AddHp"})
+        EXPECT_EQ(LogCount(step), 1) << step;
 
     // Without the outfit component the catalogue's bonus still counts; the two-player mode wears none.
-    Manager::links.dressFighter = nullptr;
+    qv::Templates::Register("outfit_2", [](qv::Node&) {});
     PlayerController* again = m.manager->SpawnStickManPlayer(true, false, false);
     EXPECT_FLOAT_EQ(again->hp, 6.f + static_cast<float>(rec.hpAdded) + rec.hpUpgraded * 3.f);
+    EXPECT_EQ(again->curHp, again->hp);  // the bar starts full
     m.gc->modePlay = Mode::PvP;
     EXPECT_EQ(m.manager->SpawnStickManPlayer(true, false, false)->hp, 6.f);
 }
@@ -343,9 +354,9 @@ TEST(ManagerEndTest, WinStepsAndCounters) {
     s.level = 4;
     MatchScene m(s);
     m.gc->endLv = 10;
-    int dailyBonus = 0, blackList = 0;
-    Manager::links.dailyBonusOnStart = [&] { ++dailyBonus; };
-    Manager::links.onCompleteBlackListPanel = [&](bool) { ++blackList; };
+    CountingLiveFeatures live;
+    const int& dailyBonus = live.dailyBonus;
+    auto blackListCompletions = [] { return LogCount("UIManager.OnCompleteBlackListPanel(true)"); };
     m.StartLevel();
     m.Step(5);
     ASSERT_EQ(m.Fighters().size(), 2u);
@@ -364,7 +375,7 @@ TEST(ManagerEndTest, WinStepsAndCounters) {
     EXPECT_EQ(m.gc->level, 5);
     EXPECT_EQ(MatchScene::Pref(GamePlayVariable::level), 5);
     EXPECT_EQ(dailyBonus, 1);  // the first match end of the run
-    EXPECT_EQ(blackList, 0);
+    EXPECT_EQ(blackListCompletions(), 0);
     m.Step(1);
     EXPECT_TRUE(m.Fighters().empty());
 
@@ -377,7 +388,7 @@ TEST(ManagerEndTest, WinStepsAndCounters) {
     p->GetHealItem(true);
     m.manager->OnEndWinGameCampain();
     EXPECT_EQ(MatchScene::Pref(GamePlayVariable::countWinAbsolute), 2);
-    EXPECT_EQ(blackList, 1);
+    EXPECT_EQ(blackListCompletions(), 1);
     EXPECT_EQ(dailyBonus, 1);
     m.Step(1);
 
@@ -420,8 +431,8 @@ TEST(ManagerEndTest, LossStepsScoreResetAndRatingPrompt) {
     MatchScene::Setup s;
     s.level = 4;
     MatchScene m(s);
-    int dailyBonus = 0;
-    Manager::links.dailyBonusOnStart = [&] { ++dailyBonus; };
+    CountingLiveFeatures live;
+    const int& dailyBonus = live.dailyBonus;
     // Three levels won: the score has grown over them.
     m.gc->score = 120;
     qv::PlayerPrefs::SetInt(GamePlayVariable::curScore, 120);

@@ -4,6 +4,7 @@
 #include "combat/stick_man_animation.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "tests/match/manager_fixture.hpp"
 
@@ -286,8 +287,12 @@ TEST(PlayerControlTwoPlayerTest, KillsScoreForTheOpponentAndTheDeadRespawnShield
     for (const Case c : {Case{"Head", false, 2}, Case{"Torso", false, 1}, Case{"L_Foot", false, 1}, Case{"", true, 1}}) {
         SCOPED_TRACE(std::string(c.part) + (c.bomb ? "bomb" : ""));
         TwoPlayers m;
-        std::vector<bool> texts;
-        Manager::links.setScoreTxtPlayer = [&](bool isPlayer1) { texts.push_back(isPlayer1); };
+        // The score texts the two-player interface shows above each side.
+        qv::Text* score1 = m.scene->CreateNode("Score1")->AddComponent<qv::Text>();
+        qv::Text* score2 = m.scene->CreateNode("Score2")->AddComponent<qv::Text>();
+        score1->text = score2->text = "-";
+        m.ui->scorePlayer1TxtMode2Player = score1;
+        m.ui->scorePlayer2TxtMode2Player = score2;
         m.p2->curHp = 1.f;
         if (c.bomb)
             m.p2->GetBomb(5.f);
@@ -295,7 +300,8 @@ TEST(PlayerControlTwoPlayerTest, KillsScoreForTheOpponentAndTheDeadRespawnShield
             m.p2->GetHit(5.f, c.part, nullptr, nullptr, 0.f);
         EXPECT_EQ(m.gc->score1, c.points);
         EXPECT_EQ(m.gc->score2, 0);
-        EXPECT_EQ(texts, std::vector<bool>{true});
+        EXPECT_EQ(score1->text, std::to_string(c.points));
+        EXPECT_EQ(score2->text, "-") << "only the scorer's text changes";
         // A second blow on the dead fighter scores nothing more.
         m.p2->GetHit(5.f, "Head", nullptr, nullptr, 0.f);
         EXPECT_EQ(m.gc->score1, c.points);

@@ -6,6 +6,7 @@
 #include "combat/bow_script.hpp"
 #include "match/tutorial_hand.hpp"
 #include "match/ui_effect.hpp"
+#include "support/test_log.hpp"
 #include "ui_test_scene.hpp"
 
 namespace {
@@ -284,11 +285,9 @@ TEST(UIEffectEvents, PanelsStayWhileTheGiftSpinRunsAndPressesScale) {
     UIEffect::EffectClickDownButton(*mode);
     EXPECT_EQ(qv::AudioSystem::CountPlayed("clickButton"), 1);
 
-    float spun = -1.f;
-    u.ui->links.RandomGiftCompleteBlackList = [&](float wait) { spun = wait; };
     auto* fx = panel->AddComponent<UIEffect>();
     fx->EndCompleteBlackListAnim();
-    EXPECT_FLOAT_EQ(spun, 0.25f);
+    EXPECT_EQ(LogCount("UIManager.RandomGiftCompleteBlackList(0.250000)"), 1) << "the wheel spins a quarter second after";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "match/end_animation.hpp"
+#include "support/test_log.hpp"
 #include "ui_test_scene.hpp"
 
 namespace {
@@ -87,17 +88,10 @@ TEST(WinPanel, ShowsTheNextBossAndStartsItsPreviewWhenTheOutfitStoreOffersOne) {
     EXPECT_EQ(name, u.gc->outfitOfPlayers[4].nameOutfit) << "level 12 fights entry 2";
     u.Tap(std::string(kWin) + "/Card/nextLevel");
 
-    std::string skin, weapon;
-    qv::Node* previewed = nullptr;
-    u.ui->links.startPreview = [&](qv::Node& n, const std::string& a, const std::string& b) {
-        previewed = &n;
-        skin = a;
-        weapon = b;
-    };
+    // The preview goes to the animated character with the next boss's skin and bow.
+    qv::Log::Clear();
     u.manager->OnEndWinGameCampain();
-    EXPECT_EQ(previewed, u.ui->animEndWinGame.get());
-    EXPECT_EQ(skin, u.gc->outfitOfPlayers[2].idAnim);
-    EXPECT_EQ(weapon, u.gc->bows[4].idAnim);
+    EXPECT_EQ(LogCount("UIManager.StartCharacterPreview(" + u.gc->outfitOfPlayers[2].idAnim + ", " + u.gc->bows[4].idAnim + ")"), 1);
 }
 
 TEST(LosePanel, ShowsTheBestScoreNotTheLostRunsAndRestartPlaysTheLevelAgain) {
@@ -140,8 +134,12 @@ TEST_P(HomeButton, BackToTheMainMenu) {
     qv::Node* menu = u.scene->CreateNode("MainPanel");
     menu->SetActive(false);
     u.ui->mainPanel = menu;
-    int homes = 0;
-    u.ui->links.OnHome = [&] { ++homes; };
+    // The menu's black-list bar shows whether the menu behind the panel was refreshed.
+    qv::Image* bar = u.scene->CreateNode("BlackListBar")->AddComponent<qv::Image>();
+    bar->fillAmount = -1.f;
+    u.ui->progressBlackListMainPanel = bar;
+    u.gc->startLv = 1;
+    u.gc->endLv = 10;
     u.StartLevel();
     if (win) {
         u.manager->OnEndWinGameCampain();
@@ -149,7 +147,7 @@ TEST_P(HomeButton, BackToTheMainMenu) {
         u.ui->OnLoseGameModeCampain();
         u.manager->OnEndLoseGameCampain();
     }
-    EXPECT_EQ(homes, win ? 0 : 1) << "the lose panel refreshes the menu behind it";
+    EXPECT_EQ(bar->fillAmount >= 0.f, !win) << "the lose panel refreshes the menu behind it";
     u.Tap(std::string(win ? kWin : kLose) + (win ? "/Card/menuEndWin" : "/Card/menuEndLose"));
     EXPECT_EQ(u.gc->stateGame, StateGame::StartGame);
     EXPECT_FALSE(u.Shown(win ? kWin : kLose));
@@ -301,8 +299,8 @@ TEST(RatePrompt, TheFifthMatchEndAsksOnce) {
 
 TEST(NewWeaponPanel, EquipWearsTheBowNoThanksDoesNotAndTheNextOutfitIsAnnounced) {
     UIScene u;
-    std::vector<int> announced;
-    u.ui->links.GetOutfitUnlockOutfitPanel = [&](int id) { announced.push_back(id); };
+    auto announced = [](int id) { return LogCount("UIManager.GetOutfitUnlockOutfitPanel(" + std::to_string(id) + ")"); };
+    qv::Log::Clear();
     const int before = u.gc->currentBow;
     UIManager::SetShown(u.ui->getNewWeaponPanel, true);
     u.ui->isEquipBow = true;
@@ -314,14 +312,15 @@ TEST(NewWeaponPanel, EquipWearsTheBowNoThanksDoesNotAndTheNextOutfitIsAnnounced)
     EXPECT_EQ(u.gc->currentBow, before);
     EXPECT_EQ(u.ui->newBowGetNewWeaponPanel->childCount(), 0) << "the picture is removed";
     EXPECT_EQ(u.ui->newOutfits, std::vector<int>{9});
-    EXPECT_EQ(announced, std::vector<int>{9});
+    EXPECT_EQ(announced(9), 1);
+    EXPECT_EQ(announced(3), 0) << "the one just shown is not announced again";
 
     UIManager::SetShown(u.ui->getNewWeaponPanel, true);
     u.Tap("NewWeaponCanvas/getNewWeaponPanel/Card/equip");
     EXPECT_EQ(u.gc->currentBow, 7);
     EXPECT_EQ(Pref(GamePlayVariable::curBow), 7);
     EXPECT_TRUE(u.ui->newOutfits.empty());
-    EXPECT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced(9), 1) << "nothing waits any more";
 
     // An outfit: its id is one more than its index.
     UIManager::SetShown(u.ui->getNewWeaponPanel, true);

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "combat/combat_links.hpp"
+#include "combat/combat_host.hpp"
 #include "combat/combat_templates.hpp"
 #include "combat/enemy_controller.hpp"
 #include "combat/player_controller.hpp"
@@ -94,8 +94,6 @@ public:
         qv::Settings::Override("ads.mode", setup.adsMode);
         qv::Settings::Override("ads.loadDelaySeconds", "0.2");
         qv::Settings::Override("ads.videoSeconds", "2");
-        CombatLinks::Reset();
-        MatchLinks::Reset();
         qv::PlayerPrefs::SetInt(GamePlayVariable::level, setup.level);
         qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, setup.isPlayTutorial);
         qv::PlayerPrefs::SetInt(GamePlayVariable::control, setup.control);
@@ -148,8 +146,6 @@ public:
     ~UIScene() {
         qv::Input::Reset();
         scene.reset();
-        CombatLinks::Reset();
-        MatchLinks::Reset();
         qv::Settings::Reset();
     }
 

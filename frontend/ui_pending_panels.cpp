@@ -1,0 +1,48 @@
+// Members of the interface whose panels are not built yet. Each logs one debug line, so a run
+// shows where the game reached a missing panel; the panel's own file takes the member over.
+#include <string>
+
+#include "engine/core/log.hpp"
+#include "match/ui_manager.hpp"
+
+namespace {
+void NotBuilt(const std::string& what) { qv::Log::Debug("not built yet: UIManager." + what); }
+}  // namespace
+
+// ---- bow store ----
+void UIManager::RefreshBowStoreEquipped(int bowId) { NotBuilt("RefreshBowStoreEquipped(" + std::to_string(bowId) + ")"); }
+
+// ---- bow store and outfit store ----
+void UIManager::SetUnlockBtnOpenStore() { NotBuilt("SetUnlockBtnOpenStore"); }
+
+// ---- outfit store ----
+void UIManager::UpdateListOutfitUnlockeds() {
+    // No outfit can be earned before the outfit store exists; the check still ends with the
+    // rating prompt's rule.
+    NotBuilt("UpdateListOutfitUnlockeds");
+    OpenRatePanelIfDue();
+}
+
+void UIManager::GetOutfitUnlockOutfitPanel(int outfitId) {
+    NotBuilt("GetOutfitUnlockOutfitPanel(" + std::to_string(outfitId) + ")");
+}
+
+void UIManager::RefreshOutfitStoreEquipped(int outfitId) {
+    NotBuilt("RefreshOutfitStoreEquipped(" + std::to_string(outfitId) + ")");
+}
+
+void UIManager::StartCharacterPreview(qv::Node&, const std::string& skin, const std::string& weapon) {
+    NotBuilt("StartCharacterPreview(" + skin + ", " + weapon + ")");
+}
+
+// ---- video-reward ladder ----
+void UIManager::OnStartWatchAdsBonusPanel() { NotBuilt("OnStartWatchAdsBonusPanel"); }
+
+// ---- black list ----
+void UIManager::OnCompleteBlackListPanel(bool isRandom) {
+    NotBuilt(std::string("OnCompleteBlackListPanel(") + (isRandom ? "true" : "false") + ")");
+}
+
+void UIManager::RandomGiftCompleteBlackList(float waitTime) {
+    NotBuilt("RandomGiftCompleteBlackList(" + std::to_string(waitTime) + ")");
+}
