@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "combat/combat_links.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/local_date.hpp"
@@ -57,16 +56,18 @@ void ShowLabel(const qv::Ref<qv::Text>& label, bool on) {
 void NoelManager::Awake() {
     if (instance) return;
     instance = this;
+    LiveFeatures::Set(this);
+}
+
+void NoelManager::OnGiftExplosion(qv::Node& gift) {
     // A player's arrow that touches a gift bursts it.
-    CombatLinks::giftExplosion = [](qv::Node& gift) {
-        if (GiftNoel* g = gift.GetComponent<GiftNoel>()) g->OnGiftExplosion();
-    };
+    if (GiftNoel* g = gift.GetComponent<GiftNoel>()) g->OnGiftExplosion();
 }
 
 void NoelManager::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
-    CombatLinks::giftExplosion = nullptr;
+    LiveFeatures::Clear(this);
 }
 
 // ---------------------------------------------------------------- start and the day

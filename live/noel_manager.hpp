@@ -12,6 +12,7 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/templates.hpp"
+#include "match/live_features.hpp"
 
 namespace qv {
 class Button;
@@ -25,7 +26,7 @@ class Text;
 class GiftNoel;
 class UIManager;
 
-class NoelManager : public qv::Behaviour {
+class NoelManager : public qv::Behaviour, public LiveFeatures {
 public:
     static inline NoelManager* instance = nullptr;
     static constexpr int kBoxes = 3;
@@ -34,6 +35,8 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // The live features' answer to a player's arrow on a gift box: GiftNoel.OnGiftExplosion().
+    void OnGiftExplosion(qv::Node& gift) override;
     // The menu boxes' timers count in physics steps, on the timed gift's clock.
     void FixedUpdate() override;
     // The falling gifts, by frame time.
