@@ -164,11 +164,17 @@ TEST_P(LanguageAtStart, LabelsAndStringsOfTheStoredLanguage) {
     EXPECT_EQ(manager->visitUs, T(l, "visitUs"));
 }
 
+std::string LanguageName(const ::testing::TestParamInfo<LanguageCase>& info) {
+    static const char* names[] = {"English", "Russian", "German"};
+    return names[info.param.language];
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageAtStart,
                          ::testing::Values(LanguageCase{0, "Continue?", "Best Score", "OFF", "Player 2"},
                                            LanguageCase{1, "Продолжить?", "Лучший счёт", "ВЫКЛ", "Игрок 2"},
                                            LanguageCase{2, "Weiterspielen?", "Bester Punktestand", "AUS",
-                                                        "Spieler 2"}));
+                                                        "Spieler 2"}),
+                         LanguageName);
 
 TEST_F(LanguageTest, ChangingTheLanguageChangesEveryLabelAtOnce) {
     Start(0);

@@ -97,7 +97,8 @@ TEST_P(ItemBarSide, StandsOnThePlayersSide) {
     EXPECT_FLOAT_EQ(bar->anchoredPosition.x, control == 1 ? -authored.x : authored.x);
 }
 
-INSTANTIATE_TEST_SUITE_P(Control, ItemBarSide, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Control, ItemBarSide, ::testing::Values(0, 1),
+                         [](const auto& info) { return std::string(info.param == 0 ? "PlayerLeft" : "PlayerRight"); });
 
 TEST(CampaignHud, LevelStartShowsTheStoredScoreTheLevelAndAnEmptyBar) {
     UIScene::Setup s;

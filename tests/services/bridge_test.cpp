@@ -64,7 +64,8 @@ TEST_P(EarlyClose, AVideoLeftEarlyRunsOnlyOnClosedAndOnlyWhenGiven) {
     EXPECT_FALSE(ads->isShowPending());
 }
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutOnClosed, EarlyClose, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutOnClosed, EarlyClose, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "WithOnClosed" : "WithoutOnClosed"); });
 
 // With nothing from the SDK, the second service answers.
 enum class End { WatchToTheEnd, Close, NothingThere };

@@ -101,6 +101,10 @@ TEST_P(OverlayInGame, CoversTheGameWithTheVideoItsCountdownAndCloseButton) {
     EXPECT_FALSE(VideoOverlay::instance->isVideoShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(EnglishRussianGerman, OverlayInGame, ::testing::Values(0, 1, 2));
+std::string LanguageName(const ::testing::TestParamInfo<int>& info) {
+    static const char* names[] = {"English", "Russian", "German"};
+    return names[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(EnglishRussianGerman, OverlayInGame, ::testing::Values(0, 1, 2), LanguageName);
 
 }  // namespace
