@@ -6,6 +6,7 @@
 #include <cmath>
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -28,8 +29,31 @@ struct MeasureFace {
     TTF_Font* font = nullptr;
     int size = 0;
 };
+// Measured sizes in raster pixels, per text, raster size, face and wrap width: a label that changes
+// every frame (a counter, a timer) is fitted again each time, trying several sizes, and switching
+// the measuring face's size empties SDL_ttf's glyph cache each time.
+struct MeasureKey {
+    std::string text;
+    int size;
+    bool bold;
+    int wrapPx;  // -1: one line (or the text's own line breaks)
+    bool operator==(const MeasureKey&) const = default;
+};
+struct MeasureKeyHash {
+    size_t operator()(const MeasureKey& k) const {
+        size_t h = std::hash<std::string>{}(k.text);
+        h ^= (static_cast<size_t>(k.size) * 0x9E3779B97F4A7C15ull) ^ (static_cast<size_t>(k.wrapPx) << 1) ^ (k.bold ? 0x5555u : 0u);
+        return h;
+    }
+};
+struct MeasuredPx {
+    int w, h;
+};
+constexpr size_t kMaxMeasured = 4096;  // a few hundred texts at a few sizes; past that, start over
+
 struct State {
     bool ttfReady = false;
+    std::unordered_map<MeasureKey, MeasuredPx, MeasureKeyHash> measured;
     bool failedRegular = false, failedBold = false;
     std::map<FontKey, TTF_Font*> fonts;
     std::list<FontKey> lru;  // most recent first
@@ -100,6 +124,7 @@ void FontLibrary::Shutdown() {
         if (m.font) TTF_CloseFont(m.font);
         m = {};
     }
+    s.measured.clear();
     s.failedRegular = s.failedBold = false;  // paths may have changed: try them again
 }
 
@@ -186,20 +211,21 @@ Vec2 TextMeasure(const std::string& utf8, float sizePx, bool bold, float maxWidt
             if ((ch & 0xC0) != 0x80) ++chars;
         return {static_cast<float>(chars) * sizePx * 0.55f, sizePx * 1.17f};
     }
-    if (maxWidthPx > 0) {
+    State& s = S();
+    const int wrapPx = maxWidthPx > 0 ? static_cast<int>(maxWidthPx / k) : -1;
+    MeasureKey key{utf8, raster, bold && !s.failedBold, wrapPx};
+    if (auto it = s.measured.find(key); it != s.measured.end()) return {it->second.w * k, static_cast<float>(it->second.h) * k};
+    MeasuredPx px{0, 0};
+    if (wrapPx >= 0 || utf8.find('\n') != std::string::npos) {
         int widest = 0;
-        int lines = CountWrappedLines(f, utf8, static_cast<int>(maxWidthPx / k), widest);
-        int skip = TTF_FontLineSkip(f);
-        return {widest * k, static_cast<float>((lines - 1) * skip + TTF_FontHeight(f)) * k};
+        int lines = CountWrappedLines(f, utf8, wrapPx >= 0 ? wrapPx : 1 << 20, widest);
+        px = {widest, (lines - 1) * TTF_FontLineSkip(f) + TTF_FontHeight(f)};
+    } else {
+        TTF_SizeUTF8(f, utf8.c_str(), &px.w, &px.h);
     }
-    int w = 0, h = 0;
-    if (utf8.find('\n') != std::string::npos) {
-        int widest = 0;
-        int lines = CountWrappedLines(f, utf8, 1 << 20, widest);
-        return {widest * k, static_cast<float>((lines - 1) * TTF_FontLineSkip(f) + TTF_FontHeight(f)) * k};
-    }
-    TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
-    return {w * k, h * k};
+    if (s.measured.size() >= kMaxMeasured) s.measured.clear();
+    s.measured.emplace(std::move(key), px);
+    return {px.w * k, static_cast<float>(px.h) * k};
 }
 
 }  // namespace qv
