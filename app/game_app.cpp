@@ -100,6 +100,9 @@ bool GameApp::Init() {
     }
     sdlUp_ = true;
     Application::systemLanguage = SystemLocale();
+    // The sound device opens on a worker while the window is made: each takes about a tenth of a
+    // second, and the first call into the sound system waits for it.
+    if (!options_.headless) AudioSystem::OpenInBackground();
 
     if (options_.headless) {
         target_ = std::make_unique<OnDemandFrame>(1280, 720);
@@ -162,7 +165,7 @@ void GameApp::OpenServices() {
         store = PlayerPrefs::MakeMemoryStore();
     }
     PlayerPrefs::SetStore(store);
-    AudioSystem::Init(options_.headless);
+    if (options_.headless) AudioSystem::Init(true);
 }
 
 void GameApp::StartLoadingScene() {
@@ -177,8 +180,20 @@ void GameApp::StartLoadingScene() {
     };
 }
 
-void GameApp::AdvanceSceneLoad() {
-    if (load_) load_->Advance(1);
+void GameApp::AdvanceSceneLoad(uint64_t frameStart) {
+    if (load_) {
+        load_->Advance(1);
+        // A window runs more build steps in the same frame while the frame's time lasts, so the
+        // main panel is not held back by a displayed frame per step. Headless runs keep one step
+        // per frame: their frame count is part of the run.
+        if (!options_.headless && Application::targetFrameRate > 0) {
+            const double budget = 1.0 / Application::targetFrameRate;
+            const double perTick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+            while (!load_->isDone() && load_->stepsDone() < load_->stepCount() &&
+                   static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * perTick < budget)
+                load_->Advance(1);
+        }
+    }
     if (!activateNext_) return;
     activateNext_ = false;
     load_.reset();
@@ -316,7 +331,7 @@ bool GameApp::Step() {
         if (!options_.headless || wantShot) RenderNow();
     });
     if (gameSceneActive_) observer_.Frame(*scene_);
-    AdvanceSceneLoad();
+    AdvanceSceneLoad(frameStart);
     if (wantShot) {
         screenshotTaken_ = true;
         if (!target_->Screenshot(options_.screenshotFile)) {

@@ -1,5 +1,6 @@
 #pragma once
 // The running program: SDL, the window or the headless frame, the scenes and the frame loop.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,7 +58,8 @@ public:
 private:
     void OpenServices();
     void StartLoadingScene();
-    void AdvanceSceneLoad();
+    // Runs the game scene's build steps (several while the frame started at `frameStart` lasts).
+    void AdvanceSceneLoad(uint64_t frameStart);
     void PollEvents();
     void Back();
     void ToggleFullscreen();

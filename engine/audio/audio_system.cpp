@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -39,11 +40,19 @@ struct State {
     std::deque<PlayRecord> played;
     std::deque<StopRecord> stopped;
     int stopCount = 0;
+    std::thread opener;  // opening the device in the background (OpenInBackground)
 };
 
-State& S() {
+State& Raw() {
     static State state;
     return state;
+}
+
+// Everything but the opener itself goes through here: it first waits for a device being opened.
+State& S() {
+    State& s = Raw();
+    if (s.opener.joinable()) s.opener.join();
+    return s;
 }
 
 // Called only while a device is open, which means the library was bound.
@@ -105,11 +114,9 @@ std::string NodeName(const AudioSource& source) { return source.node() ? source.
 
 }  // namespace
 
-bool AudioSystem::Init(bool silent) {
-    Shutdown();
-    State& s = S();
-    s.initialised = true;
-    if (silent) return false;
+namespace {
+// Opens the device into `s`; runs on the main thread or on the opener.
+bool OpenDevice(State& s) {
     if (!MixerLibrary::Get()) {
         Log::Warning("Sound: the mixer library is missing; running silent");
         return false;
@@ -135,6 +142,22 @@ bool AudioSystem::Init(bool silent) {
     Log::Info("Sound: device open at " + std::to_string(s.frequency) + " Hz, " + std::to_string(s.channels) +
               " channels");
     return true;
+}
+}  // namespace
+
+bool AudioSystem::Init(bool silent) {
+    Shutdown();
+    State& s = S();
+    s.initialised = true;
+    if (silent) return false;
+    return OpenDevice(s);
+}
+
+void AudioSystem::OpenInBackground() {
+    Shutdown();
+    State& s = S();
+    s.initialised = true;
+    s.opener = std::thread([&s] { OpenDevice(s); });
 }
 
 void AudioSystem::Shutdown() {

@@ -40,6 +40,9 @@ public:
     // line). Calling it again first shuts the previous backend down. Returns true when a device
     // is open.
     static bool Init(bool silent);
+    // As Init(false), on a worker thread: the caller goes on (making its window, say) and the
+    // first call into the sound system from then on waits until the device is open or refused.
+    static void OpenInBackground();
     static void Shutdown();
     static bool initialised();
     // A device is open and sound is heard.

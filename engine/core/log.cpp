@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace qv {
 namespace {
@@ -17,6 +18,11 @@ Log::Level StartEchoLevel() {
 }
 Log::Level g_minEcho = StartEchoLevel();
 constexpr size_t kMaxLines = 4096;
+// Workers (the sound device opening, web requests) may write lines too.
+std::mutex& Guard() {
+    static std::mutex m;
+    return m;
+}
 }  // namespace
 
 void Log::Debug(const std::string& line) { Write(Level::Debug, line); }
@@ -25,6 +31,7 @@ void Log::Warning(const std::string& line) { Write(Level::Warning, line); }
 void Log::Error(const std::string& line) { Write(Level::Error, line); }
 
 void Log::Write(Level level, const std::string& line) {
+    std::lock_guard<std::mutex> lock(Guard());
     auto& buf = Buffer();
     if (buf.size() >= kMaxLines) buf.erase(buf.begin(), buf.begin() + kMaxLines / 2);
     buf.push_back(line);
@@ -40,12 +47,16 @@ void Log::Write(Level level, const std::string& line) {
 const std::vector<std::string>& Log::Lines() { return Buffer(); }
 
 bool Log::Contains(const std::string& fragment) {
+    std::lock_guard<std::mutex> lock(Guard());
     for (const auto& l : Buffer())
         if (l.find(fragment) != std::string::npos) return true;
     return false;
 }
 
-void Log::Clear() { Buffer().clear(); }
+void Log::Clear() {
+    std::lock_guard<std::mutex> lock(Guard());
+    Buffer().clear();
+}
 void Log::SetEcho(bool echo) { g_echo = echo; }
 void Log::SetMinimumEchoLevel(Level level) { g_minEcho = level; }
 

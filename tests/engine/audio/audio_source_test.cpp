@@ -244,3 +244,21 @@ TEST_F(AudioSourceTest, TheMixerPlaysAndStopsChannels) {
     AudioSystem::Shutdown();
     EXPECT_FALSE(AudioSystem::hasDevice());
 }
+
+// Opened on a worker: the first call waits for the device, and sound then plays as it would
+// after a plain Init.
+TEST_F(AudioSourceTest, ADeviceOpenedInTheBackgroundIsThereAtTheFirstCall) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioSystem::OpenInBackground();
+    if (!AudioSystem::hasDevice()) GTEST_SKIP() << "no SDL audio driver here";
+    EXPECT_TRUE(AudioSystem::initialised());
+    source->clip = fire;
+    source->Play();
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    AudioSystem::Shutdown();
+    EXPECT_FALSE(AudioSystem::hasDevice());
+    // Shutting down while the worker may still be opening waits for it too.
+    AudioSystem::OpenInBackground();
+    AudioSystem::Shutdown();
+    EXPECT_FALSE(AudioSystem::hasDevice());
+}
