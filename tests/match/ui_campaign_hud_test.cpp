@@ -1,5 +1,7 @@
 // The campaign HUD: its set-up at a level start, the item buttons, the mirrored item bar, the
 // experience bar and the boss banner.
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "ui_test_scene.hpp"
 
@@ -99,6 +101,49 @@ TEST_P(ItemBarSide, StandsOnThePlayersSide) {
 
 INSTANTIATE_TEST_SUITE_P(Control, ItemBarSide, ::testing::Values(0, 1),
                          [](const auto& info) { return std::string(info.param == 0 ? "PlayerLeft" : "PlayerRight"); });
+
+// The item buttons, price tags and all, never cover a fighter or its health bar, wherever the
+// level places them and on either side.
+class ItemBarClear : public ::testing::TestWithParam<int> {};
+
+TEST_P(ItemBarClear, TheButtonsStayOffEveryFighterAndHealthBar) {
+    UIScene::Setup s;
+    s.control = GetParam();
+    s.level = 35;  // two enemies
+    UIScene u(s);
+    qv::Camera* cam = qv::Camera::main;
+    ASSERT_NE(cam, nullptr);
+    for (int start = 0; start < 12; ++start) {
+        u.StartLevel();
+        u.Step(2);
+        qv::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (const char* b : {"HudCanvas/modeCampainPanel/item/HealBtn", "HudCanvas/modeCampainPanel/item/ShieldBtn"}) {
+            qv::Vec2 c[4];
+            u.Get<qv::UIRect>(b)->GetScreenCorners(c);
+            for (const qv::Vec2& p : c) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        lo = lo - qv::Vec2{24.f, 24.f};  // a head's and a bar's half size
+        hi = hi + qv::Vec2{24.f, 24.f};
+        int looked = 0;
+        for (const auto& ch : u.arena.characterTF->children()) {
+            auto* f = ch->GetComponent<StickMan>();
+            if (!f) continue;
+            std::vector<qv::Vec3> points;
+            for (auto& part : f->bodyPart)
+                if (part) points.push_back(part->node()->GetPosition());
+            if (f->healthBar) points.push_back(f->healthBar->node()->GetPosition());
+            for (const qv::Vec3& w : points) {
+                const qv::Vec3 sp = cam->WorldToScreenPoint(w);
+                const bool inside = sp.x > lo.x && sp.x < hi.x && sp.y > lo.y && sp.y < hi.y;
+                EXPECT_FALSE(inside) << ch->name << " at " << sp.x << ", " << sp.y;
+                ++looked;
+            }
+        }
+        EXPECT_GT(looked, 30);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Control, ItemBarClear, ::testing::Values(0, 1));
 
 TEST(CampaignHud, LevelStartShowsTheStoredScoreTheLevelAndAnEmptyBar) {
     UIScene::Setup s;
