@@ -251,6 +251,7 @@ void GameApp::PollEvents() {
         switch (e.type) {
             case SDL_QUIT:
                 Application::Quit();
+                leaveNow_ = true;
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) ToggleFullscreen();
@@ -269,20 +270,26 @@ void GameApp::PollEvents() {
 }
 
 void GameApp::Back() {
-    // Esc is "back": out of the settings, out of a two-player match; from the main panel, or
-    // before the game scene runs, it leaves the game.
+    // Esc is "back": out of the settings, into and out of a campaign match's pause, out of a
+    // two-player match; from the main panel, or before the game scene runs, it leaves the game.
     UIManager* ui = UIManager::instance;
     GameController* gc = GameController::instance;
     if (!gameSceneActive_ || !ui || !gc) {
         Application::Quit();
+        leaveNow_ = true;
         return;
     }
     if (UIManager::IsShown(ui->settingPanel)) {
         ui->PressedBackBtnSettingPanel();
+    } else if (ui->isPause) {
+        ui->PressedResumeBtnPausePanel();
+    } else if (ui->CanPause()) {
+        ui->PressedPauseBtnModeCampain();
     } else if (gc->stateGame == StateGame::RunningGame && gc->modePlay == Mode::PvP) {
         ui->PressedBackBtnMode2Player();
     } else if (gc->stateGame == StateGame::StartGame) {
         Application::Quit();
+        leaveNow_ = true;
     }
 }
 
@@ -316,6 +323,12 @@ bool GameApp::Step() {
     // Pads play fingers (their touches show from the next frame), when a person plays.
     if (gamepadFingers_) gamepadFingers_->Update();
     if (Input::GetKeyDown(SDL_SCANCODE_ESCAPE) && !options_.autoplay) Back();
+    // The player leaves (Esc on the main panel, the window closed): at once, without drawing and
+    // pacing one more frame.
+    if (leaveNow_) {
+        running_ = false;
+        return false;
+    }
     Net::Poll();
 
     double dt = FrameSeconds();

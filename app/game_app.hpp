@@ -74,6 +74,7 @@ private:
     bool sdlUp_ = false;
     bool running_ = false;
     bool screenshotTaken_ = false;
+    bool leaveNow_ = false;  // the player asked to leave: no more frames
     std::unique_ptr<qv::RenderTarget> target_;
     qv::WindowTarget* window_ = nullptr;
     std::unique_ptr<qv::Renderer> renderer_;

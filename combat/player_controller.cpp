@@ -9,6 +9,7 @@
 #include "core/game_controller.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/camera.hpp"
@@ -55,6 +56,11 @@ void PlayerController::Start() {
 }
 
 void PlayerController::Update() {
+    // A stopped game clock (the pause) takes no input, and a drag under way lets go.
+    if (qv::Time::timeScale == 0.f) {
+        if (isClick) DropDrag();
+        return;
+    }
     GameController* gc = GameController::instance;
     if (!gc || gc->stateGame != StateGame::RunningGame || isFreeze) return;
     if (CombatHost::Get().IsItemTutorialShown()) {

@@ -51,6 +51,7 @@ void SetItemButton(int count, qv::Text* countTxt, qv::Image* img, qv::Node* pric
 
 void UIManager::OnStartModeCampain() {
     GameController* gc = GameController::instance;
+    PressedResumeBtnPausePanel();  // a match starts running
     SetCoinCounterTouchable(false);
     SetShown(item, true);
     SetShown(animBoss, false);

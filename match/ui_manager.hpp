@@ -280,6 +280,23 @@ public:
     void PressedRateNowRatePanel();
     void PressedLaterNowRatePanel();
 
+    // ---- pause panel (ui_pause_panel.cpp) ----
+    // A campaign match stops while it shows: game time stands still (match clock, routines,
+    // flight, the revive countdown), input is not taken. Restart and menu end the match as a loss.
+    qv::Ref<qv::Node> pausePanel, pauseBtnModeCampain;
+    qv::Ref<qv::Text> musicTxtPausePanel, soundTxtPausePanel;
+    bool isPause = false;
+    // A campaign match is running and nothing else holds the screen.
+    bool CanPause() const;
+    void PressedPauseBtnModeCampain();
+    void PressedResumeBtnPausePanel();
+    void PressedRestartBtnPausePanel();
+    void PressedHomeBtnPausePanel();
+    void PressedMusicBtnPausePanel();
+    void PressedSoundBtnPausePanel();
+    void SetTextsPausePanel();
+    void LoseFromPause();
+
     // ---- revive panel (its ReviveController runs it) ----
     qv::Ref<qv::Node> revivePanel;
 
@@ -342,6 +359,7 @@ public:
     void BindRewardPanel(qv::Node* root);
     void BindNewWeaponPanel(qv::Node* root);
     void BindRatePanel(qv::Node* root);
+    void BindPausePanel(qv::Node* root);
     // The menus beside the panels above (frontend/ui_main_panel.cpp): the main panel and its
     // background, the settings panel and the two-player panels from content/ui, bound and wired,
     // with the start component that runs StartMainPanel. The arena gives the match's background

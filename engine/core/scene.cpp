@@ -238,7 +238,10 @@ void Scene::BeginFrame(float dt) {
     ++Time::frameCount;
     float scaled = std::min(dt, maximumDeltaTime) * Time::timeScale;
     Time::deltaTime = scaled;
-    Time::smoothDeltaTime = Time::smoothDeltaTime <= 0.f ? scaled : Time::smoothDeltaTime * 0.8f + scaled * 0.2f;
+    // A stopped clock has no smoothed step either; it starts afresh when the clock runs again.
+    Time::smoothDeltaTime = scaled <= 0.f                  ? 0.f
+                            : Time::smoothDeltaTime <= 0.f ? scaled
+                                                           : Time::smoothDeltaTime * 0.8f + scaled * 0.2f;
     Time::unscaledTimeAsDouble += dt;
     Time::unscaledTime = static_cast<float>(Time::unscaledTimeAsDouble);
     Time::timeAsDouble += scaled;
