@@ -322,7 +322,7 @@ bool AutoplayPlayer::InRunningMatch() const {
            gc->isPlayTutorial != 0;
 }
 
-GiftNoel* AutoplayPlayer::ChooseGift(const PlayerController& player, bool enemyToShoot) const {
+GiftNoel* AutoplayPlayer::ChooseGift(const PlayerController& player, bool enemyToShoot) {
     NoelManager* nm = NoelManager::instance;
     GiftNoel* g = nm ? nm->currentGift.get() : nullptr;
     if (!g || !g->isTarget() || !g->node()->activeInHierarchy()) return nullptr;
@@ -334,6 +334,15 @@ GiftNoel* AutoplayPlayer::ChooseGift(const PlayerController& player, bool enemyT
     const qv::Vec2 me = player.node()->GetPosition().xy();
     const float flight = static_cast<float>(BallisticSolution::StepsFor(qv::Vec2::Distance(at, me))) * qv::Time::fixedDeltaTime;
     if (left < flight + 1.2f) return nullptr;
+    // Seen first: the whole box (about 2.2 units tall) inside the view.
+    if (qv::Camera* cam = qv::Camera::main)
+        if (at.y + 2.2f > cam->node()->GetPosition().y + cam->orthographicSize) return nullptr;
+    // and noticed: a moment passes between a gift coming into view and reaching for the bow.
+    if (giftSeen_.get() != g) {
+        giftSeen_ = g;
+        giftSeenReadyAt_ = Now() + qv::Random::Range(0.4f, 0.9f);
+    }
+    if (Now() < giftSeenReadyAt_) return nullptr;
     if (!enemyToShoot) return g;
     // The enemy can wait while the player is well and nothing is coming.
     if (player.curHp < 0.5f * player.hp || IncomingArrow(player)) return nullptr;
@@ -342,7 +351,7 @@ GiftNoel* AutoplayPlayer::ChooseGift(const PlayerController& player, bool enemyT
 
 qv::Vec2 AutoplayPlayer::GiftAimPoint(const GiftNoel& gift, qv::Vec2 launch) const {
     // The middle of the wrapped box, where it will be when the arrow arrives.
-    qv::Vec2 aim = gift.node()->GetPosition().xy() + qv::Vec2{0.f, 0.7f};
+    qv::Vec2 aim = gift.node()->GetPosition().xy() + qv::Vec2{0.f, 1.f};
     const float flight =
         static_cast<float>(BallisticSolution::StepsFor(qv::Vec2::Distance(aim, launch))) * qv::Time::fixedDeltaTime;
     aim.y -= gift.fallSpeed() * flight;

@@ -108,7 +108,7 @@ private:
     // A falling Christmas gift worth this shot: in the air long enough to be reached, tried at
     // most twice, and only when the enemy can wait (no enemy to shoot, or no danger and health
     // to spare).
-    GiftNoel* ChooseGift(const PlayerController& player, bool enemyToShoot) const;
+    GiftNoel* ChooseGift(const PlayerController& player, bool enemyToShoot);
     // Where to aim at a falling gift from `launch`: its box, led by its fall over the flight.
     qv::Vec2 GiftAimPoint(const GiftNoel& gift, qv::Vec2 launch) const;
     float Practice() const;  // 1 at first, shrinking towards 0.35 with shots
@@ -132,6 +132,8 @@ private:
     qv::Ref<GiftNoel> lastGift_;       // the gift shot at last, and how many times
     int giftTries_ = 0;
     int giftShots_ = 0;
+    qv::Ref<GiftNoel> giftSeen_;  // the gift in view, and when the eye will have caught it
+    float giftSeenReadyAt_ = 0.f;
     qv::Vec2 aimOffset_;       // this shot's error, fixed for the whole drag
     bool aimHead_ = false;
 

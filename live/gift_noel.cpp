@@ -1,6 +1,8 @@
 #include "live/gift_noel.hpp"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
@@ -16,6 +18,11 @@
 #include "match/coin_effect.hpp"
 #include "match/manager.hpp"
 #include "match/ui_manager.hpp"
+
+namespace {
+// Units per second of launch velocity per unit of the coins' push.
+constexpr float kPushToVelocity = 0.085f;
+}  // namespace
 
 void GiftNoel::Awake() {
     if (!trigger) trigger = node()->GetComponent<qv::Collider2D>();
@@ -72,19 +79,25 @@ void GiftNoel::OnGiftExplosion() {
     LeavePlay();
     StopCoroutine(fall_);
     StopCoroutine(endRoutine_);
-    const qv::Vec3 at = node()->GetPosition();
+    // The box's middle (the node stands at its foot): where the burst and the coins start.
+    qv::Vec3 at = node()->GetPosition();
+    if (qv::Collider2D* c = trigger.get()) at.y += c->offset.y;
     NoelManager* nm = NoelManager::instance;
     if (nm) {
         ++nm->giftsShot;
         if (qv::ParticleSystem* fx = nm->effectGift.get()) {
+            // Centred on the box, with its confetti and snow.
             fx->node()->SetPosition({at.x, at.y, fx->node()->GetPosition().z});
             fx->node()->SetActive(true);
-            fx->Play();
+            std::vector<qv::ParticleSystem*> parts;
+            fx->node()->GetComponentsInChildren<qv::ParticleSystem>(parts);
+            for (qv::ParticleSystem* p : parts) p->Play();
         }
     }
     qv::Node* parent = Manager::instance ? Manager::instance->poolTF.get() : nullptr;
     qv::ObjectPool* pool = qv::ObjectPool::instance;
     const int coins = qv::Random::Range(NoelRules::kCoinsMin, NoelRules::kCoinsEnd);
+    qv::Log::Info("christmas gift: burst into " + std::to_string(coins) + " coins");
     for (int i = 0; i < coins; ++i) {
         qv::Node* coin = pool ? pool->Spawn(coinEffectTemplate, parent) : nullptr;
         if (!coin) {
@@ -98,7 +111,9 @@ void GiftNoel::OnGiftExplosion() {
         const int fy = qv::Random::Range(90, 110);
         if (auto* rb = coin->GetComponent<qv::Rigidbody2D>()) {
             rb->SetSimulated(true);
-            rb->AddForce({static_cast<float>(fx), static_cast<float>(fy)});
+            // The push's numbers are those of a heavier coin: here they set the launch velocity,
+            // so the coins pop a few units up and out of the box instead of off the screen.
+            rb->SetVelocity({static_cast<float>(fx) * kPushToVelocity, static_cast<float>(fy) * kPushToVelocity});
         }
         CoinEffect* c = coin->GetComponent<CoinEffect>();
         if (!c) c = coin->AddComponent<CoinEffect>();

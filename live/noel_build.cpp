@@ -35,7 +35,7 @@ struct BoxLook {
 
 struct Authored {
     std::array<BoxLook, NoelManager::kBoxes> menu;
-    BoxLook falling{"default", 0.017f};
+    BoxLook falling{"default", 0.024f};
 };
 
 Authored ReadLooks(const nlohmann::json* doc, const std::string& where) {
@@ -51,7 +51,7 @@ Authored ReadLooks(const nlohmann::json* doc, const std::string& where) {
     if (auto it = doc->find("fallingGift"); it != doc->end() && it->is_object()) {
         JsonFields f(*it, where + ": fallingGift");
         a.falling.skin = f.String("skin", "default");
-        a.falling.scale = f.Float("scale", 0.017f, 0.001f, 1.f);
+        a.falling.scale = f.Float("scale", 0.024f, 0.001f, 1.f);
     }
     return a;
 }
@@ -75,9 +75,10 @@ void RegisterGiftTemplate(const BoxLook& look) {
         rb->SetBodyType(qv::RigidbodyType2D::Kinematic);
         auto* col = root.AddComponent<qv::BoxCollider2D>();
         col->isTrigger = true;
-        // The wrapped box, from its foot (the node) up; the parachute above it is not a target.
-        col->size = {1.7f * look.scale / 0.017f, 1.45f * look.scale / 0.017f};
-        col->offset = {0.f, 0.72f * look.scale / 0.017f};
+        // The wrapped box (96 x 88 skeleton units, lid and bow included) from its foot, the node,
+        // up; the parachute above it is not a target.
+        col->size = {96.f * look.scale, 88.f * look.scale};
+        col->offset = {0.f, 44.f * look.scale};
         auto* anim = root.AddComponent<qv::SkeletonAnimation>();
         anim->skeletonName = kSkeleton;
         anim->initialSkin = look.skin;

@@ -435,6 +435,9 @@ TEST(NoelAutoplay, OpensReadyBoxesAndShootsFallingGiftsAndReportsBoth) {
     NoelGame g([] {
         ReadyBox(1, 0, 40)();
         qv::PlayerPrefs::SetFloat(G::timeGift3, 7200.f);
+        // Past the first level's item lesson, which holds the fight.
+        qv::PlayerPrefs::SetInt(G::isFirstPlay, 1);
+        qv::PlayerPrefs::SetInt(G::level, 3);
         AutoplayPlayer::PrepareProfile();
     }, 3);
     ASSERT_TRUE(g.h->started());
