@@ -174,7 +174,7 @@ void GameApp::StartLoadingScene() {
     LoadingManager* loading = BuildLoadingScene(*scene_);
     loading->loadSceneAsync = [this](int /*buildIndex*/) {
         nextScene_ = std::make_unique<Scene>();
-        auto op = std::make_shared<StepwiseSceneLoad>(GameSceneBuildSteps(*nextScene_), [this] { activateNext_ = true; });
+        auto op = std::make_shared<StepwiseSceneLoad>(GameSceneBuildSteps(*nextScene_).steps, [this] { activateNext_ = true; });
         load_ = op;
         return std::shared_ptr<SceneLoadOperation>(op);
     };

@@ -28,11 +28,13 @@
 
 using namespace qv;
 
-std::vector<std::function<void()>> GameSceneBuildSteps(Scene& scene) {
+GameSceneBuild GameSceneBuildSteps(Scene& scene, const GameSceneOptions& o) {
     scene.root()->SetActive(false);
+    GameSceneBuild build;
     // The arena is built in one step and read by later ones.
     auto arena = std::make_shared<Arena>();
-    std::vector<std::function<void()>> steps;
+    build.arena = arena;
+    auto& steps = build.steps;
     steps.push_back([&scene] {
         scene.AddSystem<PhysicsWorld>();
         scene.AddSystem<TweenRunner>();
@@ -42,51 +44,61 @@ std::vector<std::function<void()>> GameSceneBuildSteps(Scene& scene) {
         cam->AddComponent<Camera>()->orthographicSize = 10.f;
         scene.CreateNode("EventSystem")->AddComponent<UIEventSystem>();
     });
-    steps.push_back([&scene] {
+    steps.push_back([&scene, o] {
         // The game state, its own audio source (the music) and the sound manager share a node.
         Node* n = scene.CreateNode("GameController");
-        n->AddComponent<AudioSource>();
-        n->AddComponent<SoundAndAudioManager>();
+        if (o.sound) {
+            n->AddComponent<AudioSource>();
+            n->AddComponent<SoundAndAudioManager>();
+        }
         n->AddComponent<GameController>()->LoadAuthoredContent();
-        scene.CreateNode("LanguageManager")->AddComponent<LanguageManager>();
+        if (o.language) scene.CreateNode("LanguageManager")->AddComponent<LanguageManager>();
         scene.CreateNode("UpgradeManager")->AddComponent<UpgradeManager>();
     });
     // The sound clips are made here, behind the loading bar, not on the activation frame.
-    steps.push_back([] { SoundAndAudioManager::PreloadClips(); });
-    steps.push_back([&scene] {
+    if (o.sound) steps.push_back([] { SoundAndAudioManager::PreloadClips(); });
+    steps.push_back([&scene, o] {
         CombatTemplates::RegisterAll();
         // Short-lived objects made up front: the plain arrow the enemies shoot, health bars,
         // floating texts, coins and the aim-hint dots.
-        scene.CreateNode("ObjectPool")->AddComponent<ObjectPool>()->startupPools = {
-            {CombatTemplates::ArrowTemplateName(0), 8},  {CombatTemplates::healthBar, 4},
-            {CombatTemplates::damageGotTxt, 6},          {CombatTemplates::headShotTxt, 2},
-            {CombatTemplates::coinEffect, 6},            {CombatTemplates::hintFire, 40}};
+        auto* pool = scene.CreateNode("ObjectPool")->AddComponent<ObjectPool>();
+        if (!o.pools.empty()) {
+            for (const auto& [name, count] : o.pools) pool->startupPools.push_back({Template(name), count});
+        } else {
+            pool->startupPools = {{CombatTemplates::ArrowTemplateName(0), 8}, {CombatTemplates::healthBar, 4},
+                                  {CombatTemplates::damageGotTxt, 6},         {CombatTemplates::headShotTxt, 2},
+                                  {CombatTemplates::coinEffect, 6},           {CombatTemplates::hintFire, 40}};
+        }
     });
     steps.push_back([&scene, arena] { *arena = BuildArena(scene); });
-    steps.push_back([&scene, arena] {
-        BuildMatchManager(scene, arena->characterTF.get(), arena->poolTF.get(), arena->barrier.get());
-    });
-    steps.push_back([&scene, arena] {
-        UIManager* ui = UIManager::Build(scene, arena.get());
-        // The game opens on the main panel.
-        if (ui) ui->BuildMenus(arena.get());
-    });
+    if (o.matchManager)
+        steps.push_back([&scene, arena] {
+            BuildMatchManager(scene, arena->characterTF.get(), arena->poolTF.get(), arena->barrier.get());
+        });
+    if (o.interface)
+        steps.push_back([&scene, arena, o] {
+            UIManager* ui = UIManager::Build(scene, arena.get());
+            // The game opens on the main panel.
+            if (ui && o.menus) ui->BuildMenus(arena.get());
+        });
     // The Christmas event, when the settings have it: its boxes join the main panel.
-    steps.push_back([&scene] {
-        Node* ui = scene.Find("UIManager");
-        NoelManager::Build(scene, ui ? ui->GetComponent<UIManager>() : nullptr);
-    });
-    steps.push_back([&scene] {
-        Node* services = scene.CreateNode("Services");
-        services->AddComponent<BridgeController>();
-        services->AddComponent<ManagerAds>();
-        services->AddComponent<FaceBook>();
-        services->AddComponent<ShareScreenShot>();
-        services->AddComponent<PelmarCoiLamCCGiKoBiet>();
-        services->AddComponent<RemoteConfigController>();
-        scene.CreateNode("VideoOverlay")->AddComponent<VideoOverlay>();
-    });
-    return steps;
+    if (o.noel)
+        steps.push_back([&scene] {
+            Node* ui = scene.Find("UIManager");
+            NoelManager::Build(scene, ui ? ui->GetComponent<UIManager>() : nullptr);
+        });
+    if (o.services)
+        steps.push_back([&scene] {
+            Node* services = scene.CreateNode("Services");
+            services->AddComponent<BridgeController>();
+            services->AddComponent<ManagerAds>();
+            services->AddComponent<FaceBook>();
+            services->AddComponent<ShareScreenShot>();
+            services->AddComponent<PelmarCoiLamCCGiKoBiet>();
+            services->AddComponent<RemoteConfigController>();
+            scene.CreateNode("VideoOverlay")->AddComponent<VideoOverlay>();
+        });
+    return build;
 }
 
 void ActivateGameScene(Scene& scene) {
