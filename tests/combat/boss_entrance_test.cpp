@@ -128,17 +128,18 @@ TEST(BossRewards, HeadAndBodyKillsAtLevelTenAndABlast) {
         EXPECT_EQ(s.gc->score - score, how == How::Head ? 100 : 50);
         EXPECT_EQ(s.gc->exp, exp) << "a boss gives no experience";
         EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::headshotCount), how == How::Head ? 1 : 0);
-        // The flying coins pay as they land.
+        // Three seconds after its death the level is won.
         s.StepSeconds(2.8f);
+        EXPECT_EQ(s.gc->level, 10);
+        s.StepSeconds(0.3f);
+        EXPECT_EQ(s.gc->level, 11);
+        EXPECT_EQ(s.boss(), nullptr);
+        // The flying coins pay as they reach the coin counter, after the win too.
+        s.StepSeconds(2.f);
         const int coins = s.gc->gold - gold;
         if (how == How::Head)
             EXPECT_TRUE(coins == 10 || coins == 14) << coins;
         else
             EXPECT_TRUE(coins == 3 || coins == 4) << coins;
-        // Three seconds after its death the level is won.
-        EXPECT_EQ(s.gc->level, 10);
-        s.StepSeconds(0.3f);
-        EXPECT_EQ(s.gc->level, 11);
-        EXPECT_EQ(s.boss(), nullptr);
     }
 }

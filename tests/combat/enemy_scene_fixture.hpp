@@ -1,8 +1,9 @@
 #pragma once
-// The campaign's real battlefield for the computer opponents' tests: the arena (ground, walls,
-// camera), the game state with the catalogue, the object pool, a bare interface, the upgrade
-// record and the match manager with the real fighter templates. A test sets the profile, builds
-// the scene, then starts a level the way the campaign button does.
+// The campaign's real battlefield for the computer opponents' tests, built by the game's own
+// steps without sound, texts, menus, services or the Christmas event: the arena (ground, walls,
+// camera), the game state with the catalogue, the object pool, the panels, the upgrade record and
+// the match manager with the real fighter templates. A test sets the profile, builds the scene,
+// then starts a level the way the campaign button does.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,66 +37,20 @@
 #include "match/arena.hpp"
 #include "match/manager.hpp"
 #include "match/ui_manager.hpp"
+#include "support/scene_fixture.hpp"
 
-class EnemyScene {
+class EnemyScene : public SceneFixture {
 public:
-    static constexpr float kFrame = 1.f / 60.f;
-
-    std::unique_ptr<qv::Scene> scene;
-    Arena arena;
-    qv::Ref<GameController> gc;
-    qv::Ref<UIManager> ui;
-    qv::Ref<Manager> manager;
     qv::Ref<qv::ObjectPool> pool;
 
     // `profile` runs on the empty in-memory profile before the game state loads it.
     explicit EnemyScene(uint64_t seed = 7, const std::function<void()>& profile = {}) {
-        qv::Time::Reset();
-        qv::Random::InitState(seed);
-        qv::PlayerPrefs::SetStore(qv::PlayerPrefs::MakeMemoryStore());
-        qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
-        qv::PlayerPrefs::SetInt(GamePlayVariable::level, 1);
-        if (profile) profile();
-        qv::Log::SetEcho(false);
-        if (!qv::AudioSystem::initialised()) qv::AudioSystem::Init(true);
-        scene = std::make_unique<qv::Scene>();
-        scene->MakeActive();
-        scene->AddSystem<qv::PhysicsWorld>();
-        scene->AddSystem<qv::TweenRunner>();
-
-        qv::Node* state = scene->CreateNode("GameController");
-        state->SetActive(false);
-        auto* g = state->AddComponent<GameController>();
-        g->LoadAuthoredContent();
-        gc = g;
-        state->SetActive(true);
-
-        pool = scene->CreateNode("ObjectPool")->AddComponent<qv::ObjectPool>();
-        arena = BuildArena(*scene);
-        qv::Node* uiNode = scene->CreateNode("UIManager");
-        ui = uiNode->AddComponent<UIManager>();
-        ui->canvasInGame = scene->CreateNode("CanvasInGame");
-        scene->CreateNode("UpgradeManager")->AddComponent<UpgradeManager>();
-        CombatTemplates::RegisterAll();
-        manager = BuildMatchManager(*scene, arena.characterTF.get(), arena.poolTF.get(), arena.barrier.get());
-        Step(1);  // every Start has run: the profile is loaded
-    }
-    ~EnemyScene() {
-        scene.reset();
-    }
-
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) scene->Frame(kFrame);
-    }
-    void StepSeconds(float s) { Step(static_cast<int>(std::ceil(s / kFrame - 1e-4f))); }
-    // Steps until the condition holds; false when `seconds` ran out first.
-    bool StepUntil(const std::function<bool()>& condition, float seconds) {
-        const int frames = static_cast<int>(std::ceil(seconds / kFrame));
-        for (int i = 0; i < frames; ++i) {
-            if (condition()) return true;
-            Step(1);
-        }
-        return condition();
+        Build(seed, MatchOnly(), [&profile] {
+            qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
+            qv::PlayerPrefs::SetInt(GamePlayVariable::level, 1);
+            if (profile) profile();
+        });
+        pool = qv::ObjectPool::instance;
     }
 
     // A campaign level at `level`, as the campaign button starts it.

@@ -98,6 +98,7 @@ TEST(ManagerLevelTest, AuthoredStartValuesAreReadAndBadOnesKeepTheDefaults) {
     }
     qv::Log::Clear();
     m.manager->LoadAuthoredFrom(path);
+    std::remove(path.c_str());
     EXPECT_EQ(m.manager->startExpEnough, 5.f);  // wrong type: kept
     EXPECT_EQ(m.manager->startHp, 450.f);       // out of range: the nearest bound
     EXPECT_FALSE(qv::Log::Lines().empty());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/log.hpp"
@@ -24,7 +26,7 @@ GameHarness::GameHarness(Options options) {
     cl.memoryProfile = true;
     // Files the game writes (screenshots, analytics) go to a private folder.
     char tmpl[] = "/tmp/quiver-harness-XXXXXX";
-    if (const char* dir = mkdtemp(tmpl)) cl.profileDir = dir;
+    if (const char* dir = mkdtemp(tmpl)) cl.profileDir = tempDir_ = dir;
     stats_ = std::make_unique<RunStats>();
     app_ = std::make_unique<GameApp>(cl, *stats_);
     app_->onServicesReady = options.profile;
@@ -46,6 +48,10 @@ GameHarness::GameHarness(Options options) {
 
 GameHarness::~GameHarness() {
     if (app_) app_->Shutdown();
+    app_.reset();
+    // The private folder goes with the harness.
+    std::error_code ec;
+    if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_, ec);
 }
 
 qv::Scene& GameHarness::scene() const { return *app_->scene(); }

@@ -66,4 +66,5 @@ private:
     std::unique_ptr<RunStats> stats_;
     std::unique_ptr<GameApp> app_;
     bool started_ = false;
+    std::string tempDir_;
 };

@@ -34,6 +34,13 @@ public:
     // `options`, the scene woken and one frame stepped (every Start: the profile is loaded).
     void Build(uint64_t seed, const GameSceneOptions& options, const std::function<void()>& profile = {});
 
+    // The match and its panels alone: no sound, texts, menus, services or Christmas event.
+    static GameSceneOptions MatchOnly() {
+        GameSceneOptions o;
+        o.sound = o.language = o.menus = o.noel = o.services = false;
+        return o;
+    }
+
     // Frames with the input's frame begun as the app begins it.
     void Step(int frames = 1);
     // Whole frames until at least `seconds` passed.
