@@ -1,4 +1,5 @@
 #include "combat/boss_controller.hpp"
+#include "core/stored_numbers.hpp"
 
 #include "combat/bow_script.hpp"
 #include "combat/combat_host.hpp"
@@ -173,7 +174,7 @@ void BossController::CaculateBonus(const std::string& part) {
     ReleaseOutfit();
     const EnemyRules::KillReward r = EnemyRules::BossKill(Level(), part == "Head", qv::Random::Range(3, 5));
     if (r.headshot)
-        qv::PlayerPrefs::SetInt(GamePlayVariable::headshotCount, qv::PlayerPrefs::GetInt(GamePlayVariable::headshotCount, 0) + 1);
+        StoredNumbers::AddToCounter(GamePlayVariable::headshotCount);
     SpawnCoinEffect(r.coins);
     CombatHost::Get().ShowScore(r.points);
     StartCoroutine(DestroyFighter());

@@ -1,4 +1,5 @@
 #include "combat/bow_script.hpp"
+#include "core/stored_numbers.hpp"
 
 #include <cmath>
 
@@ -302,8 +303,7 @@ void BowScript::OnStickManIdle(float angle) {
 
 void BowScript::CountArrows(int n) {
     if (n <= 0 || !stickMan || !stickMan->isPlayer) return;
-    qv::PlayerPrefs::SetInt(GamePlayVariable::arrowShootedCount,
-                            qv::PlayerPrefs::GetInt(GamePlayVariable::arrowShootedCount, 0) + n);
+    StoredNumbers::AddToCounter(GamePlayVariable::arrowShootedCount, n);
     if (auto* tracker = PelmarCoiLamCCGiKoBiet::instance) tracker->OnFireArrow(n);
 }
 

@@ -1,4 +1,5 @@
 #include "combat/enemy_controller.hpp"
+#include "core/stored_numbers.hpp"
 
 #include <cmath>
 
@@ -245,7 +246,7 @@ void EnemyController::GetHit(float dmg, const std::string& part, qv::ParticleSys
 void EnemyController::Pay(int coins, int points, bool headshot, int exp) {
     if (GameController* gc = GameController::instance) gc->exp += exp;
     if (headshot)
-        qv::PlayerPrefs::SetInt(GamePlayVariable::headshotCount, qv::PlayerPrefs::GetInt(GamePlayVariable::headshotCount, 0) + 1);
+        StoredNumbers::AddToCounter(GamePlayVariable::headshotCount);
     // Each flying coin pays one coin when it arrives.
     SpawnCoinEffect(coins);
     CombatHost::Get().ShowScore(points);
@@ -276,7 +277,7 @@ void EnemyController::GetBomb(float dmg) {
 qv::Routine EnemyController::DestroyFighter() {
     Show(effectShield, false);
     if (TutorialDone())
-        qv::PlayerPrefs::SetInt(GamePlayVariable::enemyCount, qv::PlayerPrefs::GetInt(GamePlayVariable::enemyCount, 0) + 1);
+        StoredNumbers::AddToCounter(GamePlayVariable::enemyCount);
     CombatHost::Get().OnEnemyDown(*this);
     const bool moving = isMove;
     co_await qv::WaitForSeconds(1.f);

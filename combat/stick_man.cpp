@@ -1,4 +1,5 @@
 #include "combat/stick_man.hpp"
+#include "core/stored_numbers.hpp"
 
 #include <cmath>
 
@@ -47,7 +48,7 @@ qv::Node* Spawn(const qv::Template& t, qv::Node* parent) {
 
 void RefreshItemTexts() { CombatHost::Get().RefreshItemTexts(); }
 
-void AddToCounter(const char* key) { qv::PlayerPrefs::SetInt(key, qv::PlayerPrefs::GetInt(key, 0) + 1); }
+void AddToCounter(const char* key) { StoredNumbers::AddToCounter(key); }
 
 // Makes a particle effect from a template under a holder the first time it is needed.
 qv::ParticleSystem* EffectOnce(qv::Ref<qv::ParticleSystem>& slot, const qv::Template& tmpl, qv::Node* holder) {

@@ -1,4 +1,5 @@
 #include "core/game_controller.hpp"
+#include "core/stored_numbers.hpp"
 
 #include "core/bow_catalogue.hpp"
 #include "core/content_files.hpp"
@@ -96,6 +97,7 @@ void GameController::MeasureScreen() {
 void GameController::LoadProfile() {
     using G = GamePlayVariable;
     using qv::PlayerPrefs;
+    StoredNumbers::ClampStored();
     startLv = PlayerPrefs::GetInt(G::startLv);
     endLv = PlayerPrefs::GetInt(G::endLv);
     control = PlayerPrefs::GetInt(G::control);
@@ -158,16 +160,13 @@ void GameController::StoreGoldChange(int coinAdd) {
     GameController* gc = instance;
     if (!gc) {
         // No game state to hold the balance: the profile still has to be right.
-        int gold = qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0) + coinAdd;
-        qv::PlayerPrefs::SetInt(GamePlayVariable::gold, gold);
-        if (coinAdd > 0)
-            qv::PlayerPrefs::SetInt(GamePlayVariable::maxGold,
-                                    qv::PlayerPrefs::GetInt(GamePlayVariable::maxGold, 0) + coinAdd);
+        StoredNumbers::AddToCounter(GamePlayVariable::gold, coinAdd);
+        if (coinAdd > 0) StoredNumbers::AddToCounter(GamePlayVariable::maxGold, coinAdd);
         return;
     }
-    gc->gold += coinAdd;
+    gc->gold = StoredNumbers::Add(gc->gold, coinAdd);
     if (coinAdd > 0) {
-        gc->maxGold += coinAdd;
+        gc->maxGold = StoredNumbers::Add(gc->maxGold, coinAdd);
         qv::PlayerPrefs::SetInt(GamePlayVariable::maxGold, gc->maxGold);
     }
     qv::PlayerPrefs::SetInt(GamePlayVariable::gold, gc->gold);

@@ -1,4 +1,5 @@
 #include "match/manager.hpp"
+#include "core/stored_numbers.hpp"
 
 #include "match/fighter_stand.hpp"
 
@@ -28,7 +29,7 @@
 
 namespace {
 
-void AddToCounter(const char* key) { qv::PlayerPrefs::SetInt(key, qv::PlayerPrefs::GetInt(key, 0) + 1); }
+void AddToCounter(const char* key) { StoredNumbers::AddToCounter(key); }
 
 void Show(qv::Node* n, bool on) {
     if (n) n->SetActive(on);

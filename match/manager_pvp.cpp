@@ -1,5 +1,6 @@
 // The two-player match: both fighters with the standard bow, placed on their halves.
 #include "combat/barrier_controller.hpp"
+#include "core/stored_numbers.hpp"
 #include "combat/player_controller.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
@@ -25,8 +26,7 @@ void Manager::OnStartGameMode2Player() {
 }
 
 void Manager::OnEndGamePvP() {
-    qv::PlayerPrefs::SetInt(GamePlayVariable::countPlayMode2Player,
-                            qv::PlayerPrefs::GetInt(GamePlayVariable::countPlayMode2Player, 0) + 1);
+    StoredNumbers::AddToCounter(GamePlayVariable::countPlayMode2Player);
     if (BarrierController* b = barrier.get()) b->node()->SetActive(false);
     HideDragLine(true);
     HideDragLine(false);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "combat/player_controller.hpp"
+#include "core/stored_numbers.hpp"
 #include "combat/stick_man_rules.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
@@ -144,7 +145,7 @@ qv::Routine UIManager::EffectScoreModeCampain(int points) {
     GameController* gc = GameController::instance;
     if (!gc) co_return;
     int shown = gc->score;
-    gc->score += points;
+    gc->score = StoredNumbers::Add(gc->score, points);
     qv::PlayerPrefs::SetInt(GamePlayVariable::curScore, gc->score);
     if (gc->score > gc->bestScore) {
         gc->bestScore = gc->score;
@@ -159,7 +160,7 @@ qv::Routine UIManager::EffectScoreModeCampain(int points) {
     }
     for (int step : steps) {
         co_await qv::WaitForSeconds(kCountUpStepSeconds);
-        shown += step;
+        shown = StoredNumbers::Add(shown, step);
         SetScoreTxtModeCampain(shown);
     }
 }

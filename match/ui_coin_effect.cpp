@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/stored_numbers.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/sound_and_audio_manager.hpp"
@@ -53,12 +54,12 @@ qv::Routine UIManager::EffectCoinMoneyPanel(int coinAdd, bool /*isSound*/) {
     const std::vector<int> steps = CountUpSteps(coinAdd);
     if (steps.empty()) {
         // A small charge (or nothing) shows the new balance at once.
-        SetGoldTxtMainPanel(gc ? gc->gold : shown + coinAdd);
+        SetGoldTxtMainPanel(gc ? gc->gold : StoredNumbers::Add(shown, coinAdd));
         co_return;
     }
     for (int step : steps) {
         co_await qv::WaitForSeconds(kCountUpStepSeconds);
-        shown += step;
+        shown = StoredNumbers::Add(shown, step);
         if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) {
             qv::AudioSource* src = Manager::instance ? Manager::instance->audioGold.get() : nullptr;
             if (src)

@@ -1,5 +1,6 @@
 // The interface object's own life: the singleton and the small helpers every panel uses.
 #include "match/ui_manager.hpp"
+#include "core/stored_numbers.hpp"
 
 #include "core/game_controller.hpp"
 #include "core/language_manager.hpp"
@@ -73,7 +74,7 @@ void UIManager::PlayOther(qv::AudioClipPtr SoundAndAudioManager::*clip) {
     if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) sm->SetAudioOther(sm->*clip);
 }
 
-void UIManager::AddToCounter(const char* key) { qv::PlayerPrefs::SetInt(key, qv::PlayerPrefs::GetInt(key, 0) + 1); }
+void UIManager::AddToCounter(const char* key) { StoredNumbers::AddToCounter(key); }
 
 void UIManager::SetCoinCounterTouchable(bool on) {
     qv::Node* counter = goldPanel.get();

@@ -1,5 +1,7 @@
 // The coin and score count-ups: the balance and its keys change at once, the numbers count to
 // them in steps 0.025 s apart.
+#include <climits>
+
 #include "match/coin_effect.hpp"
 #include "match/tween_ui.hpp"
 #include "ui_test_scene.hpp"
@@ -184,4 +186,46 @@ TEST(FloatingText, GrowsInAndGoesBackToThePoolAfterItsTime) {
     EXPECT_TRUE(!ref.get() || !ref->activeInHierarchy());
 }
 
+}  // namespace
+
+namespace {
+TEST(CountUpAtTheTop, CoinsAndPointsStopAtTheLargestBalance) {
+    // A profile holding the largest balance: 25 more coins or points stay at the top, never
+    // wrap to a negative balance.
+    UIScene::Setup s;
+    s.gold = INT_MAX - 3;
+    s.profile = [] {
+        qv::PlayerPrefs::SetInt(GamePlayVariable::maxGold, INT_MAX);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::curScore, INT_MAX - 3);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::bestScore, INT_MAX - 3);
+    };
+    UIScene u(s);
+    u.ui->RunEffectGold(25);
+    EXPECT_EQ(u.gc->gold, INT_MAX);
+    EXPECT_EQ(Pref(GamePlayVariable::gold), INT_MAX);
+    EXPECT_EQ(Pref(GamePlayVariable::maxGold), INT_MAX);
+    const std::vector<int> seen = u.WatchNumber(u.ui->goldTxtMainPanel.get(), 40);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), INT_MAX);
+    for (int v : seen) EXPECT_GT(v, 0);
+
+    u.gc->score = INT_MAX - 3;
+    u.ui->RunEffectScoreModeCampain(25);
+    EXPECT_EQ(u.gc->score, INT_MAX);
+    EXPECT_EQ(Pref(GamePlayVariable::bestScore), INT_MAX);
+    u.StepSeconds(1.f);
+}
+}  // namespace
+
+namespace {
+TEST(CountUpAtTheTop, ANegativeStoredBalanceLoadsAsNoCoins) {
+    UIScene::Setup s;
+    s.gold = -50;
+    s.profile = [] { qv::PlayerPrefs::SetInt(GamePlayVariable::heal, -2); };
+    UIScene u(s);
+    EXPECT_EQ(u.gc->gold, 0);
+    EXPECT_EQ(u.gc->heal, 0);
+    EXPECT_EQ(Pref(GamePlayVariable::gold), 0);
+    EXPECT_EQ(Pref(GamePlayVariable::heal), 0);
+}
 }  // namespace
