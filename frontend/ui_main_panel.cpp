@@ -21,6 +21,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_layout.hpp"
+#include "frontend/profile_notice.hpp"
 #include "frontend/skeleton_graphic.hpp"
 #include "frontend/time_gift_rules.hpp"
 #include "frontend/ui_update.hpp"
@@ -93,6 +94,7 @@ void UIManager::BuildMenus(const Arena* arena) {
         LanguageManager::Localise(n);
     }
     if (!root->GetComponent<MainMenuStart>()) root->AddComponent<MainMenuStart>();
+    if (menu && !menu->GetComponent<ProfileNotice>()) menu->AddComponent<ProfileNotice>();
 }
 
 void UIManager::BindMainPanel(Node* root) {

@@ -130,6 +130,7 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
         }
     }
     std::string reason;
+    const bool hadLog = fs::exists(path + "-wal", ec);
     OpenResult result = store->OpenFile(&reason);
     if (result == OpenResult::Damaged) {
         store->CloseFile();
@@ -155,6 +156,8 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
         store->CloseFile();
         std::string readReason;
         bool read = store->ReadWithoutWriting(&readReason);
+        // The tries may have made an empty log: the folder is left as it was.
+        if (!hadLog && fs::exists(path + "-wal", ec) && fs::file_size(path + "-wal", ec) == 0) fs::remove(path + "-wal", ec);
         store->PlayInMemory(PrefsHealth::NotSaving,
                             path + " cannot be opened for writing (" + reason + "); " +
                                 (read ? "its " + std::to_string(store->cache_.size()) + " values are read"
@@ -260,6 +263,10 @@ SqliteStore::OpenResult SqliteStore::OpenFile(std::string* reason) {
     rc = sqlite3_prepare_v3(db_, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &eraseAll_, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "profile statements");
     if (!LoadRows(db_, reason)) return OpenResult::Failed;
+    // Opening is not writing: a side file this user cannot write (another user's, left behind)
+    // lets the file be read but refuses every commit. Found now, the run is told at once.
+    if ((rc = exec("BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc, "taking the write lock");
+    if ((rc = exec("COMMIT")) != SQLITE_OK) return fail(rc, "taking the write lock");
     {
         sqlite3_stmt* ps = nullptr;
         if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &ps, nullptr) == SQLITE_OK && sqlite3_step(ps) == SQLITE_ROW)
