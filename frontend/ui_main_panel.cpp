@@ -89,6 +89,7 @@ void UIManager::BuildMenus(const Arena* arena) {
     BindMainPanel(menu);
     BindSettingPanel(settings);
     BindMode2Player(twoPlayer);
+    BuildBowStore();
     for (Node* n : {menu, settings, twoPlayer}) {
         AttachPressFeedback(n);
         LanguageManager::Localise(n);
@@ -161,6 +162,8 @@ void UIManager::StartMainPanel() {
     // 3. Bows received: one entry per copy; every copy beyond the first is a spare piece.
     bowUnlockeds = ReadIds(GamePlayVariable::bowUnlocked);
     if (UpgradeManager* um = UpgradeManager::instance) {
+        // An upgrade spends copies from this list (and stores it).
+        um->bowUnlockeds = &bowUnlockeds;
         for (int id : bowUnlockeds) {
             if (id < 0 || id >= static_cast<int>(um->bowPiece.size())) {
                 qv::Log::Warning("\"BowUnlocked\" names bow " + std::to_string(id) + ", which the catalogue has not; skipped");
@@ -188,7 +191,10 @@ void UIManager::StartMainPanel() {
     SetInsTxtSettingPanel();
     // The two-player score texts are authored for a player 1 on the left.
     if (gc && gc->control == 1) ConvertScoreTxtMode2PlayerFollowControl();
-    // 9. and 10. (the bow store's cells, the black list's gift) come with their panels.
+    // 9. The bow store's cells.
+    BuildBowCells();
+    OnStartBowStorePanel();
+    // 10. (the black list's gift) comes with its panel.
     giftRewarded = -2;
     // 11. The outfit check, which ends with the rating prompt's rule.
     UpdateListOutfitUnlockeds();

@@ -9,12 +9,6 @@ namespace {
 void NotBuilt(const std::string& what) { qv::Log::Debug("not built yet: UIManager." + what); }
 }  // namespace
 
-// ---- bow store ----
-void UIManager::RefreshBowStoreEquipped(int bowId) { NotBuilt("RefreshBowStoreEquipped(" + std::to_string(bowId) + ")"); }
-
-// ---- bow store and outfit store ----
-void UIManager::SetUnlockBtnOpenStore() { NotBuilt("SetUnlockBtnOpenStore"); }
-
 // ---- outfit store ----
 void UIManager::UpdateListOutfitUnlockeds() {
     // No outfit can be earned before the outfit store exists; the check still ends with the

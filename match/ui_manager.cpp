@@ -2,6 +2,7 @@
 #include "match/ui_manager.hpp"
 #include "core/stored_numbers.hpp"
 
+#include "combat/upgrade_manager.hpp"
 #include "core/game_controller.hpp"
 #include "core/language_manager.hpp"
 #include "core/sound_and_audio_manager.hpp"
@@ -43,6 +44,7 @@ void UIManager::Start() {
 void UIManager::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
+    if (UpgradeManager* um = UpgradeManager::instance; um && um->bowUnlockeds == &bowUnlockeds) um->bowUnlockeds = nullptr;
 }
 
 void UIManager::SetShown(qv::Node* n, bool on) {

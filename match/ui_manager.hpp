@@ -27,6 +27,11 @@ class AudioSource;
 
 class SoundAndAudioManager;
 class Mode2PlayerController;
+class BowUI;
+class BowUIAnim;
+class SuperScrollUI;
+class InfoCharStoreUI;
+class StoreCell;
 struct Arena;
 
 class UIManager : public qv::Behaviour {
@@ -60,8 +65,9 @@ public:
     // Owned bows (an id once per copy received, from "BowUnlocked"), owned outfits (ids from 1,
     // "OutfitUnlocked"), and the bow store's ordinary bows not yet owned and its bow cells in id
     // order (filled by the bow store).
-    std::vector<int> bowUnlockeds, outfitUnlockeds, bowlockeds;
-    std::vector<qv::Ref<qv::Node>> bowUI;
+    std::vector<int> bowUnlockeds, outfitUnlockeds;
+    std::vector<qv::Ref<BowUI>> bowlockeds;
+    std::vector<qv::Ref<BowUI>> bowUI;
     std::vector<int> curGoldBonus = std::vector<int>(4, 0);  // the black list's gift amounts
     int giftRewarded = -2;                                    // the black list's gift not rolled
     // The bars and badges of the main panel; every way back to it calls this.
@@ -83,6 +89,93 @@ public:
     // it has not been shown in this run.
     void OpenRatePanelIfDue();
     static constexpr int kRatePromptMatch = 5;
+
+    // ---- bow store (frontend/ui_bow_store.cpp: opening, cells, selection, details; the
+    // upgrade in ui_bow_store_upgrade.cpp; receiving a bow and the video offer in
+    // ui_bow_store_reward.cpp; building in ui_bow_store_build.cpp) ----
+    qv::Ref<qv::Node> bowStorePanel, watchAdsBowStorePanel;
+    // Its rows in order: rows of six ordinary bows (a page each), then the special rows.
+    qv::Ref<qv::Node> contentBowStorePanel;
+    qv::Ref<SuperScrollUI> scrollBowStorePanel;  // the strip over the rows
+    int bowSelected = 0;                          // the last bow touched
+    qv::Ref<qv::Text> bowSelectedTxtBowStorePanel, infoNameBowStorePanel;
+    // Where the selected bow's and arrow's store pictures go (the picture animates between them),
+    // and where its large picture goes.
+    qv::Ref<qv::Node> bowParentSelectedBowStore, arrowParentSelectedBowStore, weaponSelectedBowStore;
+    qv::Ref<BowUIAnim> animBowSelectedBowStore;
+    qv::Ref<InfoCharStoreUI> infoObjBowStorePanel;  // the bubble over an owned ordinary bow
+    qv::Ref<qv::Node> infoCharBowStorePanel;        // the details panel
+    qv::Ref<qv::Image> progressHpBowStore, progressDmgBowStore;
+    std::vector<qv::Ref<qv::Image>> progressHealthBowStore, progressDamageBowStore;  // ten segments each
+    qv::Ref<qv::Text> infoDamageBowStorePanel, infoRangeBowStorePanel;
+    std::vector<qv::Ref<qv::Node>> amountArrowBowStore;  // five arrow icons
+    qv::Ref<qv::Button> upgradeBtnBowStore, infoUpgradeBtnBowStore;
+    qv::Ref<qv::Text> pieceBowBowStore, infoPieceBowBowStore;
+    qv::Ref<qv::Node> upgradeBowPanel;
+    qv::Ref<qv::Text> nameUpgradePanel, damageAddedTxtUpgradePanel;
+    qv::Ref<qv::Node> bowParentUpgradePanel, arrowParentUpgradePanel;
+    qv::Color enoughUpgrade{1.f, 1.f, 1.f, 1.f}, notCanUpgrade{1.f, 1.f, 1.f, 0.35f};
+    std::vector<qv::Color> colorLevelUpgrade;  // by level group: 0, 1-5, 6
+    std::vector<qv::Color> colorLevelHp;       // by segment value
+    static constexpr int kWatchAdsBowStoreCoins = 70;
+    int bowUpgrades = 0;  // upgrades bought in this run
+    static constexpr int kMaxBowLevel = 6;
+    // The health the player's fighter really has in a match with the worn outfit: the
+    // fighter's own 6, the outfit's bonus and its levels' (the same figure everywhere).
+    static float PlayerHealthWithOutfit();
+    // Damage of a bow per arrow with its upgrade levels.
+    static float BowDamageWithLevel(int ID);
+
+    void PressedBowStoreBtnMainPanel();
+    void PressedBackBtnBowStorePanel();
+    void OnStartBowStorePanel();
+    void PressedBowBtnBowStorePanel(BowUI& cell);
+    void SetValueInfoBowSelecetedBowStorePanel(int ID, bool isUpgrade = false);
+    void SetValueUpgradeBowSelectedBowStorePanel(int ID);
+    void PressedUpgraBowBowStore();
+    qv::Routine SetAnimProgressInfoHpBowStorePanel(float progress, float start);
+    static std::vector<int> CaculateProgressDamageAndHPOutfitStore(int target);
+    // One copy of the bow, stored with its marker in one profile transaction (a caller that
+    // charges for it holds its own transaction around both), then announced on the new-weapon
+    // panel.
+    void GetBowUnlockBowStorePanel(BowUI& cell);
+    // The storing half: the copy in bowUnlockeds, bowPiece and "BowUnlocked"; the cell owned and
+    // out of bowlockeds.
+    void StoreBowCopy(BowUI& cell);
+    // The showing half: the new-weapon panel with the bow (nothing is stored here).
+    void ShowNewBowGetNewWeaponPanel(BowUI& cell);
+    void PressedInfoBtnBowStorePanel();
+    void PressedCloseInfoBowStorePanel();
+    void PressedCloseUpgradePanel();
+    void PressedWatchVideoBowStorePanel();
+    // The video was watched: "WatchAds" and the 70 coins stored together, then shown.
+    void OnRewardedWatchVideoBowStorePanel();
+    // The cell of a bow id, or null.
+    BowUI* BowCellOf(int ID) const;
+    // The store's strip, page prices set, when one is open (the coin change refreshes it).
+    bool IsBowStoreOpen() const;
+    // The selected pictures of a bow under the given holders (old ones go back to the pool).
+    void ReplaceBowPictures(int ID, qv::Node* bowParent, qv::Node* arrowParent);
+    void ReplaceLargePicture(int ID, qv::Node* holder);
+    // Bow or outfit store, whichever is open: SuperScrollUI.SetUnlockBtn() after a coin change.
+    void SetUnlockBtnOpenStore();
+    // "COMING SOON" in the player's language.
+    static std::string ComingSoonText();
+    // Refresh after the new-weapon panel equipped a bow while the store is open.
+    void RefreshBowStoreEquipped(int ID);
+    void BuildBowStore();
+    // The cells, one per bow of the game state's catalogue, and the page prices: made once the
+    // game state has loaded it (the start-up's step 9).
+    void BuildBowCells();
+    void BindBowStorePanel(qv::Node* root);
+    // The outfit store's strip calls these in its outfit mode (that store comes later; until
+    // then each logs that it was reached): a cell tapped, the bubble's details, the winner of a
+    // spin stored with its charge, and announced when the spin ends.
+    void PressedOutfitBtnOutfitPanel(StoreCell& cell);
+    void PressedInfoBtnOutfitPanel();
+    void StoreOutfitCopy(StoreCell& cell);
+    void ShowOutfitSpinWon(StoreCell& cell);
+    bool IsOutfitStoreOpen() const;
 
     // ---- timed gift on the main panel (frontend/ui_time_gift.cpp) ----
     bool isGiftCollected = false;  // authored: while set the timer does not count
@@ -317,11 +410,6 @@ public:
 
     // ---- panels still to be built (frontend/ui_pending_panels.cpp) ----
     // Each logs one debug line until its panel's file takes it over.
-    // Bow store: the store is open and a bow was equipped from the new-weapon panel: its selected
-    // bow and arrow pictures and its selection follow.
-    void RefreshBowStoreEquipped(int bowId);
-    // Bow or outfit store, whichever is open: SuperScrollUI.SetUnlockBtn() after a coin change.
-    void SetUnlockBtnOpenStore();
     // Outfit store: the outfits earned since the last check (ends with the rating prompt's rule).
     void UpdateListOutfitUnlockeds();
     // Outfit store: announces an earned outfit on the new-weapon panel.

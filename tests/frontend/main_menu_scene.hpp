@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "combat/player_controller.hpp"
@@ -38,11 +39,14 @@ public:
         int sound = 1;
         // More keys before the game state loads its profile.
         std::function<void()> profile;
+        // The profile store; empty: a fresh one in memory.
+        std::shared_ptr<qv::PrefsStore> store;
     };
 
     MenuScene() : MenuScene(Setup{}) {}
     explicit MenuScene(const Setup& setup) {
         Build(setup.seed, GameSceneOptions{}, [&setup] {
+            if (setup.store) qv::PlayerPrefs::SetStore(setup.store);
             qv::Settings::Override("ads.mode", "instant");
             // A profile past its first run: the tutorial is done, the first-run defaults are written.
             qv::PlayerPrefs::SetInt(GamePlayVariable::level, setup.level);
