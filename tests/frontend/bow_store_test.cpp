@@ -6,6 +6,8 @@
 
 #include "core/prefs_array_store.hpp"
 #include "engine/core/object_pool.hpp"
+#include "engine/core/random.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "frontend/bow_ui.hpp"
 #include "frontend/info_char_store_ui.hpp"
 #include "frontend/super_scroll_ui.hpp"
