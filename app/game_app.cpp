@@ -180,17 +180,19 @@ void GameApp::StartLoadingScene() {
     };
 }
 
-void GameApp::AdvanceSceneLoad(uint64_t frameStart) {
+void GameApp::AdvanceSceneLoad() {
     if (load_) {
+        const uint64_t start = SDL_GetPerformanceCounter();
         load_->Advance(1);
-        // A window runs more build steps in the same frame while the frame's time lasts, so the
-        // main panel is not held back by a displayed frame per step. Headless runs keep one step
-        // per frame: their frame count is part of the run.
+        // A window runs more build steps in the same frame while they take less than a frame's
+        // time, so the main panel is not held back by a displayed frame per step (the loading
+        // bar still moves between frames). Headless runs keep one step per frame: their frame
+        // count is part of the run.
         if (!options_.headless && Application::targetFrameRate > 0) {
             const double budget = 1.0 / Application::targetFrameRate;
             const double perTick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
             while (!load_->isDone() && load_->stepsDone() < load_->stepCount() &&
-                   static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * perTick < budget)
+                   static_cast<double>(SDL_GetPerformanceCounter() - start) * perTick < budget)
                 load_->Advance(1);
         }
     }
@@ -344,7 +346,7 @@ bool GameApp::Step() {
         if (!options_.headless || wantShot) RenderNow();
     });
     if (gameSceneActive_) observer_.Frame(*scene_);
-    AdvanceSceneLoad(frameStart);
+    AdvanceSceneLoad();
     if (wantShot) {
         screenshotTaken_ = true;
         if (!target_->Screenshot(options_.screenshotFile)) {

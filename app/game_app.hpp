@@ -58,8 +58,8 @@ public:
 private:
     void OpenServices();
     void StartLoadingScene();
-    // Runs the game scene's build steps (several while the frame started at `frameStart` lasts).
-    void AdvanceSceneLoad(uint64_t frameStart);
+    // Runs the game scene's build steps: one a frame headless, several a frame in a window.
+    void AdvanceSceneLoad();
     void PollEvents();
     void Back();
     void ToggleFullscreen();

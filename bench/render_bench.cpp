@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include "engine/core/scene.hpp"
 #include "engine/core/time.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/font_library.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/shape_renderer.hpp"
 #include "engine/render/software_target.hpp"
@@ -202,6 +206,71 @@ void BM_PlayDrawList(benchmark::State& state) {
     for (auto _ : state) f.target.Play(list, f.renderer.clearColor());
 }
 BENCHMARK(BM_PlayDrawList)->Unit(benchmark::kMillisecond);
+
+// The renderer beside its floor, timed in turns in one run: the whole frame as the game draws it
+// headless (gather, sort, tessellate, fill, text) and raw SDL drawing the same draw list on a
+// software renderer of the same size: one SDL_RenderGeometry call with every triangle already
+// in SDL's vertex format and one copy per text from textures made beforehand. "ratio" is the
+// renderer's median over the floor's.
+struct RawFloor {
+    explicit RawFloor(const DrawList& list) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        for (const DrawVertex& v : list.vertices())
+            verts.push_back({{v.pos.x, v.pos.y},
+                             {static_cast<Uint8>(v.color.r * 255.f), static_cast<Uint8>(v.color.g * 255.f),
+                              static_cast<Uint8>(v.color.b * 255.f), static_cast<Uint8>(v.color.a * 255.f)},
+                             {0, 0}});
+        idx = list.indices();
+        for (const DrawText& t : list.texts()) {
+            TTF_Font* font = FontLibrary::Get(TextRasterSize(t.sizePx), t.bold);
+            SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, t.utf8.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+            if (!s) continue;
+            texts.push_back({SDL_CreateTextureFromSurface(renderer, s), SDL_Rect{static_cast<int>(t.pos.x), static_cast<int>(t.pos.y), s->w, s->h}});
+            SDL_FreeSurface(s);
+        }
+    }
+    ~RawFloor() {
+        for (auto& t : texts) SDL_DestroyTexture(t.first);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    void Draw() {
+        SDL_SetRenderDrawColor(renderer, 59, 123, 214, 255);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+        for (auto& t : texts) SDL_RenderCopy(renderer, t.first, nullptr, &t.second);
+        SDL_RenderFlush(renderer);
+    }
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> idx;
+    std::vector<std::pair<SDL_Texture*, SDL_Rect>> texts;
+};
+
+void BM_RendererBesideRawSdl(benchmark::State& state) {
+    Fixture& f = Shared();
+    RawFloor raw(f.renderer.Build(f.scene, 1280, 720));
+    std::vector<double> game, floor;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        f.renderer.Render(f.scene, f.target);
+        auto t1 = std::chrono::steady_clock::now();
+        raw.Draw();
+        auto t2 = std::chrono::steady_clock::now();
+        game.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        floor.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    double g = Median(game), r = Median(floor);
+    state.counters["renderer_ms"] = g;
+    state.counters["raw_sdl_ms"] = r;
+    state.counters["ratio"] = r > 0 ? g / r : 0;
+    state.counters["triangles"] = f.renderer.drawList().triangleCount();
+    state.counters["texts"] = static_cast<double>(raw.texts.size());
+}
+BENCHMARK(BM_RendererBesideRawSdl)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
