@@ -277,9 +277,13 @@ TEST(NoelFall, FirstCampaignMatchOfTheDayDropsAGiftAfterOneSecondThatFallsTenSec
     EXPECT_FALSE(gift->trigger->enabled());
     const int gold = NoelGame::Gold();
     const qv::Vec3 at = gift->node()->GetPosition();
-    LaunchArrow({at.x - 1.5f, at.y + 0.7f}, 30.f);
+    ::Arrow* through = LaunchArrow({at.x - 1.5f, at.y + 0.7f}, 30.f);
+    ASSERT_NE(through, nullptr);
     g.h->StepFrames(6);
     EXPECT_EQ(g.nm().giftsShot, 0);
+    // It flew on through: the box took no hit.
+    EXPECT_TRUE(through->isFly);
+    EXPECT_GT(through->node()->GetPosition().x, at.x + 1.f);
     EXPECT_TRUE(gift->node()->activeInHierarchy());
     g.h->StepSeconds(NoelRules::kGroundSeconds - 0.2f);
     EXPECT_TRUE(gift->node()->activeInHierarchy());
@@ -306,6 +310,23 @@ TEST(NoelFall, ATripleShotThroughOneGiftBurstsItOnceIntoThreeOrFourCoins) {
     EXPECT_FALSE(gift->node()->activeInHierarchy());
     EXPECT_FALSE(g.nm().isFalling);
     // The coins fly to the counter and pay one each.
+    g.h->StepSeconds(7.f);
+    const int paid = NoelGame::Gold() - gold;
+    EXPECT_TRUE(paid == 3 || paid == 4) << paid;
+}
+
+TEST(NoelFall, HitsReportedTwiceInOneStepStillBurstOnce) {
+    // Three hits reaching the box in one step, however the step reports them.
+    NoelGame g;
+    ASSERT_TRUE(g.h->started());
+    StartCampaign(g);
+    ASSERT_TRUE(g.h->StepUntil([&] { return g.nm().isFalling; }, 3.f));
+    g.h->StepSeconds(1.f);
+    const int gold = NoelGame::Gold();
+    GiftNoel* gift = g.Gift();
+    ASSERT_NE(gift, nullptr);
+    for (int i = 0; i < 3; ++i) g.nm().OnGiftExplosion(*gift->node());
+    EXPECT_EQ(g.nm().giftsShot, 1);
     g.h->StepSeconds(7.f);
     const int paid = NoelGame::Gold() - gold;
     EXPECT_TRUE(paid == 3 || paid == 4) << paid;
