@@ -34,6 +34,8 @@
 #include "live/noel_manager.hpp"
 #include "match/manager.hpp"
 #include "match/revive_controller.hpp"
+#include "frontend/bow_ui.hpp"
+#include "frontend/super_scroll_ui.hpp"
 #include "match/ui_manager.hpp"
 #include "services/video_overlay.hpp"
 
@@ -77,7 +79,9 @@ AutoplayPlayer::AutoplayPlayer() : AutoplayPlayer(Settings{}) {}
 AutoplayPlayer::AutoplayPlayer(Settings settings) : settings_(settings) {
     const char* paths[] = {"Card/Later",     "Card/equip",         "Card/continueBtn", "Card/noThankBtn", "Card/nextLevel",
                            "Card/replayEndLose", "Modes/modeCampain", "item/HealBtn",     "item/ShieldBtn",
-                           "Noel/gift1/giftBtnNoel", "Noel/gift2/giftBtnNoel", "Noel/gift3/giftBtnNoel"};
+                           "Noel/gift1/giftBtnNoel", "Noel/gift2/giftBtnNoel", "Noel/gift3/giftBtnNoel",
+                           "Card/menuEndWin", "BowStoreBtn", "Back", "unlock", "Showcase/Upgrade/upgradeBtnBowStore",
+                           "Card/Ok", "Card/Close"};
     for (int i = 0; i < static_cast<int>(Panel::Count); ++i) watches_[static_cast<size_t>(i)].path = paths[i];
 }
 
@@ -176,6 +180,16 @@ void AutoplayPlayer::ContinueGesture() {
         if (gestureFrame_ >= tapHold_) Release(tapPoint_);
         return;
     }
+    if (gesture_ == Gesture::Swipe) {
+        // The finger slides over the strip, rests a moment and lifts.
+        if (gestureFrame_ <= swipeFrames_) {
+            fingerAt_ = swipeFrom_ + (swipeTo_ - swipeFrom_) * Smooth(static_cast<float>(gestureFrame_) / static_cast<float>(swipeFrames_));
+            qv::Input::InjectTouchMove(settings_.fingerId, fingerAt_);
+        } else if (gestureFrame_ > swipeFrames_ + 2) {
+            Release(swipeTo_);
+        }
+        return;
+    }
     Manager* m = Manager::instance;
     PlayerController* p = m ? m->player1.get() : nullptr;
     BowScript* bow = p ? p->bow.get() : nullptr;
@@ -234,6 +248,17 @@ qv::Node* AutoplayPlayer::PanelOf(Panel p) const {
             return ui->endWinModeCampainPanel.get();
         case Panel::Replay:
             return ui->endLoseModeCampainPanel.get();
+        case Panel::HomeWin:
+            return ui->endWinModeCampainPanel.get();
+        case Panel::StoreBack:
+        case Panel::StoreUnlock:
+        case Panel::StoreUpgrade:
+            return ui->bowStorePanel.get();
+        case Panel::UpgradeOk:
+            return ui->upgradeBowPanel.get();
+        case Panel::DetailsClose:
+            return ui->infoCharBowStorePanel.get();
+        case Panel::BowStoreBtn:
         case Panel::Campaign:
         case Panel::NoelBox1:
         case Panel::NoelBox2:
@@ -304,14 +329,29 @@ bool AutoplayPlayer::HandlePanels() {
     }
     if (reviveAsked_ && PressIfReady(Panel::ReviveDecline)) return true;
     if (Shown(ui->revivePanel)) return true;
-    if (PressIfReady(Panel::NextLevel) || PressIfReady(Panel::Replay)) return true;
+    if (HandleBowStore()) return true;
+    // After a win, a visit to the bow store when there is something to do there.
+    if (!storePending_ && ReadyToPress(Panel::NextLevel) && WantsBowStore()) storePending_ = true;
+    if (storePending_ && PressIfReady(Panel::HomeWin)) return true;
+    if (!storePending_ && (PressIfReady(Panel::NextLevel) || PressIfReady(Panel::Replay))) return true;
+    if (storePending_ && Shown(ui->endWinModeCampainPanel)) return true;
     // Ready Christmas boxes are opened before the next match.
     bool boxReady = false;
     for (Panel box : {Panel::NoelBox1, Panel::NoelBox2, Panel::NoelBox3}) {
         if (PressIfReady(box)) return true;
         boxReady = boxReady || watches_[static_cast<size_t>(box)].seenAt >= 0.f;
     }
-    return boxReady || PressIfReady(Panel::Campaign);
+    if (boxReady) return true;
+    if (storePending_) {
+        if (PressIfReady(Panel::BowStoreBtn)) {
+            storePending_ = false;
+            inStoreVisit_ = true;
+            visitSpins_ = 0;
+            ++storeVisits_;
+        }
+        return true;
+    }
+    return PressIfReady(Panel::Campaign);
 }
 
 // ---------------------------------------------------------------- the match
@@ -527,6 +567,12 @@ void AutoplayPlayer::Fill(RunReport& report, const qv::Scene* scene) const {
     if (const NoelManager* nm = NoelManager::instance) {
         report.noelBoxesOpened = nm->boxesOpened;
         report.noelGiftsShot = nm->giftsShot;
+    }
+    if (const UIManager* ui = UIManager::instance) {
+        for (const qv::Ref<BowUI>& c : ui->bowUI)
+            if (const BowUI* cell = c.get(); cell && cell->canUse) ++report.bowsOwned;
+        report.bowUpgrades = ui->bowUpgrades;
+        if (const SuperScrollUI* strip = ui->scrollBowStorePanel.get()) report.spins = strip->spins;
     }
     report.frames = qv::Time::frameCount;
     report.simSeconds = qv::Time::time;

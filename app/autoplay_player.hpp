@@ -60,6 +60,7 @@ public:
     int healTaps() const { return healTaps_; }
     int shieldTaps() const { return shieldTaps_; }
     int giftShotsAimed() const { return giftShots_; }
+    int storeVisits() const { return storeVisits_; }
 
 private:
     // A button on some panel, found once and then followed.
@@ -72,11 +73,13 @@ private:
     enum class Panel {
         Rate, NewWeapon, ReviveVideo, ReviveDecline, NextLevel, Replay, Campaign, Heal, Shield,
         NoelBox1, NoelBox2, NoelBox3,  // the Christmas boxes on the main panel
+        HomeWin, BowStoreBtn,          // to the bow store after a win
+        StoreBack, StoreUnlock, StoreUpgrade, UpgradeOk, DetailsClose,
         Count
     };
 
     // ---- the finger ----
-    enum class Gesture { None, Tap, Drag };
+    enum class Gesture { None, Tap, Drag, Swipe };
     void StartTap(qv::Vec2 point);
     void StartDrag();
     void ContinueGesture();
@@ -92,6 +95,24 @@ private:
     bool ReadyToPress(Panel p);
     bool PressIfReady(Panel p);
     bool HandlePanels();
+
+    // ---- the bow store (autoplay_store.cpp) ----
+    // After a won level: a spin it can pay for, an upgrade its pieces allow, or a stronger bow it
+    // owns and does not hold.
+    bool WantsBowStore() const;
+    // In the store: one step of the visit (true while the store keeps the finger busy).
+    bool HandleBowStore();
+    // The page whose spin it buys: the dearest one it can pay for; -1 for none.
+    int SpinPage() const;
+    // The owned bow that hits hardest per shot with its levels.
+    int StrongestOwnedBow() const;
+    // An owned bow its spare pieces can upgrade; -1 for none.
+    int UpgradableBow() const;
+    // Brings the strip to a page with a finger's swipe; true once it is there.
+    bool ReachPage(int page);
+    // Taps a bow's cell, once it has been in view for the reaction time.
+    bool TapBowCell(int id);
+    void StartSwipe(qv::Vec2 from, qv::Vec2 to);
 
     // ---- the match ----
     bool InRunningMatch() const;
@@ -118,6 +139,15 @@ private:
     bool done_ = false;
     std::array<Watch, static_cast<int>(Panel::Count)> watches_;
     bool reviveAsked_ = false;
+
+    // The bow store.
+    bool storePending_ = false;   // a visit wanted: home from the win panel, then the store
+    bool inStoreVisit_ = false;
+    int storeVisits_ = 0;
+    int visitSpins_ = 0;          // spins bought in this visit
+    float storeActAt_ = -1.f;     // the next store action waits for this time
+    qv::Vec2 swipeFrom_, swipeTo_;
+    int swipeFrames_ = 0;
 
     // The finger.
     Gesture gesture_ = Gesture::None;

@@ -33,6 +33,9 @@ nlohmann::json RunReport::ToJson(const RunStats& stats) const {
     }
     j["noel_boxes_opened"] = noelBoxesOpened;
     j["noel_gifts_shot"] = noelGiftsShot;
+    j["bows_owned"] = bowsOwned;
+    j["bow_upgrades"] = bowUpgrades;
+    j["spins"] = spins;
     j["frames"] = frames;
     j["sim_seconds"] = Round3(simSeconds);
     j["peak_live_nodes"] = peakLiveNodes;

@@ -33,6 +33,10 @@ struct RunReport {
     // The Christmas event: menu boxes opened, falling gifts burst by the player's arrows.
     int noelBoxesOpened = 0;
     int noelGiftsShot = 0;
+    // The bow store: bows the player can fight with at the end, levels bought, spins bought.
+    int bowsOwned = 0;
+    int bowUpgrades = 0;
+    int spins = 0;
 
     long frames = 0;
     double simSeconds = 0;

@@ -7,6 +7,7 @@
 #include "app/autoplay_player.hpp"
 #include "app/run_report.hpp"
 #include "core/game_play_variable.hpp"
+#include "core/prefs_array_store.hpp"
 #include "engine/core/time.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "support/game_harness.hpp"
@@ -19,6 +20,8 @@ struct Played {
     bool done = false;
     int shots = 0, taps = 0, heals = 0, shields = 0;
     int usedHeals = 0, usedShields = 0;  // as the game counted them
+    std::vector<int> bowLevels;          // "BowLevel" at the end
+    int curBow = 0;                      // "CurBow" at the end
 };
 
 Played Play(uint64_t seed, int levels, const std::function<void()>& profile = {}, float maxSeconds = 1500.f) {
@@ -45,6 +48,8 @@ Played Play(uint64_t seed, int levels, const std::function<void()>& profile = {}
     out.shields = autoplay.shieldTaps();
     out.usedHeals = qv::PlayerPrefs::GetInt(GamePlayVariable::countUseHeal, 0);
     out.usedShields = qv::PlayerPrefs::GetInt(GamePlayVariable::countUseShield, 0);
+    out.bowLevels = PrefsArrayStore::GetIntArray(GamePlayVariable::bowLevel);
+    out.curBow = qv::PlayerPrefs::GetInt(GamePlayVariable::curBow, 0);
     out.report.seed = seed;
     autoplay.Fill(out.report, &h.scene());
     RunStats noClock;
@@ -126,4 +131,29 @@ TEST(Autoplay, AtAHardLevelItFightsOnThroughRevivesAndReplays) {
     }
     EXPECT_TRUE(revivedAndReplayed);
     EXPECT_TRUE(usedBoth);
+}
+
+TEST(Autoplay, AfterAWinItBuysASpinUpgradesAndTakesUpItsStrongestBow) {
+    // Two levels: the first win takes it to the store (coins for spins, pieces for an upgrade),
+    // the second is played with what it took up there.
+    const Played p = Play(9, 2, [] {
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstPlay, 1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::level, 4);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::curOutfit, -1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::gold, 700);
+        PrefsArrayStore::SetIntArray(GamePlayVariable::bowUnlocked, {0, 9, 9, 9, 9});
+    });
+    ASSERT_TRUE(p.done);
+    const RunReport& r = p.report;
+    ASSERT_GE(r.levelsWon, 1);
+    EXPECT_GE(r.spins, 1);
+    EXPECT_GE(r.bowUpgrades, 1);
+    // Bow 0, bow 9, the four bonus bows and what the spins gave.
+    EXPECT_GE(r.bowsOwned, 6 + 1);
+    ASSERT_GT(p.bowLevels.size(), 9u);
+    EXPECT_EQ(p.bowLevels[9], 1);
+    // The twig bow it started with is the weakest there is: it fights with something better.
+    EXPECT_NE(p.curBow, 0);
+    for (const char* key : {"bows_owned", "bow_upgrades", "spins"}) EXPECT_TRUE(p.json.contains(key)) << key;
 }
