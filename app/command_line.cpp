@@ -124,6 +124,8 @@ const std::vector<Option>& Options() {
          File(&CommandLine::screenshotFile, "--screenshot")},
         {"--after", "S", "game seconds before the screenshot (default 0)",
          Seconds(&CommandLine::screenshotAfter, "--after", true, &CommandLine::screenshotAfterGiven)},
+        {"--settings", "FILE", "a JSON object of settings merged over content/settings.json for this run",
+         File(&CommandLine::settingsFile, "--settings")},
         {"--ads", "MODE", "rewarded videos: instant, video or no-fill",
          [](CommandLine& c, const std::string& v) {
              if (v != "instant" && v != "video" && v != "no-fill") return "--ads takes instant, video or no-fill, not " + Quoted(v);

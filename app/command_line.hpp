@@ -22,6 +22,7 @@ struct CommandLine {
     double screenshotAfter = 0;
     bool screenshotAfterGiven = false;
     std::string ads;  // instant | video | no-fill
+    std::string settingsFile;  // merged over content/settings.json
     bool memoryProfile = false;  // the harness: an in-memory profile, nothing on disk
 
     // Parses argv. On a bad option returns nullopt and fills `error`.

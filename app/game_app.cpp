@@ -150,6 +150,7 @@ bool GameApp::Init() {
 
 void GameApp::OpenServices() {
     Settings::LoadDefault();
+    if (!options_.settingsFile.empty()) Settings::Merge(options_.settingsFile);
     if (!options_.ads.empty()) Settings::Override("ads.mode", options_.ads);
     UrlOpener::SetLaunchEnabled(!options_.headless);
     if (!options_.headless || !options_.profileDir.empty()) {
@@ -362,8 +363,10 @@ bool GameApp::Step() {
     if (options_.seconds > 0 && Time::time + 1e-6 >= options_.seconds) Application::Quit();
     if (Application::quitRequested) running_ = false;
 
-    if (!options_.headless && Application::targetFrameRate > 0) {
-        // A window paces itself to the target frame rate.
+    // A window paces itself to the target frame rate. So does a headless run while a web request
+    // is on its way: a download then takes as much game time as it would on screen, instead of
+    // finishing after the run (a run that asks for nothing keeps its full speed).
+    if ((!options_.headless || Net::PendingCount() > 0) && Application::targetFrameRate > 0) {
         double budget = 1.0 / Application::targetFrameRate;
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
                        static_cast<double>(SDL_GetPerformanceFrequency());

@@ -20,7 +20,11 @@
 #include "match/ui_manager.hpp"
 #include "services/bridge_controller.hpp"
 #include "services/face_book.hpp"
+#include "services/cross_promotion_controller.hpp"
 #include "services/manager_ads.hpp"
+#include "services/moregame_full.hpp"
+#include "services/moregame_manager.hpp"
+#include "services/service_controller.hpp"
 #include "services/pelmar_coi_lam_cc_gi_ko_biet.hpp"
 #include "services/remote_config_controller.hpp"
 #include "services/share_screen_shot.hpp"
@@ -96,6 +100,11 @@ GameSceneBuild GameSceneBuildSteps(Scene& scene, const GameSceneOptions& o) {
             services->AddComponent<ShareScreenShot>();
             services->AddComponent<PelmarCoiLamCCGiKoBiet>();
             services->AddComponent<RemoteConfigController>();
+            // Cross-promotion: the lists, the video and banner channel, the full-screen panels.
+            services->AddComponent<ServiceController>();
+            services->AddComponent<CrossPromotionController>();
+            services->AddComponent<MoregameManager>();
+            MoregameFull::RegisterTemplates();
             scene.CreateNode("VideoOverlay")->AddComponent<VideoOverlay>();
         });
     return build;

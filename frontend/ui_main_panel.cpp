@@ -30,6 +30,7 @@
 #include "match/ui_effect.hpp"
 #include "match/ui_bind.hpp"
 #include "match/ui_manager.hpp"
+#include "services/moregame_item_ui.hpp"
 
 namespace {
 
@@ -134,6 +135,12 @@ void UIManager::BindMainPanel(Node* root) {
     bind("mainPanel/SettingBtn", &UIManager::PressedSettingBtnMainPanel);
     bind("mainPanel/iconVormel", &UIManager::PressedIconVormelMainPanel);
     bind("mainPanel/Gift/giftMainPanel", &UIManager::PressedGiftBtnMainPanel);
+    // A promoted game beside the maker's icon, changing every few seconds.
+    if (Node* promo = At(root, "mainPanel/moregameItem")) {
+        auto* view = promo->AddComponent<MoregameItemUi>();
+        view->isAutoRandom = true;
+        view->timeRepeat = qv::Settings::GetFloat("crossPromotion.timeRepeat", 5.f);
+    }
 
     // The timed gift: the button's picture, the box and its countdown.
     giftMainPanel = Get<qv::Image>(root, "mainPanel/Gift/giftMainPanel");

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "engine/core/log.hpp"
+#include "engine/core/application.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/templates.hpp"
 #include "engine/core/time.hpp"
 #include "engine/platform/analytics.hpp"
 #include "engine/platform/settings.hpp"
@@ -205,6 +207,11 @@ void ManagerAds::RateApp() {
         return;
     }
     qv::UrlOpener::Open(qv::Settings::StoreAppDetailsUrl() + package);
+}
+
+void ManagerAds::ShowMoregame() {
+    const char* name = qv::Screen::height > qv::Screen::width ? "MoreGameFullVer" : "MoreGameFullHor";
+    if (!qv::Instantiate(qv::Template(name), nullptr)) Log::Warning(std::string("ads: no panel template ") + name);
 }
 
 void ManagerAds::MoreGame() { qv::UrlOpener::Open(ID_MORE); }

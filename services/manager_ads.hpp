@@ -78,6 +78,10 @@ class ManagerAds : public qv::Behaviour {
     // With one integer parameter named `name2`.
     static void LogEvent(const std::string& name, const std::string& name2, int index);
 
+    // Opens the full-screen cross-promotion panel for the screen's orientation
+    // ("MoreGameFullVer" when taller than wide, else "MoreGameFullHor").
+    void ShowMoregame();
+
     // Store and share actions for scene controls.
     void RateApp();
     void MoreGame();

@@ -10,6 +10,7 @@ void DrawList::Clear() {
     verts_.clear();
     idx_.clear();
     texts_.clear();
+    pictures_.clear();
 }
 
 void DrawList::Extend(int nIdx) {
@@ -195,6 +196,15 @@ void DrawList::Text(DrawText t) {
     c.kind = Command::Kind::Text;
     c.text = static_cast<int>(texts_.size());
     texts_.push_back(std::move(t));
+    commands_.push_back(c);
+}
+
+void DrawList::Picture(DrawPicture p) {
+    if (!p.picture || p.picture->empty() || p.dst.w <= 0 || p.dst.h <= 0) return;
+    Command c;
+    c.kind = Command::Kind::Picture;
+    c.text = static_cast<int>(pictures_.size());
+    pictures_.push_back(std::move(p));
     commands_.push_back(c);
 }
 

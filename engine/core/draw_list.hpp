@@ -1,10 +1,12 @@
 #pragma once
 // What a frame draws, in target pixels (origin top-left, y down), in painter's order.
 // World renderers and the UI canvas fill it; a render backend (window or software) plays it.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/core/picture.hpp"
 
 namespace qv {
 
@@ -34,13 +36,20 @@ struct DrawRect {
     bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
 };
 
+// A picture stretched over an axis-aligned rectangle, its colours multiplied by `tint`.
+struct DrawPicture {
+    std::shared_ptr<const Picture> picture;
+    DrawRect dst;
+    Color tint = Color::White();
+};
+
 class DrawList {
 public:
     struct Command {
-        enum class Kind { Geometry, Text, PushClip, PopClip };
+        enum class Kind { Geometry, Text, PushClip, PopClip, Picture };
         Kind kind = Kind::Geometry;
         int first = 0, count = 0;  // Geometry: range in indices()
-        int text = -1;             // Text: index in texts()
+        int text = -1;             // Text: index in texts(); Picture: index in pictures()
         DrawRect clip;             // PushClip
     };
 
@@ -65,6 +74,7 @@ public:
     void Polyline(const Vec2* pts, int n, float width, Color col, bool closed = false, bool round = true);
     void PolylineColored(const Vec2* pts, const Color* cols, const float* widths, int n);
     void Text(DrawText t);
+    void Picture(DrawPicture p);
     void PushClip(const DrawRect& r);
     void PopClip();
 
@@ -72,6 +82,7 @@ public:
     const std::vector<DrawVertex>& vertices() const { return verts_; }
     const std::vector<int>& indices() const { return idx_; }
     const std::vector<DrawText>& texts() const { return texts_; }
+    const std::vector<DrawPicture>& pictures() const { return pictures_; }
     int triangleCount() const { return static_cast<int>(idx_.size() / 3); }
 
 private:
@@ -81,6 +92,7 @@ private:
     std::vector<DrawVertex> verts_;
     std::vector<int> idx_;
     std::vector<DrawText> texts_;
+    std::vector<DrawPicture> pictures_;
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "engine/platform/settings.hpp"
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -89,7 +90,10 @@ const json& Settings::Defaults() {
         "analytics": {"logPath": "analytics.jsonl", "flushSeconds": 5.0},
         "net": {"connectTimeoutSeconds": 10.0, "timeoutSeconds": 30.0, "maxRedirects": 5},
         "crossPromotion": {"sheetService": "", "sheetKey": "", "gridIdSmall": "0", "gridIdFull": "0",
-                           "videoFolder": "promo"}
+                           "videoFolder": "promo", "timeoutSeconds": 30.0, "maxSheetBytes": 262144,
+                           "maxPictureBytes": 4194304, "maxVideoBytes": 33554432, "enable": false,
+                           "iconUrl": "", "bannerUrl": "", "videoUrl": "", "androidAppPackage": "",
+                           "quickLink": "", "timeRepeat": 5.0}
     })");
     return defaults;
 }
@@ -113,6 +117,32 @@ bool Settings::Load(const std::string& path) {
     }
     s.file = std::move(parsed);
     s.path = path;
+    ApplyNet();
+    return true;
+}
+
+bool Settings::Merge(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("settings: cannot read " + path + "; the run keeps the settings it has");
+        return false;
+    }
+    json overlay = json::parse(in, nullptr, false);
+    if (overlay.is_discarded() || !overlay.is_object()) {
+        Log::Error("settings: " + path + " is not a JSON object; the run keeps the settings it has");
+        return false;
+    }
+    auto& s = S();
+    // merge_patch would delete members set to null; a null here means "no value" as elsewhere.
+    std::function<void(json&, const json&)> merge = [&](json& into, const json& from) {
+        for (auto it = from.begin(); it != from.end(); ++it) {
+            if (it.value().is_object() && into.contains(it.key()) && into[it.key()].is_object()) merge(into[it.key()], it.value());
+            else into[it.key()] = it.value();
+        }
+    };
+    merge(s.file, overlay);
+    s.warned.clear();
+    Log::Info("settings: " + path + " merged over " + (s.path.empty() ? std::string("the defaults") : s.path));
     ApplyNet();
     return true;
 }

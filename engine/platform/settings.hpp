@@ -17,6 +17,9 @@ public:
     // Loads a settings file. A missing or malformed file logs a line and leaves the defaults
     // (overrides stay). Returns whether the file was read.
     static bool Load(const std::string& path);
+    // Merges a JSON object over the loaded settings (objects member by member, anything else
+    // replaced), for one run. A missing or malformed file logs a line and changes nothing.
+    static bool Merge(const std::string& path);
     // Loads settings.json from Application::contentPath, else the build's content folder.
     static bool LoadDefault();
     // Back to built-in defaults, no file, no overrides.

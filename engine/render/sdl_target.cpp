@@ -263,6 +263,7 @@ void SdlTarget::Attach(SDL_Renderer* r) {
 }
 
 void SdlTarget::Detach() {
+    DropPictureTextures(true);
     delete texts_;  // textures belong to the renderer: gone before it
     texts_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -331,7 +332,51 @@ bool SdlTarget::DrawTextCommand(const DrawText& t, SpanRaster* raster) {
     return queued;
 }
 
+void SdlTarget::DropPictureTextures(bool all) {
+    for (auto it = pictureTextures_.begin(); it != pictureTextures_.end();) {
+        if (all || it->second.picture.expired()) {
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            it = pictureTextures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool SdlTarget::DrawPictureCommand(const DrawPicture& p) {
+    const Picture* pic = p.picture.get();
+    if (!pic || pic->empty()) return false;
+    PictureTexture& t = pictureTextures_[pic->id()];
+    if (t.tex && (t.w != pic->width() || t.h != pic->height())) {
+        SDL_DestroyTexture(t.tex);
+        t.tex = nullptr;
+    }
+    if (!t.tex) {
+        t.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, pic->width(), pic->height());
+        if (!t.tex) {
+            pictureTextures_.erase(pic->id());
+            return false;
+        }
+        SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+        t.w = pic->width();
+        t.h = pic->height();
+        t.version = 0;
+        t.picture = p.picture;
+    }
+    if (t.version != pic->version()) {
+        SDL_UpdateTexture(t.tex, nullptr, pic->rgba().data(), pic->width() * 4);
+        t.version = pic->version();
+    }
+    SDL_Color c = ToSdl(p.tint);
+    SDL_SetTextureColorMod(t.tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t.tex, c.a);
+    SDL_FRect dst{p.dst.x, p.dst.y, p.dst.w, p.dst.h};
+    SDL_RenderCopyF(renderer_, t.tex, nullptr, &dst);
+    return true;
+}
+
 void SdlTarget::PlayCommands(const DrawList& list, Color clear, SpanRaster* raster) {
+    DropPictureTextures(false);
     clipStack_.clear();
     bool clipEmpty = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -370,6 +415,10 @@ void SdlTarget::PlayCommands(const DrawList& list, Color clear, SpanRaster* rast
                         }
                         sdlPending = DrawTextCommand(list.texts()[static_cast<size_t>(cmd.text)], raster);
                     }
+                    break;
+                case DrawList::Command::Kind::Picture:
+                    if (!clipEmpty && cmd.text >= 0 && cmd.text < static_cast<int>(list.pictures().size()))
+                        sdlPending = DrawPictureCommand(list.pictures()[static_cast<size_t>(cmd.text)]) || sdlPending;
                     break;
                 case DrawList::Command::Kind::PushClip:
                 case DrawList::Command::Kind::PopClip: {
@@ -468,6 +517,11 @@ void SdlTarget::PlayCommands(const DrawList& list, Color clear, SpanRaster* rast
                 FlushGeometry();
                 if (!clipEmpty && cmd.text >= 0 && cmd.text < static_cast<int>(list.texts().size()))
                     DrawTextCommand(list.texts()[static_cast<size_t>(cmd.text)]);
+                break;
+            case DrawList::Command::Kind::Picture:
+                FlushGeometry();
+                if (!clipEmpty && cmd.text >= 0 && cmd.text < static_cast<int>(list.pictures().size()))
+                    DrawPictureCommand(list.pictures()[static_cast<size_t>(cmd.text)]);
                 break;
             case DrawList::Command::Kind::PushClip: {
                 FlushGeometry();

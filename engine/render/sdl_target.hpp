@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +83,16 @@ private:
     void FlushGeometry();
     // True when it queued SDL work (the span filler then flushes before filling again).
     bool DrawTextCommand(const DrawText& t, SpanRaster* raster = nullptr);
+    bool DrawPictureCommand(const DrawPicture& p);
+    // Textures of run-time pictures by picture id; dropped once the picture is gone.
+    struct PictureTexture {
+        SDL_Texture* tex = nullptr;
+        std::weak_ptr<const Picture> picture;
+        uint64_t version = 0;
+        int w = 0, h = 0;
+    };
+    std::unordered_map<uint64_t, PictureTexture> pictureTextures_;
+    void DropPictureTextures(bool all);
     void ApplyClip();
     TextTextureCache* texts_ = nullptr;
     std::vector<SDL_Vertex> verts_;

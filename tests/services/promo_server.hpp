@@ -83,7 +83,9 @@ class PromoServer {
         {
             std::unique_lock<std::mutex> lock(m_);
             seen_.push_back(req.target);
-            auto it = routes_.find(req.path);
+            // A route may name a tab: "/spreadsheet/ccc?gid=11".
+            auto it = req.has_param("gid") ? routes_.find(req.path + "?gid=" + req.get_param_value("gid")) : routes_.end();
+            if (it == routes_.end()) it = routes_.find(req.path);
             if (it == routes_.end()) {
                 res.status = 404;
                 res.set_content("not found", "text/plain");

@@ -29,6 +29,26 @@ TEST_F(SettingsTest, ShippedFileHasEveryDocumentedKeyWithItsType) {
     EXPECT_FALSE(Settings::PromoVideoFolder().empty());
 }
 
+TEST_F(SettingsTest, AMergedFileOverlaysMemberByMemberAndABadOneChangesNothing) {
+    ASSERT_TRUE(Settings::LoadDefault());
+    const std::string rating = Settings::RatingUrl();
+    dir.Write("run.json", R"({"crossPromotion": {"sheetService": "http://127.0.0.1:9", "sheetKey": "K1"}, "net": {"timeoutSeconds": 2}})");
+    ASSERT_TRUE(Settings::Merge(dir / "run.json"));
+    EXPECT_EQ(Settings::SheetServiceUrl(), "http://127.0.0.1:9");
+    EXPECT_EQ(Settings::SheetKey(), "K1");
+    EXPECT_FALSE(Settings::PromoVideoFolder().empty()) << "a sibling member stays";
+    EXPECT_EQ(Settings::RatingUrl(), rating);
+    EXPECT_FLOAT_EQ(Net::DefaultOptions().timeoutSeconds, 2.f);
+    for (const char* bad : {"[1,2]", "{nope", ""}) {
+        dir.Write("bad.json", bad);
+        Log::Clear();
+        EXPECT_FALSE(Settings::Merge(dir / "bad.json"));
+        EXPECT_TRUE(Log::Contains("settings: ")) << bad;
+        EXPECT_EQ(Settings::SheetKey(), "K1") << bad;
+    }
+    EXPECT_FALSE(Settings::Merge(dir / "absent.json"));
+}
+
 TEST_F(SettingsTest, MissingOrMalformedFileKeepsTheDefaultsWithALogLine) {
     dir.Write("bad.json", "{ \"ads\": { \"mode\": ");
     dir.Write("array.json", "[1, 2]");
