@@ -144,6 +144,7 @@ void UIManager::BindMainPanel(Node* root) {
 
     // The timed gift: the button's picture, the box and its countdown.
     giftMainPanel = Get<qv::Image>(root, "mainPanel/Gift/giftMainPanel");
+    raysGiftMainPanel = At(root, "mainPanel/Gift/Rays");
     timeGiftTxt = Get<qv::Text>(root, "mainPanel/Gift/Timer/timeGiftTxt");
     if (Node* box = At(root, "mainPanel/Gift/giftMainPanel/giftAnim")) {
         auto* anim = box->AddComponent<qv::SkeletonAnimation>();

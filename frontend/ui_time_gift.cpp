@@ -50,6 +50,7 @@ void UIManager::ShowTimeGift(float elapsed) {
 
 void UIManager::SetGiftBtnMainPanel(bool isActive) {
     if (qv::Image* img = giftMainPanel.get()) img->raycastTarget = isActive;
+    SetShown(raysGiftMainPanel, isActive);
     stateGift = isActive ? 1 : 0;
     if (isRunGiftAnim) return;
     if (qv::SkeletonAnimation* anim = giftAnim.get()) anim->SetAnimation(0, isActive ? "open" : "idle", true);

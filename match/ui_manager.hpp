@@ -182,6 +182,7 @@ public:
     int timeGift = 5;              // current interval, minutes ("TimeOfGift")
     int timeGiftCur = 0;           // seconds left
     qv::Ref<qv::Image> giftMainPanel;  // the gift button's picture: takes touches only when ready
+    qv::Ref<qv::Node> raysGiftMainPanel;  // the glow behind it, shown only when the gift is ready
     qv::Ref<qv::SkeletonAnimation> giftAnim;
     bool isRunGiftAnim = false;  // the box animation for the current state is set
     int stateGift = 0;           // 0 waiting, 1 ready

@@ -88,9 +88,13 @@ int ClaimByTap(MenuScene& m) {
 
 TEST(TimeGiftOnMenu, FirstCountdownStartsAtFiveMinutesAndOpensAfterThreeHundredSeconds) {
     MenuScene m;
+    // The "ready" glow behind the gift shows only when it can be taken.
+    auto rays = [&m] { return UIManager::IsShown(m.ui->raysGiftMainPanel); };
+    ASSERT_TRUE(m.ui->raysGiftMainPanel);
     EXPECT_EQ(GiftText(m), "05 00");
     EXPECT_EQ(m.ui->stateGift, 0);
     EXPECT_FALSE(GiftTakesTouches(m));
+    EXPECT_FALSE(rays());
 
     m.FixedSteps(1);
     EXPECT_EQ(GiftText(m), "04 59");
@@ -108,10 +112,12 @@ TEST(TimeGiftOnMenu, FirstCountdownStartsAtFiveMinutesAndOpensAfterThreeHundredS
     EXPECT_NEAR(StoredTimer(), 299.f, 0.02f);
     EXPECT_EQ(GiftText(m), "00 01");
     EXPECT_EQ(m.ui->stateGift, 0);
+    EXPECT_FALSE(rays());
     m.FixedSteps(1);
     EXPECT_EQ(GiftText(m), "00 00");
     EXPECT_EQ(m.ui->stateGift, 1);
     EXPECT_TRUE(GiftTakesTouches(m));
+    EXPECT_TRUE(rays());
 }
 
 TEST(TimeGiftOnMenu, StoredTimerOf299Point2SecondsIsReadyAtOnce) {
