@@ -14,6 +14,7 @@
 #include "match/ui_manager.hpp"
 
 #include <algorithm>
+#include <vector>
 
 void CoinEffect::Awake() { rigid = node()->GetComponent<qv::Rigidbody2D>(); }
 
@@ -68,17 +69,31 @@ void CoinEffect::Update() {
     const qv::Vec2 d = goal.xy() - at.xy();
     const float dist = d.Length();
     if (dist < kArriveDistance) {
-        isRun = false;
-        qv::DOKill(node());
-        node()->SetLocalScale(restScale);
-        UIManager::ChangeGold(coinAdded);
-        if (UIManager* ui = UIManager::instance) ui->PlayGoldEffect();
-        if (qv::ObjectPool* pool = qv::ObjectPool::instance)
-            pool->Recycle(node());
-        else if (node()->scene())
-            node()->scene()->Destroy(node());
+        Arrive();
         return;
     }
     const float t = std::min(1.f, speed * qv::Time::deltaTime / dist);
     node()->SetPosition({at.x + d.x * t, at.y + d.y * t, at.z});
+}
+
+void CoinEffect::Arrive() {
+    isRun = false;
+    StopCoroutine(launch);
+    qv::DOKill(node());
+    node()->SetLocalScale(restScale);
+    if (qv::Rigidbody2D* rb = rigid.get()) rb->SetSimulated(false);
+    UIManager::ChangeGold(coinAdded);
+    coinAdded = 0;
+    if (UIManager* ui = UIManager::instance) ui->PlayGoldEffect();
+    if (qv::ObjectPool* pool = qv::ObjectPool::instance)
+        pool->Recycle(node());
+    else if (node()->scene())
+        node()->scene()->Destroy(node());
+}
+
+void CoinEffect::ArriveAll(qv::Node& root) {
+    std::vector<CoinEffect*> coins;
+    root.GetComponentsInChildren<CoinEffect>(coins, false);
+    for (CoinEffect* c : coins)
+        if (c->node()->activeInHierarchy() && !c->node()->destroyPending()) c->Arrive();
 }

@@ -31,6 +31,11 @@ public:
     void Awake() override;
     void OnStartInGame(int coinAdded);
     void Update() override;
+    // Pays now and goes back to the pool, as on reaching the counter: an end panel takes the
+    // screen, and no coin is left lying or flying behind it.
+    void Arrive();
+    // Every coin under `root` still on its way arrives at once.
+    static void ArriveAll(qv::Node& root);
 
     // Where a target stands in the world: an interface element's centre seen through the main
     // camera, or a world node's position. False when it cannot be placed.

@@ -13,6 +13,8 @@
 #include "engine/ui/text.hpp"
 #include "match/manager.hpp"
 #include "match/tween_ui.hpp"
+#include "engine/core/scene.hpp"
+#include "match/coin_effect.hpp"
 #include "match/ui_manager.hpp"
 #include "services/bridge_controller.hpp"
 #include "services/pelmar_coi_lam_cc_gi_ko_biet.hpp"
@@ -49,8 +51,14 @@ int UIManager::BlackListIndex(int level, int startLv, int endLv) {
 
 // ---------------------------------------------------------------- lose panel
 
+void UIManager::LandCoinsInFlight() {
+    if (qv::Scene* scene = node()->scene())
+        if (qv::Node* root = scene->root()) CoinEffect::ArriveAll(*root);
+}
+
 void UIManager::OnLoseGameModeCampain() {
     GameController* gc = GameController::instance;
+    LandCoinsInFlight();
     StopMusic();
     PlayOther(&SoundAndAudioManager::endGameLose);
     ShowVideoButton(watchAdsLoseGame);
@@ -86,6 +94,7 @@ void UIManager::PressedHomeLoseGameModeCampain() { GoHomeFromEndPanel(endLoseMod
 
 void UIManager::OnWinGameModeCampain(bool isCheckMission) {
     GameController* gc = GameController::instance;
+    LandCoinsInFlight();
     StopMusic();
     ShowVideoButton(watchAdsWinGame);
     PlayOther(&SoundAndAudioManager::endGameWin);

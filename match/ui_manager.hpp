@@ -326,6 +326,8 @@ public:
     qv::Ref<qv::Node> fxWin;           // fireworks for a win without a scratch
     qv::Ref<qv::Node> watchAdsWinGame;
     static constexpr int kEndPanelVideoCoins = 70;
+    // Coins still on their way pay at once when an end panel takes the screen.
+    void LandCoinsInFlight();
 
     void OnLoseGameModeCampain();
     void OnWinGameModeCampain(bool isCheckMission);

@@ -4,6 +4,7 @@
 #include "engine/render/font_library.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "match/coin_effect.hpp"
 #include "match/end_animation.hpp"
 #include "support/test_log.hpp"
 #include "ui_test_scene.hpp"
@@ -68,6 +69,42 @@ TEST(WinPanel, TheAuthoredPanelCaptionsTheBestScoreInEveryLanguage) {
         EXPECT_TRUE(u.Shown(caption));
         EXPECT_EQ(u.TextAt(caption), lm->GetText("best") + " " + lm->GetText("score"));
         EXPECT_EQ(u.TextAt(std::string(kWin) + "/Card/bestScoreValueEndWin"), "95");
+    }
+}
+
+// Coins thrown by a last kill are not left lying or flying behind an end panel: they pay at once.
+TEST(EndPanels, CoinsStillOnTheirWayPayWhenAPanelOpens) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "lose");
+        UIScene::Setup s;
+        s.level = 4;
+        UIScene u(s);
+        u.StartLevel();
+        u.StepSeconds(0.5f);
+        auto shownCoins = [&u] {
+            std::vector<CoinEffect*> coins;
+            u.scene->root()->GetComponentsInChildren<CoinEffect>(coins, false);
+            int n = 0;
+            for (CoinEffect* c : coins) n += c->node()->activeInHierarchy();
+            return n;
+        };
+        const int gold = u.gc->gold;
+        u.FirstEnemy()->GetHit(1000.f, "Head", nullptr, nullptr, 0.f);
+        u.StepSeconds(0.6f);
+        const int thrown = shownCoins();
+        ASSERT_GT(thrown, 0);
+        ASSERT_EQ(u.gc->gold, gold) << "still tumbling";
+        if (win) {
+            u.manager->OnEndWinGameCampain();
+        } else {
+            u.ui->OnLoseGameModeCampain();
+            u.manager->OnEndLoseGameCampain();
+        }
+        EXPECT_EQ(shownCoins(), 0);
+        EXPECT_EQ(u.gc->gold, gold + thrown);
+        EXPECT_EQ(Pref(GamePlayVariable::gold), gold + thrown);
+        u.StepSeconds(4.f);
+        EXPECT_EQ(u.gc->gold, gold + thrown) << "each paid once";
     }
 }
 
