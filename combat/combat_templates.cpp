@@ -191,14 +191,16 @@ void CombatTemplates::RegisterFeedback() {
         root.layer = CombatLayers::Effect;
         root.AddComponent<HeathBar>();
         auto* draw = root.AddComponent<WorldImages>();
-        draw->size = {5.f, 0.75f};
+        // A dark frame with a light rim around the fill, so the bar reads against any ledge.
+        draw->size = {5.4f, 1.1f};
+        draw->childInset = {0.22f, 0.22f};
         draw->sortingOrder = 30;
         auto* back = root.AddComponent<qv::Image>();
         back->shape = qv::ImageShape::RoundedRect;
-        back->cornerRadius = 0.3f;
-        back->color = Color(0.1f, 0.1f, 0.12f, 0.85f);
-        back->outlineWidth = 0.12f;
-        back->outlineColor = Color(1, 1, 1, 0.9f);
+        back->cornerRadius = 0.45f;
+        back->color = Color(0.06f, 0.08f, 0.12f, 0.95f);
+        back->outlineWidth = 0.16f;
+        back->outlineColor = Color(1, 1, 1, 0.95f);
         Node* fill = root.CreateChild("Fill");
         auto* bar = fill->AddComponent<qv::Image>();
         bar->shape = qv::ImageShape::RoundedRect;

@@ -100,6 +100,8 @@ struct Builder {
         fighter.isPlayer = data.tag == "Player";
         fighter.isBoss = data.isBoss;
         fighter.hp = fighter.curHp = data.hp;
+        fighter.healthBarColour = data.healthBar;
+        fighter.healthBarGradient = data.healthBarGradient;
         fighter.speed = data.speed;
         fighter.minXAndMinY = data.minXAndMinY;
         fighter.maxXAndMaxY = data.maxXAndMaxY;

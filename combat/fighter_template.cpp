@@ -96,6 +96,8 @@ FighterTemplateData ReadTemplate(const std::string& name, const nlohmann::json& 
     d.outlineColour = f.Colour("outline", d.outlineColour);
     d.eye = f.Colour("eye", d.eye);
     d.shield = f.Colour("shield", d.shield);
+    d.healthBar = f.Colour("healthBar", d.healthBar);
+    d.healthBarGradient = f.Colour("healthBarGradient", d.healthBarGradient);
     if (auto it = j.find("extra"); it != j.end() && it->is_object()) d.extra = *it;
     return d;
 }

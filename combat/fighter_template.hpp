@@ -66,6 +66,9 @@ struct FighterTemplateData {
     qv::Color outlineColour{1.f, 1.f, 1.f, 0.85f};
     qv::Color eye{1.f, 1.f, 1.f, 1.f};
     qv::Color shield{0.45f, 0.8f, 1.f, 0.35f};
+    // The floating health bar's fill, top to bottom: each kind of fighter has its own.
+    qv::Color healthBar{0.98f, 0.27f, 0.25f, 1.f};
+    qv::Color healthBarGradient{0.75f, 0.08f, 0.1f, 1.f};
     // Values the kinds read for themselves (enemy rows, draw speeds, ...), as authored.
     nlohmann::json extra = nlohmann::json::object();
 };

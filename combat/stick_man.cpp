@@ -321,6 +321,10 @@ void StickMan::SpawnHealthBar() {
     healthBarObj = bar;
     healthBar = nullptr;
     if (qv::Node* fill = bar->GetChild(0)) healthBar = fill->GetComponent<qv::Image>();
+    if (qv::Image* fill = healthBar.get()) {
+        fill->color = healthBarColour;
+        fill->gradientColor = healthBarGradient;
+    }
     if (HeathBar* hb = bar->GetComponent<HeathBar>()) hb->stickMan = this;
     SetHealthBar(false);
 }

@@ -61,6 +61,9 @@ public:
     qv::Ref<qv::ParticleSystem> effectHeal;
     qv::Ref<qv::Image> healthBar;
     qv::Template healthBarTemplate, headShotTxtTemplate, damageGotTxtTemplate, coinEffectTemplate;
+    // The fill colours of this fighter's floating health bar (from its template).
+    qv::Color healthBarColour{0.98f, 0.27f, 0.25f, 1.f};
+    qv::Color healthBarGradient{0.75f, 0.08f, 0.1f, 1.f};
     qv::Ref<qv::Node> headShottxt;
     qv::RoutineHandle effectItem;
     qv::RoutineHandle animHeathBar;

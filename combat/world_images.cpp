@@ -1,5 +1,6 @@
 #include "combat/world_images.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/node.hpp"
@@ -21,5 +22,6 @@ void DrawImagesOf(const qv::Node& n, qv::Vec2 size, qv::DrawList& out, const qv:
 
 void WorldImages::Draw(qv::DrawList& out, const qv::RenderContext& ctx) {
     DrawImagesOf(*node(), size, out, ctx, tint);
-    for (auto& ch : node()->children()) DrawImagesOf(*ch, size, out, ctx, tint);
+    const qv::Vec2 inner{std::max(0.f, size.x - 2.f * childInset.x), std::max(0.f, size.y - 2.f * childInset.y)};
+    for (auto& ch : node()->children()) DrawImagesOf(*ch, inner, out, ctx, tint);
 }

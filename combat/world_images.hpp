@@ -7,5 +7,7 @@
 class WorldImages : public qv::Renderable {
 public:
     qv::Vec2 size{5.f, 0.8f};
+    // The children's rect is this much smaller on each side: a frame around a fill.
+    qv::Vec2 childInset{0.f, 0.f};
     void Draw(qv::DrawList& out, const qv::RenderContext& ctx) override;
 };

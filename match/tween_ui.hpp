@@ -4,7 +4,10 @@
 // press, and the sway of a pointing hint.
 #include "engine/core/behaviour.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/object.hpp"
 #include "engine/core/routine.hpp"
+
+#include <vector>
 
 class TweenUI : public qv::Behaviour {
 public:
@@ -22,6 +25,15 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
+    // A floating text keeps inside the camera's view, below the HUD's top strip, and clear of
+    // the floating texts shown before it (it moves up over them).
+    void LateUpdate() override;
+
+    static constexpr float kScreenMargin = 0.3f;   // world units kept free at the view's edges
+    static constexpr float kTopStrip = 3.8f;       // the HUD's top strip, in world units
+    static constexpr float kTextGap = 0.15f;       // between two floating texts
+    // The world rectangle (centre, half size) a floating text takes at its full size.
+    bool FloatingRect(qv::Vec2& centre, qv::Vec2& half) const;
 
     // Grows to full size and rises (with isScale), then goes back to the pool after timeWait.
     void OnStart(float timeWait);
@@ -38,4 +50,9 @@ private:
     qv::Routine GiveBackAfter(float seconds);
     qv::RoutineHandle giveBack;
     qv::Vec3 fullScale{1, 1, 1};
+    bool floating = false;
+    void KeepClear(size_t index);
+    // The floating texts on screen, oldest first, and the frame they were last laid out in.
+    static inline std::vector<qv::Ref<TweenUI>> shownFloating;
+    static inline long laidOutFrame = -1;
 };
