@@ -21,6 +21,7 @@
 #include "services/bridge_controller.hpp"
 #include "services/face_book.hpp"
 #include "services/cross_promotion_controller.hpp"
+#include "services/cross_promotion_manager.hpp"
 #include "services/manager_ads.hpp"
 #include "services/moregame_full.hpp"
 #include "services/moregame_manager.hpp"
@@ -105,6 +106,7 @@ GameSceneBuild GameSceneBuildSteps(Scene& scene, const GameSceneOptions& o) {
             services->AddComponent<CrossPromotionController>();
             services->AddComponent<MoregameManager>();
             MoregameFull::RegisterTemplates();
+            CrossPromotionManager::Build(scene.root());
             scene.CreateNode("VideoOverlay")->AddComponent<VideoOverlay>();
         });
     return build;
