@@ -212,13 +212,17 @@ int PhysicsWorld::jointCount() const { return world_->GetJointCount(); }
 
 // ---- registries ----
 
-void PhysicsWorld::Add(Rigidbody2D* b) { InsertById(bodies_, b); }
+void PhysicsWorld::Add(Rigidbody2D* b) {
+    InsertById(bodies_, b);
+    MarkWritersStale();
+}
 void PhysicsWorld::Add(Collider2D* c) { InsertById(colliders_, c); }
 void PhysicsWorld::Add(HingeJoint2D* j) { InsertById(joints_, j); }
 void PhysicsWorld::Add(SweptTrigger* s) { InsertById(sweepers_, s); }
 void PhysicsWorld::Remove(Rigidbody2D* b) {
     EraseFrom(bodies_, b);
     EraseFrom(writeList_, b);
+    MarkWritersStale();
 }
 void PhysicsWorld::Remove(Collider2D* c) { EraseFrom(colliders_, c); }
 void PhysicsWorld::Remove(HingeJoint2D* j) { EraseFrom(joints_, j); }
@@ -403,22 +407,35 @@ void PhysicsWorld::PlanHeldPlacement() {
 }
 
 void PhysicsWorld::WriteBack() {
+    // Only free (dynamic and kinematic) bodies write their nodes; the list of them changes when a
+    // body comes, goes, is switched, re-typed, held or set free, not every step.
+    if (writersStale_) {
+        writers_.clear();
+        for (Rigidbody2D* b : bodies_)
+            if (b->MayWriteNode()) writers_.push_back(b);
+        writersStale_ = false;
+        sortedFrom_.clear();  // a new body may sit where a gone one was
+    }
     writeList_.clear();
-    for (Rigidbody2D* b : bodies_)
+    for (Rigidbody2D* b : writers_)
         if (b->AfterStep()) writeList_.push_back(b);
     if (writeList_.size() > 1) {
-        // Parents first: writing a parent moves its children, which then write themselves.
-        std::vector<std::pair<int, Rigidbody2D*>> order;
-        order.reserve(writeList_.size());
+        // Parents first: writing a parent moves its children, which then write themselves. The
+        // order is sorted again only when the bodies or their depths in the tree changed.
+        writeDepths_.clear();
         for (Rigidbody2D* b : writeList_) {
             int depth = 0;
             for (const Node* n = b->node()->parent(); n; n = n->parent()) ++depth;
-            order.emplace_back(depth, b);
+            writeDepths_.emplace_back(depth, b);
         }
-        std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
-            return x.first != y.first ? x.first < y.first : x.second->id() < y.second->id();
-        });
-        for (size_t i = 0; i < order.size(); ++i) writeList_[i] = order[i].second;
+        if (writeDepths_ != sortedFrom_) {
+            sortedFrom_ = writeDepths_;
+            writeOrder_ = writeDepths_;
+            std::sort(writeOrder_.begin(), writeOrder_.end(), [](const auto& x, const auto& y) {
+                return x.first != y.first ? x.first < y.first : x.second->id() < y.second->id();
+            });
+        }
+        for (size_t i = 0; i < writeOrder_.size(); ++i) writeList_[i] = writeOrder_[i].second;
     }
     for (size_t i = 0; i < writeList_.size(); ++i) writeList_[i]->WriteNode();
     writeList_.clear();

@@ -107,6 +107,8 @@ private:
     // A body was switched on or off or changed its Box2D type somewhere.
     void BumpBodyEpoch() { ++bodyEpoch_; }
     void MarkStale() { stale_ = true; }
+    // A body came or went, or changed whether it writes its node after a step.
+    void MarkWritersStale() { writersStale_ = true; }
     void QuerySync();
     static bool Accept(const b2Fixture* f, const QueryFilter& filter);
     std::vector<Collider2D*> OverlapImpl(Vec2 point, float radius, const QueryFilter& filter);
@@ -139,6 +141,10 @@ private:
     std::vector<HingeJoint2D*> joints_;
     std::vector<SweptTrigger*> sweepers_;
     std::vector<Rigidbody2D*> writeList_;
+    std::vector<Rigidbody2D*> writers_;  // bodies that may write their nodes, by id
+    bool writersStale_ = true;
+    // The last write order (depth in the tree, body), and the list in id order it was sorted from.
+    std::vector<std::pair<int, Rigidbody2D*>> writeDepths_, sortedFrom_, writeOrder_;
     std::vector<Event> events_;
     size_t cursor_ = 0;  // events before it are already dispatched
     std::map<std::pair<uint64_t, uint64_t>, int> touching_;

@@ -118,7 +118,10 @@ void Rigidbody2D::ApplyEnabled() {
     }
     body_->SetEnabled(want);
     if (want) body_->SetAwake(true);
-    if (world_) world_->BumpBodyEpoch();
+    if (world_) {
+        world_->BumpBodyEpoch();
+        world_->MarkWritersStale();
+    }
 }
 
 void Rigidbody2D::ApplyType() {
@@ -158,6 +161,7 @@ void Rigidbody2D::ApplyMass() {
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     type_ = type;
+    if (world_) world_->MarkWritersStale();
     ApplyType();
 }
 
@@ -175,6 +179,7 @@ RigidbodyConstraints2D Rigidbody2D::constraints() const {
 void Rigidbody2D::SetConstraints(RigidbodyConstraints2D c) {
     bool wasHeld = held_;
     held_ = c == RigidbodyConstraints2D::FreezeAll;
+    if (world_ && held_ != wasHeld) world_->MarkWritersStale();
     bool angle = c != RigidbodyConstraints2D::None;
     if (angle != fixedAngle_) {
         fixedAngle_ = angle;
@@ -545,6 +550,10 @@ bool Rigidbody2D::AfterStep() {
         body_->SetAngularVelocity(w);
     }
     return !isHeld() && body_->GetType() != b2_staticBody;
+}
+
+bool Rigidbody2D::MayWriteNode() const {
+    return body_ && body_->IsEnabled() && !isHeld() && body_->GetType() != b2_staticBody;
 }
 
 void Rigidbody2D::WriteNode() {

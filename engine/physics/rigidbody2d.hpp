@@ -125,6 +125,8 @@ private:
     void SyncFromNode(bool forStep);
     void PrepareStep(float dt);
     bool AfterStep();  // true when the node needs writing
+    // Whether AfterStep can be true: on, free or kinematic, not static.
+    bool MayWriteNode() const;
     void WriteNode();
 
     PhysicsWorld* world_ = nullptr;

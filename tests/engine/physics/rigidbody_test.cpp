@@ -327,3 +327,64 @@ TEST_F(RigidbodyTest, BadValuesAreRefusedWithALogLine) {
     EXPECT_TRUE(Log::Contains("non-finite pose"));
     EXPECT_TRUE(std::isfinite(rb->position().x));
 }
+
+// Free bodies nested in each other write their nodes parents first, so every node ends a step
+// where its own body is; this holds as the nesting changes, and as bodies are held, set free,
+// switched off and on and destroyed between steps.
+TEST_F(RigidbodyTest, NestedFreeBodiesEndEveryStepOnTheirNodes) {
+    world->SetGravity({0, 0});
+    Node* outer = MakeNode("outer", {0, 0});
+    Node* middle = MakeNode("middle", {1, 0}, outer);
+    Node* inner = MakeNode("inner", {2, 0}, middle);
+    std::vector<Node*> nodes{inner, middle, outer};  // made innermost first: ids do not give the order
+    std::vector<Rigidbody2D*> bodies;
+    for (Node* n : nodes) {
+        AddBox(n, {0.5f, 0.5f});
+        bodies.push_back(AddBody(n));
+    }
+    bodies[0]->SetVelocity({0, 1});
+    bodies[1]->SetVelocity({1, 0});
+    bodies[2]->SetVelocity({-1, 2});
+    bodies[2]->SetAngularVelocity(45);
+    auto onTheirNodes = [&](const char* when) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (!bodies[i] || !bodies[i]->simulated() || bodies[i]->isHeld()) continue;
+            EXPECT_NEAR(P(nodes[i]).x, bodies[i]->position().x, 1e-4f) << nodes[i]->name << " " << when;
+            EXPECT_NEAR(P(nodes[i]).y, bodies[i]->position().y, 1e-4f) << nodes[i]->name << " " << when;
+        }
+    };
+    for (int s = 0; s < 5; ++s) {
+        Step();
+        onTheirNodes("nested");
+    }
+    // The innermost moves to the top and the outermost under it: the depths swap.
+    inner->SetParent(nullptr);
+    outer->SetParent(inner);
+    for (int s = 0; s < 5; ++s) {
+        Step();
+        onTheirNodes("re-nested");
+    }
+    bodies[1]->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+    const Vec3 heldLocal = middle->localPosition();
+    for (int s = 0; s < 3; ++s) Step();
+    // A held body follows its node, which no step writes.
+    EXPECT_EQ(middle->localPosition().x, heldLocal.x);
+    EXPECT_EQ(middle->localPosition().y, heldLocal.y);
+    onTheirNodes("one held");
+    bodies[1]->SetConstraints(RigidbodyConstraints2D::None);
+    bodies[1]->SetVelocity({0, -3});
+    Step();
+    Step();
+    onTheirNodes("set free");
+    EXPECT_NE(middle->localPosition().y, heldLocal.y);  // written by its body again
+    bodies[2]->SetSimulated(false);
+    Step();
+    bodies[2]->SetSimulated(true);
+    Step();
+    onTheirNodes("switched off and on");
+    scene->Destroy(middle);
+    bodies[1] = nullptr;
+    Step();  // gone at the end of this frame
+    Step();
+    onTheirNodes("one destroyed");
+}
