@@ -28,6 +28,7 @@
 #include "match/ui_effect.hpp"
 #include "match/ui_bind.hpp"
 #include "match/ui_manager.hpp"
+#include "services/moregame_item_ui.hpp"
 
 namespace {
 
@@ -176,6 +177,9 @@ void UIManager::BindEndPanels(Node* end) {
         OnClick(end, path, [self, op] { if (UIManager* u = self.get()) (u->*op)(); });
     };
     endLoseModeCampainPanel = At(end, "endLoseModeCampainPanel");
+    // A promoted game's icon in the free corner of each end panel.
+    for (const char* promo : {"endLoseModeCampainPanel/moregameItem", "endWinModeCampainPanel/moregameItem"})
+        if (Node* n = At(end, promo)) n->AddComponent<MoregameItemUi>();
     scoreTxtEndLoseGameModeCampain = Get<qv::Text>(end, "endLoseModeCampainPanel/Card/scoreTxtEndLoseGameModeCampain");
     levelTxtEndLoseGameModeCampain = Get<qv::Text>(end, "endLoseModeCampainPanel/Card/levelTxtEndLoseGameModeCampain");
     watchAdsLoseGame = At(end, "endLoseModeCampainPanel/watchAdsLoseGame");

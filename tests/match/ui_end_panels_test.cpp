@@ -7,6 +7,7 @@
 #include "match/coin_effect.hpp"
 #include "match/end_animation.hpp"
 #include "support/test_log.hpp"
+#include "services/moregame_item_ui.hpp"
 #include "ui_test_scene.hpp"
 
 namespace {
@@ -433,6 +434,27 @@ TEST(PanelTexts, EveryPanelSpeaksTheChosenLanguage) {
     u.Step();
     const float width = share->node()->GetComponent<qv::UIRect>()->size().x;
     EXPECT_LE(qv::TextMeasure(share->text, share->fontSize, share->bold).x, width);
+}
+
+}  // namespace
+
+namespace {
+
+// Each end panel's free corner holds a promoted game's icon, hidden while the promotion list is
+// empty (no sheet in these settings) and never in the way of the panel's own buttons.
+TEST(EndPanels, CarryAPromotionIconThatStaysHiddenWithoutAList) {
+    UIScene u;
+    for (const char* panel : {"EndPanelsCanvas/endLoseModeCampainPanel", "EndPanelsCanvas/endWinModeCampainPanel"}) {
+        qv::Node* n = u.Find(std::string(panel) + "/moregameItem");
+        ASSERT_NE(n, nullptr) << panel;
+        auto* view = n->GetComponent<MoregameItemUi>();
+        ASSERT_NE(view, nullptr) << panel;
+        UIManager::SetShown(u.Find(panel), true);
+        u.Step(3);
+        ASSERT_TRUE(view->IconView) << panel;
+        EXPECT_FALSE(view->IconView->node()->activeInHierarchy()) << panel;
+        EXPECT_FALSE(view->Infor.has_value()) << panel;
+    }
 }
 
 }  // namespace
