@@ -1,4 +1,6 @@
 #include "match/manager.hpp"
+#include "match/two_player_sides.hpp"
+#include "engine/render/renderable.hpp"
 #include "core/stored_numbers.hpp"
 
 #include "match/fighter_stand.hpp"
@@ -253,6 +255,13 @@ PlayerController* Manager::SpawnStickManPlayer(bool isPlayer1, bool isMove, bool
     }
     n->SetLocalPosition(pos);
     if (BowScript* bow = ArmFighter(*pc, *bowTemplate)) bow->OnStart();
+    if (pvp) {
+        // Each side in its own colour, its health bar too.
+        pc->healthBarColour = pc->healthBarGradient = TwoPlayerSides::Mark(isPlayer1);
+        std::vector<qv::Renderable*> drawn;
+        n->GetComponentsInChildren<qv::Renderable>(drawn, true);
+        for (qv::Renderable* r : drawn) r->tint = TwoPlayerSides::Tint(isPlayer1);
+    }
     pc->SpawnHealthBar();
     if (StickManAnimation* anim = pc->stickManAnimation.get()) anim->OnStart();
     if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) sm->SetAudio(pc->audioSource.get());

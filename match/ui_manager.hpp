@@ -230,6 +230,7 @@ public:
     qv::Ref<qv::Node> endHintFire2, startHintFire2;
     // The text above player 1 and the one above player 2: swapped whenever the side changes.
     qv::Ref<qv::Text> scorePlayer1TxtMode2Player, scorePlayer2TxtMode2Player;
+    qv::Ref<qv::Text> markLeftMode2Player, markRightMode2Player;  // "P1" / "P2" under the score boxes
     qv::Ref<qv::Text> timeMode2PlayerTxt;
     qv::Ref<Mode2PlayerController> mode2PlayerController;
     qv::Ref<qv::Node> endgamePvPPanel;

@@ -16,6 +16,7 @@
 #include "match/manager.hpp"
 #include "match/mode2_player_controller.hpp"
 #include "match/ui_bind.hpp"
+#include "match/two_player_sides.hpp"
 #include "match/ui_manager.hpp"
 #include "services/bridge_controller.hpp"
 
@@ -52,6 +53,8 @@ void UIManager::BindMode2Player(Node* root) {
         scorePlayer1TxtMode2Player = Get<qv::Text>(hud, "ScoreLeft/Score");
         scorePlayer2TxtMode2Player = Get<qv::Text>(hud, "ScoreRight/Score");
         timeMode2PlayerTxt = Get<qv::Text>(hud, "Clock/timeMode2PlayerTxt");
+        markLeftMode2Player = Get<qv::Text>(hud, "ScoreLeft/Mark");
+        markRightMode2Player = Get<qv::Text>(hud, "ScoreRight/Mark");
         auto* clock = hud->AddComponent<Mode2PlayerController>();
         clock->timeMode2Player = kMatchMinutes;
         mode2PlayerController = clock;
@@ -87,6 +90,14 @@ void UIManager::OnStartMode2Player() {
     SetShown(goldPanel, false);
     if (qv::Text* t = scorePlayer1TxtMode2Player.get()) t->text = "0";
     if (qv::Text* t = scorePlayer2TxtMode2Player.get()) t->text = "0";
+    // Each score box marked for the player on its side.
+    const bool player1Left = !GameController::instance || GameController::instance->control == 0;
+    for (auto [mark, left] : {std::pair{markLeftMode2Player.get(), true}, std::pair{markRightMode2Player.get(), false}}) {
+        if (!mark) continue;
+        const bool p1 = left == player1Left;
+        mark->text = TwoPlayerSides::MarkText(p1);
+        mark->color = TwoPlayerSides::Mark(p1);
+    }
     if (GameController* gc = GameController::instance) gc->isPlayMode2Player = true;
 }
 

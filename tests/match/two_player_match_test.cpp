@@ -1,6 +1,10 @@
 // The two-player match from the main menu: its clock, scores and head shots, the end panel with
 // its result and jingle, and the ways out (back, replay, home).
 #include "frontend/main_menu_scene.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/render/renderable.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "match/mode2_player_controller.hpp"
 
 namespace {
@@ -160,6 +164,42 @@ TEST(TwoPlayerScores, ADeadPlayerComesBackWithAShieldWhileTheClockRuns) {
     ASSERT_TRUE(m.StepUntil([&] { return m.manager->player2.get() && m.manager->player2.get() != dead.get(); }, 5.f));
     EXPECT_TRUE(m.manager->player2->isShield);
     EXPECT_EQ(m.gc->score1, 1);
+}
+
+// The two sides read apart: each fighter in its side's colour, each score box marked for the
+// player on its side, whichever side player 1 stands on.
+TEST(TwoPlayerSidesLook, EachFighterIsTintedAndEachScoreBoxMarkedOnItsSide) {
+    for (int control : {0, 1}) {
+        SCOPED_TRACE(control);
+        MenuScene::Setup s;
+        s.control = control;
+        MenuScene m(s);
+        StartMatch(m);
+        m.Step(2);
+        PlayerController* p1 = m.manager->player1.get();
+        PlayerController* p2 = m.manager->player2.get();
+        auto tintOf = [](PlayerController* p) {
+            // The body's own drawing.
+            auto* r = p->bodyPart[1] ? p->bodyPart[1]->node()->GetComponent<qv::Renderable>() : nullptr;
+            EXPECT_NE(r, nullptr);
+            return r ? r->tint : qv::Color::White();
+        };
+        const qv::Color t1 = tintOf(p1), t2 = tintOf(p2);
+        EXPECT_NE(t1, t2);
+        EXPECT_NE(t1, qv::Color::White());
+        EXPECT_NE(p1->healthBar->color, p2->healthBar->color);
+        // The mark above player 1's side says P1, in player 1's colour.
+        const bool p1Left = p1->node()->GetPosition().x < 0.f;
+        qv::Text* left = m.ui->markLeftMode2Player.get();
+        qv::Text* right = m.ui->markRightMode2Player.get();
+        ASSERT_TRUE(left && right);
+        EXPECT_TRUE(MenuScene::Shown(left->node()));
+        EXPECT_EQ(left->text, p1Left ? "P1" : "P2");
+        EXPECT_EQ(right->text, p1Left ? "P2" : "P1");
+        EXPECT_EQ((p1Left ? left : right)->color, p1->healthBar->color);
+        // And the score of player 1 is the one beside its mark.
+        EXPECT_EQ(m.ui->scorePlayer1TxtMode2Player->node()->parent(), (p1Left ? left : right)->node()->parent());
+    }
 }
 
 TEST(TwoPlayerButtons, BackLeavesToTheMenuAndStillCountsTheMatch) {
