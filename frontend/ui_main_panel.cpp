@@ -29,6 +29,7 @@
 #include "match/manager.hpp"
 #include "match/ui_effect.hpp"
 #include "match/ui_bind.hpp"
+#include "match/ui_fit_text.hpp"
 #include "match/ui_manager.hpp"
 #include "services/moregame_item_ui.hpp"
 
@@ -93,6 +94,7 @@ void UIManager::BuildMenus(const Arena* arena) {
     BuildBowStore();
     for (Node* n : {menu, settings, twoPlayer}) {
         AttachPressFeedback(n);
+        FitText::AttachTo(n);
         LanguageManager::Localise(n);
     }
     if (!root->GetComponent<MainMenuStart>()) root->AddComponent<MainMenuStart>();

@@ -80,16 +80,6 @@ void SpinForEver(Node* n, float secondsPerTurn) {
         .SetLoops(-1, qv::LoopType::Restart);
 }
 
-// Every label keeps inside its box in every language; captions are upper case.
-void FitLabels(Node* root) {
-    std::vector<qv::Text*> texts;
-    root->GetComponentsInChildren<qv::Text>(texts, true);
-    for (qv::Text* t : texts) {
-        auto* f = t->node()->AddComponent<FitText>();
-        const std::string& n = t->node()->name;
-        f->upper = n == "ScoreCaption" || n == "Wanted" || n == "BossWord" || n == "time";
-    }
-}
 
 }  // namespace
 
@@ -134,7 +124,7 @@ UIManager* UIManager::Build(qv::Scene& scene, const Arena* arena) {
                                        Color(1.f, 1.f, 0.85f, 1.f), 40, 9.f, 0.5f);
 
     AttachPressFeedback(root);
-    FitLabels(root);
+    FitText::AttachTo(root);
     LanguageManager::Localise(root);
     return ui;
 }

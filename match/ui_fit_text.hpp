@@ -6,6 +6,12 @@
 
 #include "engine/core/behaviour.hpp"
 
+namespace qv {
+class Node;
+}
+
+// The labels of buttons side by side (buttons under one parent at about the same height) share
+// one size, the smallest any of them needs, so a row never shows one label smaller than the rest.
 class FitText : public qv::Behaviour {
 public:
     bool upper = false;
@@ -14,12 +20,20 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
-    // Fits the current text now.
+    // Fits the current text now, and evens out its button row.
     void Fit();
     float authoredSize() const { return authoredSize_; }
+    // The size this label needs by itself (its row may show it smaller).
+    float ownSize() const { return ownSize_; }
+
+    // Every text under the root keeps inside its box; the captions among them are upper case.
+    static void AttachTo(qv::Node* root);
 
 private:
+    void FitOwn();
+    void EvenRow();
     float authoredSize_ = 0.f;
+    float ownSize_ = 0.f;
     std::string fitted_;
     bool fittedOnce_ = false;
 };
