@@ -47,8 +47,6 @@ float Now() { return qv::Time::time; }
 
 int Counter(const char* key) { return qv::PlayerPrefs::GetInt(key, 0); }
 
-bool Shown(const qv::Ref<qv::Node>& n) { return n && n->activeInHierarchy(); }
-
 // A normal deviate from the game's random source (Box-Muller).
 float Normal() {
     const float u1 = std::max(qv::Random::Value(), 1e-6f);
@@ -320,7 +318,7 @@ bool AutoplayPlayer::HandlePanels() {
     if (VideoOverlay* v = VideoOverlay::instance; v && v->isVideoShown()) return true;
     UIManager* ui = UIManager::instance;
     if (!ui) return false;
-    if (!Shown(ui->revivePanel)) reviveAsked_ = false;
+    if (!qv::IsShown(ui->revivePanel)) reviveAsked_ = false;
     if (PressIfReady(Panel::Rate) || PressIfReady(Panel::NewWeapon)) return true;
     if (!reviveAsked_ && PressIfReady(Panel::ReviveVideo)) {
         // The revive's video is worth watching; if it cannot be shown, the offer is declined.
@@ -328,13 +326,13 @@ bool AutoplayPlayer::HandlePanels() {
         return true;
     }
     if (reviveAsked_ && PressIfReady(Panel::ReviveDecline)) return true;
-    if (Shown(ui->revivePanel)) return true;
+    if (qv::IsShown(ui->revivePanel)) return true;
     if (HandleBowStore()) return true;
     // After a win, a visit to the bow store when there is something to do there.
     if (!storePending_ && ReadyToPress(Panel::NextLevel) && WantsBowStore()) storePending_ = true;
     if (storePending_ && PressIfReady(Panel::HomeWin)) return true;
     if (!storePending_ && (PressIfReady(Panel::NextLevel) || PressIfReady(Panel::Replay))) return true;
-    if (storePending_ && Shown(ui->endWinModeCampainPanel)) return true;
+    if (storePending_ && qv::IsShown(ui->endWinModeCampainPanel)) return true;
     // Ready Christmas boxes are opened before the next match.
     bool boxReady = false;
     for (Panel box : {Panel::NoelBox1, Panel::NoelBox2, Panel::NoelBox3}) {
@@ -513,8 +511,8 @@ void AutoplayPlayer::PlayMatch() {
         return;
     }
     // The item tutorial holds the fight until heal is pressed.
-    if (Shown(m->tutorialItem)) {
-        if (Shown(m->tutorialItem2) && PressIfReady(Panel::Heal)) ++healTaps_;
+    if (qv::IsShown(m->tutorialItem)) {
+        if (qv::IsShown(m->tutorialItem2) && PressIfReady(Panel::Heal)) ++healTaps_;
         return;
     }
     if (MaybeUseItems(*p)) return;

@@ -23,8 +23,6 @@ namespace {
 
 constexpr int kSpinsPerVisit = 3;
 
-bool IsShown(const qv::Ref<qv::Node>& n) { return n && n->activeInHierarchy(); }
-
 // Damage of one shot of a bow with its levels.
 float ShotOf(int id) {
     const GameController* gc = GameController::instance;
@@ -128,7 +126,7 @@ bool AutoplayPlayer::TapBowCell(int id) {
 bool AutoplayPlayer::HandleBowStore() {
     UIManager* ui = UIManager::instance;
     GameController* gc = GameController::instance;
-    if (!ui || !gc || !IsShown(ui->bowStorePanel)) {
+    if (!ui || !gc || !qv::IsShown(ui->bowStorePanel)) {
         inStoreVisit_ = false;
         return false;
     }
@@ -138,8 +136,8 @@ bool AutoplayPlayer::HandleBowStore() {
         visitSpins_ = 0;
     }
     // Panels over the store are closed first.
-    if (IsShown(ui->upgradeBowPanel)) return PressIfReady(Panel::UpgradeOk) || true;
-    if (IsShown(ui->infoCharBowStorePanel)) return PressIfReady(Panel::DetailsClose) || true;
+    if (qv::IsShown(ui->upgradeBowPanel)) return PressIfReady(Panel::UpgradeOk) || true;
+    if (qv::IsShown(ui->infoCharBowStorePanel)) return PressIfReady(Panel::DetailsClose) || true;
     SuperScrollUI* strip = ui->scrollBowStorePanel.get();
     if (strip && strip->isSpinning()) return true;
     // 1. The dearest spin it can pay for.

@@ -18,16 +18,6 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/ui/image.hpp"
 
-namespace {
-
-void Show(const qv::Ref<qv::Node>& n, bool on) {
-    if (qv::Node* p = n.get()) p->SetActive(on);
-}
-
-int Control() { return GameController::instance ? GameController::instance->control : 0; }
-
-}  // namespace
-
 void BossController::RegisterTemplate(const std::string& name, const std::string& dataName) {
     const std::string entry = dataName.empty() ? name : dataName;
     qv::Templates::Register(name, [entry](qv::Node& root) {
@@ -84,7 +74,7 @@ void BossController::Update() {
         curTime = 0.f;
         return;
     }
-    Show(checkTeleport, false);
+    qv::SetShown(checkTeleport, false);
     if (L >= 11 && PlayerStanding())
         if (static_cast<float>(qv::Random::Range(0, 100)) < EnemyRules::BossShieldThreshold(L, waitTime))
             GetShieldItem(1.5f, true);
@@ -108,7 +98,7 @@ qv::Routine BossController::RespawnArrow(bool isSpawnArrow, float timeRespawn) {
     const int L = Level();
     if (!isMove && L >= 31)
         if (static_cast<float>(qv::Random::Range(0, 100)) < EnemyRules::TeleportThreshold(L, waitTime))
-            Show(checkTeleport, true);
+            qv::SetShown(checkTeleport, true);
 }
 
 // ---------------------------------------------------------------- teleport
@@ -119,7 +109,7 @@ BossController::Landing BossController::ChooseLanding() const {
     const EnemySideLayout rows = CombatHost::Get().EnemySide();
     // Anywhere across the far row's width, on the boss's own side.
     const float lo = rows.rowMin[2].x, hi = rows.rowMax[2].x;
-    l.position.x = Control() == 1 ? qv::Random::Range(-lo, -hi) : qv::Random::Range(lo, hi);
+    l.position.x = GameController::Control() == 1 ? qv::Random::Range(-lo, -hi) : qv::Random::Range(lo, hi);
     l.position.y = rows.rowMin[l.row].y;
     return l;
 }
@@ -141,7 +131,7 @@ qv::Routine BossController::Teleport() {
     qv::Node* n = b->node();
     n->SetLocalPosition({to.position.x, to.position.y, n->localPosition().z});
     b->idPostion = to.row;
-    Show(b->checkTeleport, false);
+    qv::SetShown(b->checkTeleport, false);
     n->SetActive(true);
     b->EndTimedStates();
     // A new cycle starts; a draw that was under way is abandoned.
@@ -154,11 +144,11 @@ void BossController::EndTimedStates() {
     // would have left them on for good: they end here instead.
     if (isShield) {
         isShield = false;
-        Show(effectShield, false);
+        qv::SetShown(effectShield, false);
     }
     if (isFreeze) {
         isFreeze = false;
-        Show(effectFreeze, false);
+        qv::SetShown(effectFreeze, false);
     }
     if (qv::ParticleSystem* fire = effectSmallFire.get()) fire->Stop();
     // The bar's count-down may have been cut short.
@@ -194,8 +184,8 @@ void BossController::GetBomb(float dmg) {
 }
 
 qv::Routine BossController::DestroyFighter() {
-    Show(checkTeleport, false);
-    Show(effectShield, false);
+    qv::SetShown(checkTeleport, false);
+    qv::SetShown(effectShield, false);
     // The level is decided: from now on the player cannot die.
     CombatHost::Get().EndGame();
     co_await qv::WaitForSeconds(3.f);

@@ -26,18 +26,12 @@
 
 namespace {
 
-bool TutorialDone() { return GameController::instance && GameController::instance->isPlayTutorial != 0; }
-
 bool ReadVec2(const nlohmann::json& j, const char* key, qv::Vec2& out) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
         return false;
     out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
     return true;
-}
-
-void Show(const qv::Ref<qv::Node>& n, bool on) {
-    if (qv::Node* p = n.get()) p->SetActive(on);
 }
 
 }  // namespace
@@ -168,7 +162,7 @@ void EnemyController::Update() {
     }
     if (!Waited()) return;
     // The first, scripted match: the enemy only stands there.
-    if (!TutorialDone()) {
+    if (!GameController::TutorialDone()) {
         isCountFire = isFiring = false;
         return;
     }
@@ -275,8 +269,8 @@ void EnemyController::GetBomb(float dmg) {
 }
 
 qv::Routine EnemyController::DestroyFighter() {
-    Show(effectShield, false);
-    if (TutorialDone())
+    qv::SetShown(effectShield, false);
+    if (GameController::TutorialDone())
         StoredNumbers::AddToCounter(GamePlayVariable::enemyCount);
     CombatHost::Get().OnEnemyDown(*this);
     const bool moving = isMove;

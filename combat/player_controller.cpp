@@ -18,20 +18,12 @@
 
 namespace {
 
-bool IsPvP() { return GameController::instance && GameController::instance->modePlay == Mode::PvP; }
-
 qv::Vec3 WorldPoint(qv::Vec2 screen) {
     qv::Camera* cam = qv::Camera::main;
     return cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0.f}) : qv::Vec3{screen.x, screen.y, 0.f};
 }
 
 bool Ended(const qv::Touch& t) { return t.phase == qv::TouchPhase::Ended || t.phase == qv::TouchPhase::Canceled; }
-
-bool Shown(const qv::Ref<qv::Node>& n) { return n && n->activeInHierarchy(); }
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 
 qv::Vec3 OnPlane(qv::Vec3 p) { return {p.x, p.y, 0.f}; }
 
@@ -70,10 +62,10 @@ void PlayerController::Update() {
         return;
     }
 
-    if (gc->isPlayTutorial != 0 || IsPvP()) {
+    if (gc->isPlayTutorial != 0 || GameController::IsPvP()) {
         StickMan::Update();
         if (qv::UIEventSystem::IsPointerOverGameObject() || isDie || !canFire) return;
-        if (IsPvP())
+        if (GameController::IsPvP())
             UpdateTwoPlayer();
         else
             UpdateCampaign();
@@ -157,9 +149,9 @@ void PlayerController::UpdateCampaign() {
         if (line) {
             if (line->positionCount() < 2) line->SetPositionCount(2);
             line->SetPosition(1, OnPlane(p));
-            Show(line->node(), true);
+            qv::SetShown(line->node(), true);
         }
-        Show(endMarker, true);
+        qv::SetShown(endMarker, true);
         if (b->drawingBow) b->ContinueBowDraw(p - b->startPos, false);
     } else {
         BeginShooting();
@@ -190,9 +182,9 @@ void PlayerController::UpdateTutorial() {
     BowScript* b = bow.get();
     if (!b) return;
     // The hand's marker plays the finger.
-    if (isClick && Shown(tay1)) {
+    if (isClick && qv::IsShown(tay1)) {
         if (b->drawingBow) b->ContinueBowDraw(tay1->GetPosition() - b->startPos, false);
-    } else if (!isClick && Shown(tay1)) {
+    } else if (!isClick && qv::IsShown(tay1)) {
         BeginShooting();
         isClick = true;
         if (b->isInitial) {
@@ -201,7 +193,7 @@ void PlayerController::UpdateTutorial() {
             b->startPos = tay1->GetPosition();
         }
     }
-    if (isClick && Shown(tay0)) {
+    if (isClick && qv::IsShown(tay0)) {
         isClick = false;
         if (b->drawingBow && tay1) b->FireArrow(tay1->GetPosition() - b->startPos, false);
     }
@@ -225,7 +217,7 @@ void PlayerController::DropDrag() {
     HideDragLine();
 }
 
-void PlayerController::HideDragLine() { CombatHost::Get().HideDragLine(!IsPvP() || IsPlayer1()); }
+void PlayerController::HideDragLine() { CombatHost::Get().HideDragLine(!GameController::IsPvP() || IsPlayer1()); }
 
 // ---------------------------------------------------------------- hits and death
 
@@ -239,22 +231,7 @@ void PlayerController::GetHit(float damage, const std::string& part, qv::Particl
 void PlayerController::CaculateBonus(const std::string& part) {
     StickMan::CaculateBonus(part);
     if (curHp > 0.f || removing) return;
-    removing = true;
-    ReturnHealthBar();
-    ReleaseOutfit();
-    GameController* gc = GameController::instance;
-    if (gc && gc->modePlay == Mode::PvP) {
-        const int points = part == "Head" ? 2 : 1;
-        const int n = PlayerNumber();
-        if (n == 1) {
-            gc->score2 += points;
-            CombatHost::Get().SetScoreTxtPlayer(false);
-        } else if (n == 2) {
-            gc->score1 += points;
-            CombatHost::Get().SetScoreTxtPlayer(true);
-        }
-    }
-    StartCoroutine(DestroyFighter());
+    Fall(part == "Head" ? 2 : 1);
 }
 
 void PlayerController::GetBomb(float damage) {
@@ -262,17 +239,22 @@ void PlayerController::GetBomb(float damage) {
     if (isShield) return;
     StickMan::GetBomb(damage);
     if (curHp > 0.f || removing) return;
+    Fall(1);
+}
+
+void PlayerController::Fall(int opponentPoints) {
     removing = true;
     ReturnHealthBar();
     ReleaseOutfit();
+    // Two players: the other side scores.
     GameController* gc = GameController::instance;
     if (gc && gc->modePlay == Mode::PvP) {
         const int n = PlayerNumber();
         if (n == 1) {
-            gc->score2 += 1;
+            gc->score2 += opponentPoints;
             CombatHost::Get().SetScoreTxtPlayer(false);
         } else if (n == 2) {
-            gc->score1 += 1;
+            gc->score1 += opponentPoints;
             CombatHost::Get().SetScoreTxtPlayer(true);
         }
     }
@@ -299,7 +281,7 @@ void PlayerController::ReleaseHelmetOf(StickMan& fighter) {
 qv::Routine PlayerController::DestroyFighter() {
     if (BowScript* b = bow.get()) b->ClearHintFire();
     if (qv::Node* s = effectShield.get()) s->SetActive(false);
-    const bool pvp = IsPvP();
+    const bool pvp = GameController::IsPvP();
     const bool first = !pvp || IsPlayer1();
     CombatHost::Get().HideDragLine(first);
     co_await qv::WaitForSeconds(3.f);

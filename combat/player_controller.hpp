@@ -43,5 +43,8 @@ private:
     // Lets go of a drag whose touch can no longer be followed: the bow is ready for a fresh drag.
     void DropDrag();
     void HideDragLine();
+    // The fighter is down: its bar and helmet go, the other side scores in the two-player mode,
+    // and its removal starts.
+    void Fall(int opponentPoints);
     bool removing = false;
 };

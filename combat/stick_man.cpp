@@ -37,18 +37,12 @@ void ShowAndPlay(qv::ParticleSystem* ps) {
     ps->Play();
 }
 
-void Show(const qv::Ref<qv::Node>& n, bool on) {
-    if (qv::Node* p = n.get()) p->SetActive(on);
-}
-
 qv::Node* Spawn(const qv::Template& t, qv::Node* parent) {
     if (qv::ObjectPool* pool = qv::ObjectPool::instance) return pool->Spawn(t, parent);
     return qv::Instantiate(t, parent);
 }
 
 void RefreshItemTexts() { CombatHost::Get().RefreshItemTexts(); }
-
-void AddToCounter(const char* key) { StoredNumbers::AddToCounter(key); }
 
 // Makes a particle effect from a template under a holder the first time it is needed.
 qv::ParticleSystem* EffectOnce(qv::Ref<qv::ParticleSystem>& slot, const qv::Template& tmpl, qv::Node* holder) {
@@ -233,7 +227,7 @@ qv::Routine StickMan::ActiveFire(float amount) {
 void StickMan::GetIceArrow(float timeFreeze) {
     isFreeze = true;
     PlayHuman(audioSource.get(), &SoundAndAudioManager::ice);
-    Show(effectFreeze, true);
+    qv::SetShown(effectFreeze, true);
     StartCoroutine(DefrostIce(timeFreeze));
 }
 
@@ -241,7 +235,7 @@ qv::Routine StickMan::DefrostIce(float timeFreeze) {
     co_await qv::WaitForSeconds(timeFreeze);
     // Overlapping freezes are not merged: the first timer to run out thaws the fighter.
     isFreeze = false;
-    Show(effectFreeze, false);
+    qv::SetShown(effectFreeze, false);
 }
 
 // ---------------------------------------------------------------- items
@@ -261,7 +255,7 @@ void StickMan::GetHealItem(bool isRevive) {
             RefreshItemTexts();
             qv::PlayerPrefs::SetInt(GamePlayVariable::heal, gc->heal);
         }
-        if (isPlayer) AddToCounter(GamePlayVariable::countUseHeal);
+        if (isPlayer) StoredNumbers::AddToCounter(GamePlayVariable::countUseHeal);
     }
     if (isPlayer) CombatHost::Get().OnPlayerHealed();
     curHp = StickManRules::HealedHp(curHp, hp, isPlayer);
@@ -285,10 +279,10 @@ void StickMan::GetShieldItem(float timeWait, bool isRevive) {
             RefreshItemTexts();
             qv::PlayerPrefs::SetInt(GamePlayVariable::shield, gc->shield);
         }
-        if (isPlayer) AddToCounter(GamePlayVariable::countUseShield);
+        if (isPlayer) StoredNumbers::AddToCounter(GamePlayVariable::countUseShield);
     }
     isShield = true;
-    Show(effectShield, true);
+    qv::SetShown(effectShield, true);
     PlayHuman(audioSource.get(), &SoundAndAudioManager::useShield);
     if (effectItem) StopCoroutine(effectItem);
     effectItem = StartCoroutine(DeactiveShield(timeWait));
@@ -297,7 +291,7 @@ void StickMan::GetShieldItem(float timeWait, bool isRevive) {
 qv::Routine StickMan::DeactiveShield(float timeWait) {
     co_await qv::WaitForSeconds(timeWait);
     isShield = false;
-    Show(effectShield, false);
+    qv::SetShown(effectShield, false);
     effectItem = {};
 }
 
@@ -439,7 +433,7 @@ void StickMan::ReleaseBow() {
 void StickMan::Active() {
     if (isFreeze) {
         isFreeze = false;
-        Show(effectFreeze, false);
+        qv::SetShown(effectFreeze, false);
     }
     for (auto& part : bodyPart)
         if (qv::Rigidbody2D* rb = part.get()) rb->SetConstraints(qv::RigidbodyConstraints2D::None);

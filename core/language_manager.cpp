@@ -402,3 +402,12 @@ void LanguageManager::SetLanguageTxt() {
         SetText(t, c->second);
     });
 }
+
+std::string LanguageManager::Word(std::string LanguageManager::*field, const char* key, const char* fallback) {
+    if (LanguageManager* lm = LanguageManager::instance) {
+        if (!(lm->*field).empty()) return lm->*field;
+        std::string t = lm->GetText(key);
+        if (!t.empty()) return t;
+    }
+    return fallback;
+}

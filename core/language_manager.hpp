@@ -102,6 +102,9 @@ class LanguageManager : public qv::Behaviour {
     // Any key of the current language; English when the language lacks it; empty (logged once)
     // when no language has it.
     std::string GetText(const std::string& key) const;
+    // A word of the current language: the field, else the text under `key`, else the fallback
+    // (also while no language manager exists).
+    static std::string Word(std::string LanguageManager::*field, const char* key, const char* fallback);
     // GetText with "{0}" replaced by `value`.
     std::string Format(const std::string& key, const std::string& value) const;
 

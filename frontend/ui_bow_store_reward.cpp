@@ -3,6 +3,7 @@
 #include <string>
 
 #include "combat/upgrade_manager.hpp"
+#include "core/stored_numbers.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/language_manager.hpp"
@@ -105,7 +106,7 @@ void UIManager::OnRewardedWatchVideoBowStorePanel() {
     {
         // The mission counter and the coins are stored together; the panel only shows them.
         qv::PrefsTransaction tx;
-        AddToCounter(GamePlayVariable::countWatchAds);
+        StoredNumbers::AddToCounter(GamePlayVariable::countWatchAds);
         ApplyGoldChange(kWatchAdsBowStoreCoins);
     }
     SetShown(watchAdsBowStorePanel, false);

@@ -41,27 +41,6 @@ using UIBind::At;
 using UIBind::Get;
 using UIBind::OnClick;
 
-// Every button gets the press scale and the click; the two mode buttons press without a click.
-void AttachPressFeedback(Node* root) {
-    if (!root) return;
-    std::vector<qv::Button*> buttons;
-    root->GetComponentsInChildren<qv::Button>(buttons, true);
-    for (qv::Button* b : buttons) {
-        const std::string& name = b->node()->name;
-        if (name != "modeCampain" && name != "mode2Player") {
-            UIEffect::Attach(*b);
-            continue;
-        }
-        qv::Ref<Node> n(b->node());
-        const bool campaign = name == "modeCampain";
-        b->onDown.AddListener([n, campaign] {
-            if (Node* p = n.get()) campaign ? UIEffect::EffectClickDownModeCampain(*p) : UIEffect::EffectClickDownMode2Player(*p);
-        });
-        b->onUp.AddListener([n] {
-            if (Node* p = n.get()) UIEffect::EffectClickUpButton(*p);
-        });
-    }
-}
 
 // Runs the menu's start-up right after the interface's own start, before the daily features
 // start (they read what it sets up).
@@ -93,7 +72,7 @@ void UIManager::BuildMenus(const Arena* arena) {
     BindMode2Player(twoPlayer);
     BuildBowStore();
     for (Node* n : {menu, settings, twoPlayer}) {
-        AttachPressFeedback(n);
+        UIEffect::AttachAll(n);
         FitText::AttachTo(n);
         LanguageManager::Localise(n);
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/game_controller.hpp"
+#include "core/stored_numbers.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/language_manager.hpp"
 #include "core/sound_and_audio_manager.hpp"
@@ -26,16 +27,6 @@ using qv::Node;
 
 using UIBind::At;
 using UIBind::Get;
-
-// A word of the current language, with a fallback while no language manager exists.
-std::string Word(std::string LanguageManager::*field, const char* key, const char* fallback) {
-    if (LanguageManager* lm = LanguageManager::instance) {
-        if (!(lm->*field).empty()) return lm->*field;
-        std::string t = lm->GetText(key);
-        if (!t.empty()) return t;
-    }
-    return fallback;
-}
 
 // A switch value as stored: anything but 1 is off.
 int Flip(int v) { return v == 1 ? 0 : 1; }
@@ -88,8 +79,8 @@ void UIManager::SetControlSettingPanel() {
     const GameController* gc = GameController::instance;
     qv::Text* t = controlTxtSettingPanel.get();
     if (!t) return;
-    t->text = gc && gc->control == 1 ? Word(&LanguageManager::right, "right", "Right")
-                                     : Word(&LanguageManager::left, "left", "Left");
+    t->text = gc && gc->control == 1 ? LanguageManager::Word(&LanguageManager::right, "right", "Right")
+                                     : LanguageManager::Word(&LanguageManager::left, "left", "Left");
 }
 
 void UIManager::SetSoundSettingPanel() {
@@ -115,13 +106,13 @@ void UIManager::SetLanguageSettingPanel() {
 
 void UIManager::SetFbTxtSettingPanel() {
     if (qv::PlayerPrefs::GetInt(GamePlayVariable::isShareFb, 0) != 1) return;
-    if (qv::Text* t = fbTxtSettingPanel.get()) t->text = Word(&LanguageManager::visitUs, "visitUs", "Visit us");
+    if (qv::Text* t = fbTxtSettingPanel.get()) t->text = LanguageManager::Word(&LanguageManager::visitUs, "visitUs", "Visit us");
     SetShown(fbImgSettingPanel, false);
 }
 
 void UIManager::SetInsTxtSettingPanel() {
     if (qv::PlayerPrefs::GetInt(GamePlayVariable::isShareIns, 0) != 1) return;
-    if (qv::Text* t = insTxtSettingPanel.get()) t->text = Word(&LanguageManager::visitUs, "visitUs", "Visit us");
+    if (qv::Text* t = insTxtSettingPanel.get()) t->text = LanguageManager::Word(&LanguageManager::visitUs, "visitUs", "Visit us");
     SetShown(insImgSettingPanel, false);
 }
 
@@ -178,7 +169,7 @@ void UIManager::PayFollowReward(const char* flagKey, bool isFb) {
         SetFbTxtSettingPanel();
     else
         SetInsTxtSettingPanel();
-    AddToCounter(GamePlayVariable::countShareGame);
+    StoredNumbers::AddToCounter(GamePlayVariable::countShareGame);
 }
 
 void UIManager::PressedFBBtnSettingPanel() {

@@ -7,12 +7,6 @@
 #include "match/manager.hpp"
 #include "match/ui_manager.hpp"
 
-namespace {
-void Show(const qv::Ref<qv::Node>& n, bool on) {
-    if (qv::Node* p = n.get()) p->SetActive(on);
-}
-}  // namespace
-
 void CampaignStarter::Update() {
     if (started) return;
     started = true;
@@ -31,11 +25,11 @@ void CampaignStarter::StartCampaign() {
     if (!gc || !m) return;
     UIManager* ui = UIManager::instance;
     if (ui) {
-        Show(ui->mainPanel, false);
-        Show(ui->bgMainPanel, false);
-        Show(ui->item, true);
-        Show(ui->bgInGame, true);
-        Show(ui->modeCampainPanel, true);
+        qv::SetShown(ui->mainPanel, false);
+        qv::SetShown(ui->bgMainPanel, false);
+        qv::SetShown(ui->item, true);
+        qv::SetShown(ui->bgInGame, true);
+        qv::SetShown(ui->modeCampainPanel, true);
     }
     m->OnStartGameModeCampain();
     if (ui) ui->OnStartModeCampain();

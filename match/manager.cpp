@@ -29,20 +29,6 @@
 #include "match/manager_rules.hpp"
 #include "match/ui_manager.hpp"
 
-namespace {
-
-void AddToCounter(const char* key) { StoredNumbers::AddToCounter(key); }
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
-
-int Control() { return GameController::instance ? GameController::instance->control : 0; }
-
-bool TutorialDone() { return GameController::instance && GameController::instance->isPlayTutorial != 0; }
-
-}  // namespace
-
 // ---------------------------------------------------------------- lifecycle
 
 void Manager::Awake() {
@@ -105,11 +91,11 @@ void Manager::OnStartGameModeCampain() {
     if (UIManager* ui = UIManager::instance) ui->SetProgressBarLevel(expEnough);
 
     BarrierController* bar = barrier.get();
-    if (bar) Show(bar->node(), false);
+    if (bar) qv::SetShown(bar->node(), false);
     if (L >= 2) {
         if (qv::Random::Range(0, 100) < ManagerRules::BarrierChance(L) && bar) {
             bar->OnStart();
-            Show(bar->node(), true);
+            qv::SetShown(bar->node(), true);
         }
         if (qv::Random::Range(0, 100) < ManagerRules::MovingFightChance(L)) {
             SpawnStickManPlayer(true, true, false);
@@ -202,7 +188,7 @@ void Manager::Dress(StickMan& fighter, int index, bool addHp) {
 
 PlayerController* Manager::SpawnStickManPlayer(bool isPlayer1, bool isMove, bool isSpawnShield) {
     GameController* gc = GameController::instance;
-    const int control = Control();
+    const int control = GameController::Control();
     const bool pvp = gc && gc->modePlay == Mode::PvP;
     PlayerController* pc = CreateFighter<PlayerController>(playerTemplate);
     if (!pc) return nullptr;
@@ -213,7 +199,7 @@ PlayerController* Manager::SpawnStickManPlayer(bool isPlayer1, bool isMove, bool
     if (isPlayer1) {
         pc->ID = 1;
         if (isSpawnShield) pc->GetShieldItem(5.f, true);
-        if (TutorialDone()) {
+        if (GameController::TutorialDone()) {
             pos.x = qv::Random::Range(pc->minXAndMinY.x, pc->maxXAndMaxY.x);
             pos.y = qv::Random::Range(pc->minXAndMinY.y, -2.f);
         }
@@ -289,7 +275,7 @@ EnemyController* Manager::PlaceEnemy(EnemyController& enemy, float x, float y, i
     enemy.idPostion = row;
     // Enemy arrows do 3 damage at every level.
     enemy.OnStart(3.f, hpEnemy);
-    if (Control() == 1) {
+    if (GameController::Control() == 1) {
         n->SetLocalScale({1.f, 1.f, 1.f});
         enemy.dirFire = DirectionFire::Right;
     } else {
@@ -310,13 +296,13 @@ qv::Vec3 Manager::SpawnStickManEnemy(bool isMove) {
     int r = 0;
     float x = e->node()->localPosition().x;
     float y = e->node()->localPosition().y;
-    if (TutorialDone()) {
+    if (GameController::TutorialDone()) {
         r = qv::Random::Range(0, 3);
         const PostionEnemy& row = e->postionEnemys[static_cast<std::size_t>(r)];
         x = qv::Random::Range(row.minXAndY.x, row.maxXAndY.x);
         y = row.minXAndY.y;
     }
-    if (Control() == 1) x = -x;
+    if (GameController::Control() == 1) x = -x;
     PlaceEnemy(*e, x, y, r, isMove);
     return {x, y, static_cast<float>(r)};
 }
@@ -329,7 +315,7 @@ EnemyController* Manager::RespawnStickManEnemy(int idPosY, qv::Vec2 prevPos, boo
     side.maxX = e->maxXAndMaxY.x;
     side.row2MinX = e->postionEnemys[2].minXAndY.x;
     side.row2MaxX = e->postionEnemys[2].maxXAndY.x;
-    const ManagerRules::Place p = ManagerRules::ChooseRespawnPlace(idPosY, prevPos, isMove, Control(), side);
+    const ManagerRules::Place p = ManagerRules::ChooseRespawnPlace(idPosY, prevPos, isMove, GameController::Control(), side);
     return PlaceEnemy(*e, p.x, e->postionEnemys[static_cast<std::size_t>(p.row)].minXAndY.y, p.row, isMove);
 }
 
@@ -339,13 +325,13 @@ void Manager::HideDragLine(bool player1Set) {
     UIManager* ui = UIManager::instance;
     if (!ui) return;
     if (player1Set) {
-        if (qv::LineRenderer* l = ui->lineHintFire1.get()) Show(l->node(), false);
-        Show(ui->endHintFire1.get(), false);
-        Show(ui->startHintFire1.get(), false);
+        if (qv::LineRenderer* l = ui->lineHintFire1.get()) qv::SetShown(l->node(), false);
+        qv::SetShown(ui->endHintFire1.get(), false);
+        qv::SetShown(ui->startHintFire1.get(), false);
     } else {
-        if (qv::LineRenderer* l = ui->lineHintFire2.get()) Show(l->node(), false);
-        Show(ui->endHintFire2.get(), false);
-        Show(ui->startHintFire2.get(), false);
+        if (qv::LineRenderer* l = ui->lineHintFire2.get()) qv::SetShown(l->node(), false);
+        qv::SetShown(ui->endHintFire2.get(), false);
+        qv::SetShown(ui->startHintFire2.get(), false);
     }
 }
 
@@ -369,22 +355,22 @@ void Manager::ClearField(bool callBowEnd) {
 void Manager::OnEndWinGameCampain() {
     GameController* gc = GameController::instance;
     UIManager* ui = UIManager::instance;
-    AddToCounter(GamePlayVariable::countPlayModeCampain);
-    AddToCounter(GamePlayVariable::countPassLevel);
+    StoredNumbers::AddToCounter(GamePlayVariable::countPlayModeCampain);
+    StoredNumbers::AddToCounter(GamePlayVariable::countPassLevel);
 
-    if (BarrierController* b = barrier.get()) Show(b->node(), false);
+    if (BarrierController* b = barrier.get()) qv::SetShown(b->node(), false);
     if (PlayerController* p = player1.get())
         if (BowScript* bow = p->bow.get()) bow->ClearHintFire();
     HideDragLine(true);
-    if (ui) Show(ui->animBoss.get(), false);
+    if (ui) qv::SetShown(ui->animBoss.get(), false);
 
     if (gc) ++gc->countPlay;
     StopAllCoroutines();
 
     PlayerController* p = player1.get();
     const bool unhurt = p && p->curHp == p->hp;
-    if (unhurt) AddToCounter(GamePlayVariable::countWinAbsolute);
-    if (ui) Show(ui->fxWin.get(), unhurt);
+    if (unhurt) StoredNumbers::AddToCounter(GamePlayVariable::countWinAbsolute);
+    if (ui) qv::SetShown(ui->fxWin.get(), unhurt);
 
     ClearField(true);
 
@@ -409,8 +395,8 @@ void Manager::OnEndWinGameCampain() {
 void Manager::OnEndLoseGameCampain() {
     GameController* gc = GameController::instance;
     UIManager* ui = UIManager::instance;
-    AddToCounter(GamePlayVariable::countPlayModeCampain);
-    if (BarrierController* b = barrier.get()) Show(b->node(), false);
+    StoredNumbers::AddToCounter(GamePlayVariable::countPlayModeCampain);
+    if (BarrierController* b = barrier.get()) qv::SetShown(b->node(), false);
     if (gc) ++gc->countPlay;
     HideDragLine(true);
 
@@ -423,7 +409,7 @@ void Manager::OnEndLoseGameCampain() {
     }
 
     StopAllCoroutines();
-    if (ui) Show(ui->animBoss.get(), false);
+    if (ui) qv::SetShown(ui->animBoss.get(), false);
 
     ClearField(true);
 

@@ -16,16 +16,6 @@
 #include "match/tween_ui.hpp"
 #include "match/ui_manager.hpp"
 
-namespace {
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
-
-bool TutorialDone() { return GameController::instance && GameController::instance->isPlayTutorial != 0; }
-
-}  // namespace
-
 PlayerController* Manager::Player1() const { return player1.get(); }
 
 const qv::Template& Manager::EffectTemplate(CombatEffect which) const {
@@ -52,15 +42,15 @@ bool Manager::IsItemTutorialShown() const { return tutorialItem && tutorialItem-
 void Manager::OnPlayerHealed() {
     if (qv::Node* hint = tutorialItem.get(); hint && hint->activeSelf()) {
         hint->SetActive(false);
-        Show(bgTutorialItem.get(), false);
+        qv::SetShown(bgTutorialItem.get(), false);
     }
 }
 
 void Manager::OnPlayerHit() {
     if (autoExactly != 2) return;
     // The item tutorial's sure hit has landed: now the hint to heal.
-    Show(tutorialItem1.get(), false);
-    Show(tutorialItem2.get(), true);
+    qv::SetShown(tutorialItem1.get(), false);
+    qv::SetShown(tutorialItem2.get(), true);
 }
 
 // ---------------------------------------------------------------- fighters leaving
@@ -68,17 +58,17 @@ void Manager::OnPlayerHit() {
 void Manager::OnEnemyDown(EnemyController&) {
     GameController* gc = GameController::instance;
     UIManager* ui = UIManager::instance;
-    if (TutorialDone() && ui) ui->SetProgressBarLevel(expEnough);
+    if (GameController::TutorialDone() && ui) ui->SetProgressBarLevel(expEnough);
     if (qv::PlayerPrefs::GetInt(GamePlayVariable::enemyCount, 0) == 1 && gc && gc->heal > 0) {
         // The item tutorial begins.
-        Show(bgTutorialItem.get(), true);
-        Show(tutorialItem.get(), true);
-        Show(tutorialItem1.get(), true);
+        qv::SetShown(bgTutorialItem.get(), true);
+        qv::SetShown(tutorialItem.get(), true);
+        qv::SetShown(tutorialItem1.get(), true);
     }
     // The hand that follows the demonstration goes with the first kill. A kill by the
     // demonstration shot itself leaves it running: hiding it then would stop the demonstration
     // before it stores the tutorial as done, and the player could never shoot.
-    if (ui && TutorialDone())
+    if (ui && GameController::TutorialDone())
         if (qv::Node* hand = ui->animTutorial.get(); hand && hand->activeSelf()) {
             hand->SetActive(false);
             if (gc) gc->isSpawnSuperHintFire = 1;
@@ -121,7 +111,7 @@ void Manager::OnPlayerGone(PlayerController& player, bool twoPlayer, bool wasPla
         OnEndLoseGameCampain();
         return;
     }
-    if (ui) Show(ui->revivePanel.get(), true);
+    if (ui) qv::SetShown(ui->revivePanel.get(), true);
     if (ReviveController* revive = ReviveController::instance) {
         revive->isMove = player.isMove;
         revive->OnStart();

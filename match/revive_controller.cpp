@@ -6,6 +6,7 @@
 
 #include "combat/player_controller.hpp"
 #include "core/game_controller.hpp"
+#include "core/stored_numbers.hpp"
 #include "core/game_play_variable.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
@@ -77,7 +78,7 @@ void ReviveController::PressedReviveBtn() {
             if (!r || !r->isRequesting) return;
             r->isRequesting = false;
             qv::Log::Info("Watch Ads revive");
-            UIManager::AddToCounter(GamePlayVariable::countWatchAds);
+            StoredNumbers::AddToCounter(GamePlayVariable::countWatchAds);
             ++r->revives;
             if (Manager* m = Manager::instance) m->SpawnStickManPlayer(true, r->isMove, true);
             UIManager::SetShown(r->revivePanel, false);

@@ -39,13 +39,6 @@ using UIBind::At;
 using UIBind::Get;
 using UIBind::OnClick;
 
-// Every button gets the press scale and the click.
-void AttachPressFeedback(Node* root) {
-    if (!root) return;
-    std::vector<qv::Button*> buttons;
-    root->GetComponentsInChildren<qv::Button>(buttons, true);
-    for (qv::Button* b : buttons) UIEffect::Attach(*b);
-}
 
 // A burst on the overlay layer, drawn above every panel, placed by its user.
 qv::ParticleSystem* MakeBurst(qv::Scene& scene, const char* name, Color a, Color b, int count, float speed, float size) {
@@ -123,7 +116,7 @@ UIManager* UIManager::Build(qv::Scene& scene, const Arena* arena) {
     ui->effectGoldGoldGift = MakeBurst(scene, "effectGoldGoldGift", Color(1.f, 0.9f, 0.3f, 1.f),
                                        Color(1.f, 1.f, 0.85f, 1.f), 40, 9.f, 0.5f);
 
-    AttachPressFeedback(root);
+    UIEffect::AttachAll(root);
     FitText::AttachTo(root);
     LanguageManager::Localise(root);
     return ui;

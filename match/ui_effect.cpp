@@ -1,6 +1,9 @@
 // Button press feedback and the animation events of the tutorial and the black list.
 #include "match/ui_effect.hpp"
 
+#include <string>
+#include <vector>
+
 #include "combat/bow_script.hpp"
 #include "combat/player_controller.hpp"
 #include "combat/stick_man_animation.hpp"
@@ -32,6 +35,27 @@ void UIEffect::SetDeactivePanel(qv::Node& panel) {
     // The black list's gift spin keeps its panel until the spin is over.
     if (UIManager* ui = UIManager::instance; ui && ui->isRandomGift) return;
     panel.SetActive(false);
+}
+
+void UIEffect::AttachAll(qv::Node* root) {
+    if (!root) return;
+    std::vector<qv::Button*> buttons;
+    root->GetComponentsInChildren<qv::Button>(buttons, true);
+    for (qv::Button* b : buttons) {
+        const std::string& name = b->node()->name;
+        if (name != "modeCampain" && name != "mode2Player") {
+            Attach(*b);
+            continue;
+        }
+        qv::Ref<qv::Node> n(b->node());
+        const bool campaign = name == "modeCampain";
+        b->onDown.AddListener([n, campaign] {
+            if (qv::Node* p = n.get()) campaign ? EffectClickDownModeCampain(*p) : EffectClickDownMode2Player(*p);
+        });
+        b->onUp.AddListener([n] {
+            if (qv::Node* p = n.get()) EffectClickUpButton(*p);
+        });
+    }
 }
 
 void UIEffect::Attach(qv::Button& button) {

@@ -19,6 +19,9 @@ public:
     static void SetDeactivePanel(qv::Node& panel);
     // Wires a button's down and up to the press scale and click sound.
     static void Attach(qv::Button& button);
+    // Every button under root gets the press scale and the click; the two mode buttons of the
+    // main panel press with their own scales and without a click.
+    static void AttachAll(qv::Node* root);
 
     void EndAnimation();
     void EndCompleteBlackListAnim();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/bow_record.hpp"
+#include "core/stored_numbers.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/outfit_record.hpp"
@@ -33,7 +34,7 @@ void ShareCounted(bool instagram) {
         qv::Log::Warning("share: no service bridge");
         return;
     }
-    auto counted = [] { UIManager::AddToCounter(GamePlayVariable::countShareGame); };
+    auto counted = [] { StoredNumbers::AddToCounter(GamePlayVariable::countShareGame); };
     if (instagram)
         bridge->ShowInstagram(counted);
     else
@@ -173,7 +174,7 @@ void UIManager::WatchAdsForCoins(const qv::Ref<qv::Node>& videoButton, const cha
             // Once per opening: a button already hidden has paid.
             if (!ui || !UIManager::IsShown(button)) return;
             qv::Log::Info(line);
-            UIManager::AddToCounter(GamePlayVariable::countWatchAds);
+            StoredNumbers::AddToCounter(GamePlayVariable::countWatchAds);
             if (qv::Node* b = button.get())
                 if (auto* t = b->GetComponent<TweenUI>()) t->OnEndScaleUpdateWatchAds();
             UIManager::SetShown(button, false);

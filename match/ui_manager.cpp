@@ -47,11 +47,9 @@ void UIManager::OnDestroy() {
     if (UpgradeManager* um = UpgradeManager::instance; um && um->bowUnlockeds == &bowUnlockeds) um->bowUnlockeds = nullptr;
 }
 
-void UIManager::SetShown(qv::Node* n, bool on) {
-    if (n && n->activeSelf() != on) n->SetActive(on);
-}
+void UIManager::SetShown(qv::Node* n, bool on) { qv::SetShown(n, on); }
 
-bool UIManager::IsShown(const qv::Ref<qv::Node>& n) { return n.get() && n->activeInHierarchy(); }
+bool UIManager::IsShown(const qv::Ref<qv::Node>& n) { return qv::IsShown(n); }
 
 std::string UIManager::LevelLine(int level) {
     std::string word;
@@ -76,7 +74,6 @@ void UIManager::PlayOther(qv::AudioClipPtr SoundAndAudioManager::*clip) {
     if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) sm->SetAudioOther(sm->*clip);
 }
 
-void UIManager::AddToCounter(const char* key) { StoredNumbers::AddToCounter(key); }
 
 void UIManager::SetCoinCounterTouchable(bool on) {
     qv::Node* counter = goldPanel.get();

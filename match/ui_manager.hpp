@@ -481,8 +481,6 @@ public:
     static void RestartMusic();
     // The coin counter takes touches in the menu (it opens the coin store), not in a match.
     void SetCoinCounterTouchable(bool on);
-    // Adds 1 to a stored counter ("ShareGameNTime", "WatchAds").
-    static void AddToCounter(const char* key);
     // A clip through the interface's source when effects are on.
     static void PlayOther(qv::AudioClipPtr SoundAndAudioManager::*clip);
 

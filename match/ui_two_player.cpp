@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/game_controller.hpp"
+#include "core/stored_numbers.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/language_manager.hpp"
 #include "core/sound_and_audio_manager.hpp"
@@ -29,15 +30,6 @@ using UIBind::Get;
 
 // The match length the panel is authored with, in minutes.
 constexpr int kMatchMinutes = 1;
-
-std::string Word(std::string LanguageManager::*field, const char* key, const char* fallback) {
-    if (LanguageManager* lm = LanguageManager::instance) {
-        if (!(lm->*field).empty()) return lm->*field;
-        std::string t = lm->GetText(key);
-        if (!t.empty()) return t;
-    }
-    return fallback;
-}
 
 void SetNumber(const qv::Ref<qv::Text>& text, int value) {
     if (qv::Text* t = text.get()) t->text = std::to_string(value);
@@ -134,9 +126,9 @@ void UIManager::PressedBackBtnMode2Player() {
 // ---------------------------------------------------------------- end panel
 
 std::string UIManager::ResultLine(int score1, int score2) {
-    if (score1 == score2) return Word(&LanguageManager::draw, "draw", "Draw!");
-    const std::string player = Word(&LanguageManager::player, "player", "Player");
-    const std::string win = Word(&LanguageManager::win, "win", "wins!");
+    if (score1 == score2) return LanguageManager::Word(&LanguageManager::draw, "draw", "Draw!");
+    const std::string player = LanguageManager::Word(&LanguageManager::player, "player", "Player");
+    const std::string win = LanguageManager::Word(&LanguageManager::win, "win", "wins!");
     return player + (score1 > score2 ? " 1 " : " 2 ") + win;
 }
 
@@ -162,7 +154,7 @@ void UIManager::PressedShareBtnEndGamePvP() {
         qv::Log::Warning("two-player: no service bridge; nothing is shared");
         return;
     }
-    bridge->ShareGame([] { AddToCounter(GamePlayVariable::countShareGame); });
+    bridge->ShareGame([] { StoredNumbers::AddToCounter(GamePlayVariable::countShareGame); });
 }
 
 void UIManager::PressedReplayBtnEndGamePvP() {

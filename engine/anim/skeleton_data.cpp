@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -335,129 +337,123 @@ void ReadAttachment(Reader& r, const json& j, const std::string& name, const Bon
     }
 }
 
+// Each key of a keyed list: an object whose time is read (and counted towards the animation's
+// length) before `read(key, where, time)` reads the rest.
+template <class Read>
+void ReadKeys(Reader& r, const json& keys, const std::string& where, float& last, Read read) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const json& key = keys[k];
+        std::string kw = where + "[" + std::to_string(k) + "]";
+        if (!key.is_object()) {
+            r.Fail(kw, "a key is an object");
+            continue;
+        }
+        float t = r.KeyTime(key, kw);
+        last = std::max(last, t);
+        read(key, kw, t);
+    }
+}
+
+// The timelines of the bones or slots of an animation ("bones", "slots"): an object per named
+// target, holding lists of keys by channel; `read(index, channel, key, where, time)` reads a key.
+template <class Find, class Read>
+void ReadTimelines(Reader& r, const json& j, const char* field, const std::string& where, Find find,
+                   const char* target, std::initializer_list<const char*> channels, float& last, Read read,
+                   const std::function<void(int index, const std::string& where)>& done) {
+    const json* all = r.Object(j, field, where);
+    if (!all) return;
+    std::string names;
+    for (const char* c : channels) names += std::string(names.empty() ? "" : ", ") + c;
+    for (auto it = all->begin(); it != all->end(); ++it) {
+        std::string w = where + "." + field + "." + it.key();
+        int index = find(it.key());
+        if (index < 0) {
+            r.Fail(w, std::string("no such ") + target);
+            continue;
+        }
+        if (!it->is_object()) {
+            r.Fail(w, std::string("a ") + target + " timeline is an object");
+            continue;
+        }
+        for (auto ch = it->begin(); ch != it->end(); ++ch) {
+            std::string cw = w + "." + ch.key();
+            const std::string& channel = ch.key();
+            if (std::none_of(channels.begin(), channels.end(), [&](const char* c) { return channel == c; })) {
+                r.Fail(cw, std::string("unknown ") + target + " timeline (" + names + ")");
+                continue;
+            }
+            if (!ch->is_array()) {
+                r.Fail(cw, "keys must be a list");
+                continue;
+            }
+            ReadKeys(r, *ch, cw, last,
+                     [&](const json& key, const std::string& kw, float t) { read(index, channel, key, kw, t); });
+        }
+        done(index, w);
+    }
+}
+
 void ReadAnimation(Reader& r, const json& j, SkeletonData& d, Animation& anim, const std::string& where) {
     if (!j.is_object()) {
         r.Fail(where, "an animation is an object");
         return;
     }
     float last = 0;
-    auto note = [&last](float t) { last = std::max(last, t); };
-    if (const json* bones = r.Object(j, "bones", where)) {
-        for (auto it = bones->begin(); it != bones->end(); ++it) {
-            std::string w = where + ".bones." + it.key();
-            int bi = d.FindBone(it.key());
-            if (bi < 0) {
-                r.Fail(w, "no such bone");
-                continue;
+    BoneTimeline bone;
+    ReadTimelines(
+        r, j, "bones", where, [&d](const std::string& n) { return d.FindBone(n); }, "bone",
+        {"rotate", "translate", "scale"}, last,
+        [&](int, const std::string& channel, const json& key, const std::string& kw, float t) {
+            if (channel == "rotate") {
+                bone.rotate.push_back({t, r.Number(key, "angle", 0, kw), r.Curve(key, kw)});
+            } else {
+                float def = channel == "scale" ? 1.f : 0.f;
+                Vec2Key vk{t, {r.Number(key, "x", def, kw), r.Number(key, "y", def, kw)}, r.Curve(key, kw)};
+                (channel == "scale" ? bone.scale : bone.translate).push_back(vk);
             }
-            if (!it->is_object()) {
-                r.Fail(w, "a bone timeline is an object");
-                continue;
+        },
+        [&](int index, const std::string& w) {
+            bone.bone = index;
+            CheckOrder(r, bone.rotate, w + ".rotate");
+            CheckOrder(r, bone.translate, w + ".translate");
+            CheckOrder(r, bone.scale, w + ".scale");
+            anim.bones.push_back(std::move(bone));
+            bone = BoneTimeline{};
+        });
+    SlotTimeline slot;
+    ReadTimelines(
+        r, j, "slots", where, [&d](const std::string& n) { return d.FindSlot(n); }, "slot", {"attachment", "color"},
+        last,
+        [&](int si, const std::string& channel, const json& key, const std::string& kw, float t) {
+            if (channel == "attachment") {
+                AttachmentKey ak{t, r.String(key, "name", "", kw)};
+                if (!ak.name.empty()) {
+                    // The name must exist in some skin, or the key would show nothing.
+                    bool found = false;
+                    for (const auto& s : d.skins) found = found || s.Find(si, ak.name);
+                    if (!found) r.Fail(kw, "no skin has attachment \"" + ak.name + "\" for this slot");
+                }
+                slot.attachment.push_back(std::move(ak));
+            } else {
+                Color c = Color::White();
+                if (auto cit = key.find("color"); cit != key.end())
+                    r.ParseColor(*cit, c, kw);
+                else
+                    r.Fail(kw, "a colour key needs \"color\"");
+                slot.color.push_back({t, c, r.Curve(key, kw)});
             }
-            BoneTimeline tl;
-            tl.bone = bi;
-            for (auto ch = it->begin(); ch != it->end(); ++ch) {
-                std::string cw = w + "." + ch.key();
-                if (ch.key() != "rotate" && ch.key() != "translate" && ch.key() != "scale") {
-                    r.Fail(cw, "unknown bone timeline (rotate, translate, scale)");
-                    continue;
-                }
-                if (!ch->is_array()) {
-                    r.Fail(cw, "keys must be a list");
-                    continue;
-                }
-                for (size_t k = 0; k < ch->size(); ++k) {
-                    const json& key = (*ch)[k];
-                    std::string kw = cw + "[" + std::to_string(k) + "]";
-                    if (!key.is_object()) {
-                        r.Fail(kw, "a key is an object");
-                        continue;
-                    }
-                    float t = r.KeyTime(key, kw);
-                    note(t);
-                    if (ch.key() == "rotate") {
-                        tl.rotate.push_back({t, r.Number(key, "angle", 0, kw), r.Curve(key, kw)});
-                    } else {
-                        float def = ch.key() == "scale" ? 1.f : 0.f;
-                        Vec2Key vk{t, {r.Number(key, "x", def, kw), r.Number(key, "y", def, kw)}, r.Curve(key, kw)};
-                        (ch.key() == "scale" ? tl.scale : tl.translate).push_back(vk);
-                    }
-                }
-            }
-            CheckOrder(r, tl.rotate, w + ".rotate");
-            CheckOrder(r, tl.translate, w + ".translate");
-            CheckOrder(r, tl.scale, w + ".scale");
-            anim.bones.push_back(std::move(tl));
-        }
-    }
-    if (const json* slots = r.Object(j, "slots", where)) {
-        for (auto it = slots->begin(); it != slots->end(); ++it) {
-            std::string w = where + ".slots." + it.key();
-            int si = d.FindSlot(it.key());
-            if (si < 0) {
-                r.Fail(w, "no such slot");
-                continue;
-            }
-            if (!it->is_object()) {
-                r.Fail(w, "a slot timeline is an object");
-                continue;
-            }
-            SlotTimeline tl;
-            tl.slot = si;
-            for (auto ch = it->begin(); ch != it->end(); ++ch) {
-                std::string cw = w + "." + ch.key();
-                if (ch.key() != "attachment" && ch.key() != "color") {
-                    r.Fail(cw, "unknown slot timeline (attachment, color)");
-                    continue;
-                }
-                if (!ch->is_array()) {
-                    r.Fail(cw, "keys must be a list");
-                    continue;
-                }
-                for (size_t k = 0; k < ch->size(); ++k) {
-                    const json& key = (*ch)[k];
-                    std::string kw = cw + "[" + std::to_string(k) + "]";
-                    if (!key.is_object()) {
-                        r.Fail(kw, "a key is an object");
-                        continue;
-                    }
-                    float t = r.KeyTime(key, kw);
-                    note(t);
-                    if (ch.key() == "attachment") {
-                        AttachmentKey ak{t, r.String(key, "name", "", kw)};
-                        if (!ak.name.empty()) {
-                            // The name must exist in some skin, or the key would show nothing.
-                            bool found = false;
-                            for (const auto& s : d.skins) found = found || s.Find(si, ak.name);
-                            if (!found) r.Fail(kw, "no skin has attachment \"" + ak.name + "\" for this slot");
-                        }
-                        tl.attachment.push_back(std::move(ak));
-                    } else {
-                        Color c = Color::White();
-                        if (auto cit = key.find("color"); cit != key.end())
-                            r.ParseColor(*cit, c, kw);
-                        else
-                            r.Fail(kw, "a colour key needs \"color\"");
-                        tl.color.push_back({t, c, r.Curve(key, kw)});
-                    }
-                }
-            }
-            CheckOrder(r, tl.attachment, w + ".attachment");
-            CheckOrder(r, tl.color, w + ".color");
-            anim.slots.push_back(std::move(tl));
-        }
-    }
+        },
+        [&](int index, const std::string& w) {
+            slot.slot = index;
+            CheckOrder(r, slot.attachment, w + ".attachment");
+            CheckOrder(r, slot.color, w + ".color");
+            anim.slots.push_back(std::move(slot));
+            slot = SlotTimeline{};
+        });
     if (const json* order = r.List(j, "drawOrder", where)) {
-        for (size_t k = 0; k < order->size(); ++k) {
-            const json& key = (*order)[k];
-            std::string kw = where + ".drawOrder[" + std::to_string(k) + "]";
-            if (!key.is_object()) {
-                r.Fail(kw, "a key is an object");
-                continue;
-            }
+        ReadKeys(r, *order, where + ".drawOrder", last, [&](const json& key, const std::string& kw, float t) {
             DrawOrderKey dk;
-            dk.time = r.KeyTime(key, kw);
-            note(dk.time);
+            dk.time = t;
             if (const json* names = r.List(key, "order", kw)) {
                 std::vector<bool> used(d.slots.size(), false);
                 for (const auto& n : *names) {
@@ -479,32 +475,25 @@ void ReadAnimation(Reader& r, const json& j, SkeletonData& d, Animation& anim, c
                         if (!used[s]) dk.order.push_back(static_cast<int>(s));
             }
             anim.drawOrder.push_back(std::move(dk));
-        }
+        });
         CheckOrder(r, anim.drawOrder, where + ".drawOrder");
     }
     if (const json* evs = r.List(j, "events", where)) {
-        for (size_t k = 0; k < evs->size(); ++k) {
-            const json& key = (*evs)[k];
-            std::string kw = where + ".events[" + std::to_string(k) + "]";
-            if (!key.is_object()) {
-                r.Fail(kw, "a key is an object");
-                continue;
-            }
+        ReadKeys(r, *evs, where + ".events", last, [&](const json& key, const std::string& kw, float t) {
             EventKey ek;
-            ek.time = r.KeyTime(key, kw);
-            note(ek.time);
+            ek.time = t;
             std::string name = r.String(key, "name", "", kw);
             ek.event = d.FindEvent(name);
             if (ek.event < 0) {
                 r.Fail(kw, "event \"" + name + "\" is not declared in \"events\"");
-                continue;
+                return;
             }
             const EventData& ed = d.events[static_cast<size_t>(ek.event)];
             ek.intValue = static_cast<int>(r.Number(key, "int", static_cast<float>(ed.intValue), kw));
             ek.floatValue = r.Number(key, "float", ed.floatValue, kw);
             ek.stringValue = r.String(key, "string", ed.stringValue, kw);
             anim.events.push_back(std::move(ek));
-        }
+        });
         CheckOrder(r, anim.events, where + ".events");
     }
     anim.duration = r.Number(j, "duration", last, where);

@@ -1,5 +1,7 @@
 #include "engine/core/draw_list.hpp"
 
+#include "engine/core/polygon.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,54 +67,16 @@ void DrawList::FillRoundedRect(const DrawRect& r, float radius, Color col) {
     FillPolygon(pts.data(), static_cast<int>(pts.size()), col);
 }
 
-namespace {
-float Area(const Vec2* p, int n) {
-    float a = 0;
-    for (int i = 0, j = n - 1; i < n; j = i++) a += Vec2::Cross(p[j], p[i]);
-    return a * 0.5f;
-}
-bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-    float d1 = Vec2::Cross(b - a, p - a), d2 = Vec2::Cross(c - b, p - b), d3 = Vec2::Cross(a - c, p - c);
-    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
-    return !(neg && pos);
-}
-}  // namespace
-
 void DrawList::FillPolygon(const Vec2* pts, int n, Color col) {
     if (n < 3) return;
     int base = static_cast<int>(verts_.size());
     for (int i = 0; i < n; ++i) verts_.push_back({pts[i], col});
-    // Ear clipping; convex shapes come out as a fan.
-    std::vector<int> v(static_cast<size_t>(n));
-    bool ccw = Area(pts, n) > 0;
-    for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = ccw ? i : n - 1 - i;
-    int added = 0;
-    int guard = 0;
-    while (v.size() > 3 && guard++ < 4 * n) {
-        bool clipped = false;
-        for (size_t i = 0; i < v.size(); ++i) {
-            int a = v[(i + v.size() - 1) % v.size()], b = v[i], c = v[(i + 1) % v.size()];
-            if (Vec2::Cross(pts[b] - pts[a], pts[c] - pts[b]) <= 0) continue;
-            bool inside = false;
-            for (int k : v)
-                if (k != a && k != b && k != c && InTriangle(pts[k], pts[a], pts[b], pts[c])) {
-                    inside = true;
-                    break;
-                }
-            if (inside) continue;
-            idx_.insert(idx_.end(), {base + a, base + b, base + c});
-            added += 3;
-            v.erase(v.begin() + static_cast<long>(i));
-            clipped = true;
-            break;
-        }
-        if (!clipped) break;  // degenerate: fan the rest
-    }
-    for (size_t i = 1; i + 1 < v.size(); ++i) {
-        idx_.insert(idx_.end(), {base + v[0], base + v[i], base + v[i + 1]});
-        added += 3;
-    }
-    Extend(added);
+    // Reused across calls: drawing is single-threaded.
+    static std::vector<int> tri;
+    tri.clear();
+    TriangulatePolygon(pts, n, tri);
+    for (int k : tri) idx_.push_back(base + k);
+    Extend(static_cast<int>(tri.size()));
 }
 
 void DrawList::FillCircle(Vec2 c, float r, Color col, int segments) { FillArc(c, r, 0, 360, col, segments); }

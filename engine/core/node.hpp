@@ -204,4 +204,12 @@ private:
     bool activeInHierarchy_ = false;
 };
 
+// Null-safe show and hide, and whether a node is shown in the scene (itself and its parents).
+inline void SetShown(Node* n, bool on) {
+    if (n) n->SetActive(on);
+}
+inline void SetShown(const Ref<Node>& n, bool on) { SetShown(n.get(), on); }
+inline bool IsShown(const Node* n) { return n && n->activeInHierarchy(); }
+inline bool IsShown(const Ref<Node>& n) { return IsShown(n.get()); }
+
 }  // namespace qv

@@ -59,8 +59,6 @@ void Circle(DrawList& out, Vec2 c, float r, Color col);
 void HalfDisc(DrawList& out, Vec2 c, Vec2 dir, float r, Color col);
 int SegmentsFor(float radiusPx, float sweepDeg = 360.f);
 bool IsConvex(const Vec2* pts, int n);
-// Ear clipping: appends triangles (as indices into pts) to `idx`.
-void Triangulate(const Vec2* pts, int n, std::vector<int>& idx);
 }  // namespace PixelPaint
 
 }  // namespace qv
