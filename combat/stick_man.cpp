@@ -11,6 +11,7 @@
 #include "combat/stick_man_rules.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
+#include "core/prices.hpp"
 #include "core/sound_and_audio_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
@@ -245,10 +246,10 @@ void StickMan::GetHealItem(bool isRevive) {
     GameController* gc = GameController::instance;
     if (!isRevive) {
         using P = StickManRules::ItemPayment;
-        const P pay = StickManRules::DecideItemPayment(false, gc ? gc->heal : 0, gc ? gc->gold : 0);
+        const P pay = StickManRules::DecideItemPayment(false, gc ? gc->heal : 0, gc ? gc->gold : 0, Prices::Get().itemPrice);
         if (pay == P::Refused) return;
         if (pay == P::Buy) {
-            CombatHost::Get().ChangeGold(-StickManRules::kItemPrice);
+            CombatHost::Get().ChangeGold(-Prices::Get().itemPrice);
             RefreshItemTexts();
         } else if (gc) {
             --gc->heal;
@@ -269,10 +270,10 @@ void StickMan::GetShieldItem(float timeWait, bool isRevive) {
     GameController* gc = GameController::instance;
     if (!isRevive) {
         using P = StickManRules::ItemPayment;
-        const P pay = StickManRules::DecideItemPayment(false, gc ? gc->shield : 0, gc ? gc->gold : 0);
+        const P pay = StickManRules::DecideItemPayment(false, gc ? gc->shield : 0, gc ? gc->gold : 0, Prices::Get().itemPrice);
         if (pay == P::Refused) return;
         if (pay == P::Buy) {
-            CombatHost::Get().ChangeGold(-StickManRules::kItemPrice);
+            CombatHost::Get().ChangeGold(-Prices::Get().itemPrice);
             RefreshItemTexts();
         } else if (gc) {
             --gc->shield;

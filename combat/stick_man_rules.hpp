@@ -26,12 +26,11 @@ inline float HoldAfterResult(float curHp, bool isHuman, bool isEndGame) {
     return (isEndGame && isHuman && curHp <= 0.f) ? 1.f : curHp;
 }
 
-// Heal and shield items: a free one (revive), one owned, or one bought for 100 coins.
-constexpr int kItemPrice = 100;
+// Heal and shield items: a free one (revive), one owned, or one bought for `price` coins.
 enum class ItemPayment { Free, UseOwned, Buy, Refused };
-inline ItemPayment DecideItemPayment(bool isRevive, int owned, int gold) {
+inline ItemPayment DecideItemPayment(bool isRevive, int owned, int gold, int price) {
     if (isRevive) return ItemPayment::Free;
-    if (owned <= 0) return gold < kItemPrice ? ItemPayment::Refused : ItemPayment::Buy;
+    if (owned <= 0) return gold < price ? ItemPayment::Refused : ItemPayment::Buy;
     return ItemPayment::UseOwned;
 }
 

@@ -6,6 +6,7 @@
 
 #include "combat/upgrade_manager.hpp"
 #include "core/content_files.hpp"
+#include "core/prices.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/language_manager.hpp"
@@ -326,7 +327,7 @@ void UIManager::ChangeBGInGame() {
 void UIManager::OpenRatePanelIfDue() {
     GameController* gc = GameController::instance;
     if (!gc || !newOutfits.empty()) return;
-    if (gc->countPlay != kRatePromptMatch || gc->isShowRatePanel) return;
+    if (gc->countPlay != Prices::Get().ratePromptMatch || gc->isShowRatePanel) return;
     if (qv::PlayerPrefs::GetInt(GamePlayVariable::isRate, 0) != 0) return;
     OpenRatePanel();
     gc->isShowRatePanel = true;

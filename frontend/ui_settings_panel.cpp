@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/game_controller.hpp"
+#include "core/prices.hpp"
 #include "core/stored_numbers.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/language_manager.hpp"
@@ -163,7 +164,7 @@ void UIManager::PressedLanguageBtnSettingPanel(bool isLeft) {
 void UIManager::PayFollowReward(const char* flagKey, bool isFb) {
     // The page may report back more than once; the reward is paid once.
     if (qv::PlayerPrefs::GetInt(flagKey, 0) != 0) return;
-    ShowRewardPanel(kFollowReward);
+    ShowRewardPanel(Prices::Get().followReward);
     qv::PlayerPrefs::SetInt(flagKey, 1);
     if (isFb)
         SetFbTxtSettingPanel();

@@ -2,6 +2,7 @@
 #include "match/two_player_sides.hpp"
 #include "engine/render/renderable.hpp"
 #include "core/stored_numbers.hpp"
+#include "core/prices.hpp"
 
 #include "match/fighter_stand.hpp"
 
@@ -402,7 +403,7 @@ void Manager::OnEndLoseGameCampain() {
 
     if (gc && gc->countPlay == 1) {
         LiveFeatures::Get().DailyBonusOnStart();
-    } else if (gc && gc->countPlay == 5 && qv::PlayerPrefs::GetInt(GamePlayVariable::isRate, 0) == 0 &&
+    } else if (gc && gc->countPlay == Prices::Get().ratePromptMatch && qv::PlayerPrefs::GetInt(GamePlayVariable::isRate, 0) == 0 &&
                !gc->isShowRatePanel) {
         if (ui) ui->OpenRatePanel();
         gc->isShowRatePanel = true;

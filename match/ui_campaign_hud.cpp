@@ -4,6 +4,7 @@
 
 #include "combat/player_controller.hpp"
 #include "core/stored_numbers.hpp"
+#include "core/prices.hpp"
 #include "combat/stick_man_rules.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
@@ -37,7 +38,7 @@ void SetItemButton(int count, qv::Text* countTxt, qv::Image* img, qv::Node* pric
         if (qv::Node* badge = countTxt->node()->parent(); badge && badge != (img ? img->node() : nullptr))
             UIManager::SetShown(badge, count > 0);
     }
-    const bool usable = count >= 1 || gold >= StickManRules::kItemPrice;
+    const bool usable = count >= 1 || gold >= Prices::Get().itemPrice;
     if (img) {
         img->color = usable ? qv::Color::White() : qv::Color(1, 1, 1, 0.3f);
         img->raycastTarget = usable;

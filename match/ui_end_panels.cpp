@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/bow_record.hpp"
+#include "core/prices.hpp"
 #include "core/stored_numbers.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
@@ -178,7 +179,7 @@ void UIManager::WatchAdsForCoins(const qv::Ref<qv::Node>& videoButton, const cha
             if (qv::Node* b = button.get())
                 if (auto* t = b->GetComponent<TweenUI>()) t->OnEndScaleUpdateWatchAds();
             UIManager::SetShown(button, false);
-            ui->ShowRewardPanel(kEndPanelVideoCoins);
+            ui->ShowRewardPanel(Prices::Get().endPanelVideoCoins);
         },
         nullptr);
 }

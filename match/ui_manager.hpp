@@ -88,7 +88,6 @@ public:
     // waits to be announced, this is the fifth match end of the run, the player has not rated and
     // it has not been shown in this run.
     void OpenRatePanelIfDue();
-    static constexpr int kRatePromptMatch = 5;
 
     // ---- bow store (frontend/ui_bow_store.cpp: opening, cells, selection, details; the
     // upgrade in ui_bow_store_upgrade.cpp; receiving a bow and the video offer in
@@ -203,7 +202,6 @@ public:
     std::array<qv::Ref<qv::Node>, 2> soundSettingPanel, musicSettingPanel;
     qv::Ref<qv::Text> fbTxtSettingPanel, insTxtSettingPanel;
     qv::Ref<qv::Node> fbImgSettingPanel, insImgSettingPanel;  // coin badges of the follow rewards
-    static constexpr int kFollowReward = 100;
     void SetControlSettingPanel();
     void SetSoundSettingPanel();
     void SetMusicSettingPanel();
@@ -326,7 +324,6 @@ public:
     qv::Ref<qv::Node> animEndWinGame;  // the next boss's preview
     qv::Ref<qv::Node> fxWin;           // fireworks for a win without a scratch
     qv::Ref<qv::Node> watchAdsWinGame;
-    static constexpr int kEndPanelVideoCoins = 70;
     // Coins still on their way pay at once when an end panel takes the screen.
     void LandCoinsInFlight();
 

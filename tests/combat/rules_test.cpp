@@ -130,10 +130,10 @@ TEST(StickManRulesTest, BurnTicks) {
 
 TEST(StickManRulesTest, ItemPaymentAndHeal) {
     using P = StickManRules::ItemPayment;
-    EXPECT_EQ(StickManRules::DecideItemPayment(false, 0, 99), P::Refused);
-    EXPECT_EQ(StickManRules::DecideItemPayment(false, 0, 100), P::Buy);
-    EXPECT_EQ(StickManRules::DecideItemPayment(false, 2, 0), P::UseOwned);
-    EXPECT_EQ(StickManRules::DecideItemPayment(true, 0, 0), P::Free);
+    EXPECT_EQ(StickManRules::DecideItemPayment(false, 0, 99, 100), P::Refused);
+    EXPECT_EQ(StickManRules::DecideItemPayment(false, 0, 100, 100), P::Buy);
+    EXPECT_EQ(StickManRules::DecideItemPayment(false, 2, 0, 100), P::UseOwned);
+    EXPECT_EQ(StickManRules::DecideItemPayment(true, 0, 0, 100), P::Free);
     EXPECT_FLOAT_EQ(StickManRules::HealedHp(1.f, 6.f, true), 6.f);
     EXPECT_FLOAT_EQ(StickManRules::HealedHp(1.f, 9.f, false), 6.f);
     EXPECT_FLOAT_EQ(StickManRules::HealedHp(5.f, 9.f, false), 9.f);
