@@ -366,9 +366,14 @@ void SuperScrollUI::Update() {
             if (curTime > kStepSeconds) {
                 StoreCell* cell = spinCandidates_[static_cast<size_t>(curAccessory % n)].get();
                 if (qv::Image* frame = randomSpin.get(); frame && cell) {
-                    const qv::Vec3 at = cell->node()->GetPosition();
-                    frame->node()->SetPosition({at.x, at.y, frame->node()->GetPosition().z});
-                    UIManager::SetShown(frame->node(), true);
+                    // The frame sits on the cell, a little larger, drawn over it.
+                    qv::Node* f = frame->node();
+                    f->SetParent(cell->node(), false);
+                    if (auto* r = f->GetComponent<qv::UIRect>()) {
+                        r->Stretch(-8.f);
+                        r->anchoredPosition = {0.f, 0.f};
+                    }
+                    UIManager::SetShown(f, true);
                 }
                 curTime = 0.f;
                 curAccessory += 1;
@@ -403,6 +408,7 @@ void SuperScrollUI::ShowWinner() {
     if (qv::Image* frame = randomSpin.get()) {
         qv::Tweens::Kill(frame);
         UIManager::SetShown(frame->node(), false);
+        frame->node()->SetParent(node(), false);
     }
     UIManager* ui = UIManager::instance;
     StoreCell* winner = spinWinner_.get();

@@ -211,16 +211,15 @@ void UIManager::OnStartBowStorePanel() {
                 BowUI* cell = row->children()[k]->GetComponent<BowUI>();
                 if (!cell) continue;
                 SetShown(cell->mask, false);
-                cell->canUse = true;
-                cell->SetInfoBow();
+                // Owned: the cell is coloured as an owned ordinary bow's is.
+                cell->UpdateMission(true);
             }
         } else if (cells == 2) {
             BowUI* cell = row->children()[0]->GetComponent<BowUI>();
             if (!cell) continue;
             const bool usable = cell->isBonusBow || rewarded == 1;
             SetShown(cell->mask, !usable);
-            cell->canUse = usable;
-            cell->SetInfoBow();
+            cell->UpdateMission(usable);
         }
     }
     if (SuperScrollUI* s = scrollBowStorePanel.get()) s->SetValueContentScroll();

@@ -300,6 +300,14 @@ void UIManager::BuildBowCells() {
         });
     }
 
+    if (content) {
+        // The cells' texts keep inside their boxes and speak the player's language.
+        std::vector<qv::Text*> texts;
+        content->GetComponentsInChildren<qv::Text>(texts, true);
+        for (qv::Text* t : texts)
+            if (!t->node()->GetComponent<FitText>()) t->node()->AddComponent<FitText>();
+        LanguageManager::Localise(content);
+    }
     if (SuperScrollUI* strip = scrollBowStorePanel.get()) {
         strip->valueAccessory = gc->bowPagePrices;
         strip->valueAccessory.resize(strip->scrollHorizontal.size(), 0);

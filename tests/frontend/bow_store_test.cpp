@@ -28,6 +28,7 @@ struct Store {
         s.gold = gold;
         s.seed = seed;
         s.profile = [copies, levels] {
+            qv::Settings::Override("ads.loadDelaySeconds", "0.2");
             PrefsArrayStore::SetIntArray(G::bowUnlocked, copies);
             if (!levels.empty()) PrefsArrayStore::SetIntArray(G::bowLevel, levels);
         };
@@ -375,6 +376,62 @@ TEST(BowStoreSpin, AKillDuringASpinLeavesTheChargeAndTheBowBothStoredOrNeither) 
     // The press came before every kill: the spin's result was stored each time.
     EXPECT_EQ(bothStored, 6);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BowStoreOffers, TheVideoPaysSeventyCoinsOnceStoredWithItsCounterBeforeThePanelShowsThem) {
+    Store s({0}, 10);
+    s.m.StepSeconds(0.5f);  // the first video loads
+    s.m.Tap("BowStoreCanvas/bowStorePanel/watchAdsBowStorePanel");
+    ASSERT_TRUE(s.m.StepUntil([&] { return MenuScene::Shown(s.ui().EffectGoldGiftPanel.get()); }, 2.f));
+    // Stored at once, with the mission counter; the counter on screen counts up when the panel ends.
+    EXPECT_EQ(s.m.gc->gold, 80);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(G::gold, 0), 80);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(G::countWatchAds, 0), 1);
+    EXPECT_FALSE(MenuScene::Shown(s.ui().watchAdsBowStorePanel.get()));
+    EXPECT_TRUE(MenuScene::Shown(s.ui().EffectGoldGiftPanel.get()));
+    EXPECT_EQ(s.ui().goldTxtMainPanel->text, "10");
+    // A second report of the same video pays nothing.
+    s.ui().OnRewardedWatchVideoBowStorePanel();
+    EXPECT_EQ(s.m.gc->gold, 80);
+    ASSERT_TRUE(s.m.StepUntil([&] { return !MenuScene::Shown(s.ui().EffectGoldGiftPanel.get()); }, 5.f));
+    s.m.StepSeconds(0.5f);
+    EXPECT_EQ(s.m.gc->gold, 80);
+    EXPECT_EQ(s.ui().goldTxtMainPanel->text, "80");
+    // The offer comes back with the next opening of the store.
+    s.m.Tap("BowStoreCanvas/bowStorePanel/Back");
+    s.m.Tap(MenuScene::Main("BowStoreBtn"));
+    EXPECT_TRUE(MenuScene::Shown(s.ui().watchAdsBowStorePanel.get()));
+}
+
+TEST(BowStoreOffers, TheHealthShownIsTheHealthTheFighterGetsInAMatch) {
+    MenuScene::Setup st = Store::Setup({0, 4}, 0, {}, 5);
+    auto base = st.profile;
+    st.profile = [base] {
+        base();
+        qv::PlayerPrefs::SetInt(G::curOutfit, 2);
+        std::vector<int> levels(20, 0);
+        levels[2] = 3;
+        PrefsArrayStore::SetIntArray(G::outfitLevel, levels);
+    };
+    MenuScene m(st);
+    const OutfitRecord& o = m.gc->outfitOfPlayers[2];
+    const float health = 6.f + static_cast<float>(o.hpAdded) + o.hpUpgraded * 3.f;
+    m.Tap(MenuScene::Main("BowStoreBtn"));
+    EXPECT_NEAR(m.ui->progressHpBowStore->fillAmount, health / 60.f, 1e-5f);
+    // The same figure after a tap on a bow, once its bar has filled.
+    m.ui->PressedBowBtnBowStorePanel(*m.ui->BowCellOf(4));
+    m.StepSeconds(0.3f);
+    EXPECT_NEAR(m.ui->progressHpBowStore->fillAmount, health / 60.f, 1e-5f);
+    // And the segments add up to it.
+    const std::vector<int> seg = UIManager::CaculateProgressDamageAndHPOutfitStore(static_cast<int>(std::nearbyint(health)));
+    int sum = 0;
+    for (int v : seg) sum += v;
+    EXPECT_EQ(sum, static_cast<int>(std::nearbyint(health)));
+    EXPECT_NEAR(UIManager::PlayerHealthWithOutfit(), health, 1e-5f);
 }
 
 }  // namespace
