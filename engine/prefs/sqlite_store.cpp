@@ -169,6 +169,12 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
         store->traceFd_ = ::open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (store->traceFd_ < 0) Log::Warning(std::string("Profile: cannot open the trace ") + trace);
     }
+    // Records for the changes of a busy stretch, made now: a Set then never waits for memory.
+    for (int i = 0; i < kSpareChanges; ++i) {
+        Change* c = new Change();
+        c->next = store->spare_;
+        store->spare_ = c;
+    }
     store->writer_ = std::thread([raw = store.get()] { raw->WriterLoop(); });
     return store;
 }

@@ -76,6 +76,8 @@ public:
     static constexpr long long kCheckpointAbove = 1024 * 1024;
     // While changes keep coming, the writer looks for them this often (unwoken).
     static constexpr int kPollMs = 4;
+    // Change records made at open (about 100 bytes each); more are made when a burst needs them.
+    static constexpr int kSpareChanges = 4096;
     // Writes the disk refused are tried again this often, even when no new change comes.
     static constexpr int kRetryMs = 500;
 

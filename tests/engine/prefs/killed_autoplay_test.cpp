@@ -124,6 +124,8 @@ std::string Check(const State& before, const std::vector<Entry>& trace, const St
     std::map<unsigned long long, std::vector<const Entry*>> open;
     cut = 0;
     if (required == 0 && Same(state, stored)) return "";
+    // For the message: the newest moment the file does match, however old.
+    long long matchedNs = Same(state, stored) ? 0 : -1;
     for (auto& e : trace) {
         if (e.kind == 'T') {
             for (const Entry* inner : open[e.tx]) Apply(state, *inner);
@@ -134,10 +136,17 @@ std::string Check(const State& before, const std::vector<Entry>& trace, const St
         } else {
             Apply(state, e);
         }
-        if (++cut >= required && Same(state, stored)) return "";
+        ++cut;
+        if (!Same(state, stored)) continue;
+        if (cut >= required) return "";
+        matchedNs = e.ns;
     }
     return "the file matches no moment of the trace from the " + std::to_string(required) + "th of " +
-           std::to_string(cut) + " on (at the last: " + Describe(state, stored) + ")";
+           std::to_string(cut) + " on (" +
+           (matchedNs < 0 ? std::string("nor any earlier one")
+                          : "it stands at one " + std::to_string((mustReach - matchedNs) / 1000000) +
+                                " ms older than the bound allows") +
+           "; at the last: " + Describe(state, stored) + ")";
 }
 
 State ReadProfile(const std::string& path, std::string* problem) {
