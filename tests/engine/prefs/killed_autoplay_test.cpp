@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -192,8 +193,14 @@ TEST(KilledAutoplay, LeavesWholeTransactionsAndLosesNothingOlderThanTheBound) {
                   seed.c_str(), "--profile", profileDir.c_str(), static_cast<char*>(nullptr));
             _exit(6);
         }
-        // Start-up takes tens of milliseconds; the kills land from the menu to deep in a level.
-        std::this_thread::sleep_for(std::chrono::milliseconds(60 + random() % 540));
+        // From the game's first change (start-up takes longer on a busy machine), the kills land
+        // anywhere from the menu to deep in a level.
+        for (int waited = 0; waited < 10000; ++waited) {
+            std::error_code ec;
+            if (std::filesystem::file_size(tracePath, ec) > 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 500));
         const long long killedAt = MonotonicNs();
         kill(child, SIGKILL);
         int status = 0;
