@@ -9,11 +9,13 @@
 #include "combat/combat_layers.hpp"
 #include "combat/effect_library.hpp"
 #include "combat/fighter_template.hpp"
+#include "combat/outfit_art.hpp"
 #include "combat/floating_feedback.hpp"
 #include "combat/world_images.hpp"
 #include "core/bow_catalogue.hpp"
 #include "core/bow_record.hpp"
 #include "core/game_controller.hpp"
+#include "core/outfit_catalogue.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/templates.hpp"
@@ -268,4 +270,8 @@ void CombatTemplates::RegisterAll() {
         RegisterBows(gc->bows);
     else
         RegisterBows(BowCatalogue::LoadDefault().bows);
+    if (GameController* gc = GameController::instance; gc && !gc->outfitOfPlayers.empty())
+        OutfitArt::RegisterAll(gc->outfitOfPlayers);
+    else
+        OutfitArt::RegisterAll(OutfitCatalogue::Load(OutfitCatalogue::DefaultPath()).outfits);
 }

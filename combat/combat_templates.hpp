@@ -2,7 +2,7 @@
 // Registers the combat templates when the game scene is assembled: the effects of
 // content/effects, one bow and one arrow per catalogue bow ("bow_<id>", "arrow_<id>"), the
 // fighter's floating feedback ("healthBar", "damageGotTxt", "headShotTxt", "coinEffect") and the
-// aim-hint dot ("hintFire"). Fighter templates are registered by their kinds
+// aim-hint dot ("hintFire") and one outfit per catalogue outfit ("outfit_<id>", outfit_art.hpp). Fighter templates are registered by their kinds
 // (RegisterFighterTemplate<Kind>, fighter_template.hpp).
 #include <string>
 #include <vector>

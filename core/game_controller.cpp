@@ -1,10 +1,13 @@
 #include "core/game_controller.hpp"
 #include "core/stored_numbers.hpp"
 
+#include <algorithm>
+
 #include "core/bow_catalogue.hpp"
 #include "core/content_files.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/outfit_catalogue.hpp"
+#include "core/prefs_array_store.hpp"
 #include "core/sound_and_audio_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/application.hpp"
@@ -120,11 +123,20 @@ void GameController::LoadProfile() {
                          " does not exist; bow 0 is used");
         currentBow = 0;
     }
-    if (!outfitOfPlayers.empty() &&
-        (currentOutfit < -1 || currentOutfit >= static_cast<int>(outfitOfPlayers.size()))) {
-        qv::Log::Warning("GameController: stored outfit " + std::to_string(currentOutfit) +
-                         " does not exist; none is worn");
-        currentOutfit = -1;
+    if (!outfitOfPlayers.empty() && currentOutfit != -1) {
+        // A worn outfit must exist and be owned: an ordinary one received ("OutfitUnlocked"
+        // holds ids from 1) or a bonus outfit, which every player has.
+        const char* fault = nullptr;
+        if (currentOutfit < 0 || currentOutfit >= static_cast<int>(outfitOfPlayers.size())) {
+            fault = " does not exist";
+        } else if (!outfitOfPlayers[static_cast<std::size_t>(currentOutfit)].isBonusOutfit) {
+            const std::vector<int> owned = PrefsArrayStore::GetIntArray(G::outfitUnlocked);
+            if (std::find(owned.begin(), owned.end(), currentOutfit + 1) == owned.end()) fault = " is not owned";
+        }
+        if (fault) {
+            qv::Log::Warning("GameController: stored outfit " + std::to_string(currentOutfit) + fault + "; none is worn");
+            currentOutfit = -1;
+        }
     }
     if (control != 0 && control != 1) {
         qv::Log::Warning("GameController: stored side " + std::to_string(control) +

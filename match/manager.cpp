@@ -167,24 +167,25 @@ void Manager::MakeMoving(StickMan& fighter) {
     fighter.isMove = true;
 }
 
-void Manager::Dress(StickMan& fighter, int index, bool addHp) {
-    GameController* gc = GameController::instance;
+OufitController* Manager::Dress(StickMan& fighter, int index, bool addHp) {
     if (index < 0 || index >= static_cast<int>(outfitOfPlayers.size())) {
         qv::Log::Warning("Manager: no outfit " + std::to_string(index + 1) + " to dress " + fighter.node()->name);
-        return;
+        return nullptr;
     }
     const qv::Template& tmpl = outfitOfPlayers[static_cast<std::size_t>(index)].outfit;
     qv::Node* outfit = qv::Templates::Has(tmpl.name) ? qv::Instantiate(tmpl, fighter.node()) : nullptr;
-    if (OufitController* dresser = outfit ? outfit->GetComponent<OufitController>() : nullptr) {
-        dresser->stickMan = &fighter;
-        dresser->SetOutfit();
-        dresser->AddHelmet();
-        if (addHp) dresser->AddHp();
-        return;
+    OufitController* dresser = outfit ? outfit->GetComponent<OufitController>() : nullptr;
+    if (!dresser) {
+        qv::Log::Error("Manager: outfit template \"" + tmpl.name + "\" has no outfit component; " + fighter.node()->name +
+                       " fights undressed");
+        if (outfit) outfit->scene()->Destroy(outfit);
+        return nullptr;
     }
-    // No outfit component yet: the catalogue's health bonus still counts.
-    if (addHp && gc && index < static_cast<int>(gc->outfitOfPlayers.size()))
-        fighter.hp += static_cast<float>(gc->outfitOfPlayers[static_cast<std::size_t>(index)].hpAdded);
+    dresser->stickMan = &fighter;
+    dresser->SetOutfit();
+    dresser->AddHelmet();
+    if (addHp) dresser->AddHp();
+    return dresser;
 }
 
 PlayerController* Manager::SpawnStickManPlayer(bool isPlayer1, bool isMove, bool isSpawnShield) {
@@ -206,10 +207,10 @@ PlayerController* Manager::SpawnStickManPlayer(bool isPlayer1, bool isMove, bool
         }
         if (!pvp && gc && gc->currentOutfit >= 0) {
             const int index = gc->currentOutfit;
-            Dress(*pc, index, true);
-            const int level = UpgradeManager::instance ? UpgradeManager::instance->OutfitLevelOf(index) : 0;
-            if (index < static_cast<int>(gc->outfitOfPlayers.size()))
-                pc->hp += gc->outfitOfPlayers[static_cast<std::size_t>(index)].hpUpgraded * static_cast<float>(level);
+            if (OufitController* dresser = Dress(*pc, index, true)) {
+                const int level = UpgradeManager::instance ? UpgradeManager::instance->OutfitLevelOf(index) : 0;
+                pc->hp += dresser->hpUpgraded * static_cast<float>(level);
+            }
         }
         if (control == 1) {
             pc->dirFire = DirectionFire::Left;

@@ -27,6 +27,7 @@ class BowScript;
 class EnemyController;
 class PlayerController;
 class StickMan;
+class OufitController;
 
 // An outfit of the catalogue: the template whose outfit component dresses a fighter.
 struct OutfitOfPlayer {
@@ -144,7 +145,9 @@ private:
     BowScript* ArmFighter(StickMan& fighter, const qv::Template& bowTemplate);
     EnemyController* PlaceEnemy(EnemyController& enemy, float x, float y, int row, bool isMove);
     void ClearField(bool callBowEnd);
-    void Dress(StickMan& fighter, int outfitIndex, bool addHp);
+    // A fresh copy of outfit `outfitIndex` under the fighter: its pieces on the body parts, the
+    // tint, the helmet and, with addHp, its health bonus. Null (logged) when it cannot dress.
+    OufitController* Dress(StickMan& fighter, int outfitIndex, bool addHp);
     const qv::Template& BowOf(int id) const;
 };
 

@@ -2,6 +2,7 @@
 #include "combat/barrier_controller.hpp"
 #include "combat/combat_templates.hpp"
 #include "combat/enemy_controller.hpp"
+#include "combat/outfit_art.hpp"
 #include "combat/player_controller.hpp"
 #include "core/game_controller.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -42,7 +43,7 @@ Manager* BuildMatchManager(qv::Scene& scene, qv::Node* characterTF, qv::Node* po
     if (GameController* gc = GameStateOf(scene)) {
         for (const BowRecord& b : gc->bows) m->bows.emplace_back(CombatTemplates::BowTemplateName(b.id));
         for (const OutfitRecord& o : gc->outfitOfPlayers)
-            m->outfitOfPlayers.push_back({qv::Template("outfit_" + std::to_string(o.id))});
+            m->outfitOfPlayers.push_back({qv::Template(OutfitArt::TemplateName(o.id))});
     }
     if (m->bows.empty()) m->bows.emplace_back(CombatTemplates::BowTemplateName(0));
     n->SetActive(true);

@@ -3,7 +3,10 @@
 // a moving fight's boss keeps moving; and what its death pays.
 #include <gtest/gtest.h>
 
+#include "combat/add_outfit_stick_man.hpp"
 #include "combat/check_teleport.hpp"
+#include "combat/helmet.hpp"
+#include "combat/oufit_controller.hpp"
 #include "core/game_play_variable.hpp"
 #include "engine/ui/image.hpp"
 #include "frontend/black_list_draw.hpp"
@@ -77,7 +80,17 @@ TEST(BossEntrance, CarriesTheBlackListTargetOfItsLevel) {
     // Level 12 of a run from 10 to 14 is target 2.
     EXPECT_EQ(boss->bow->node()->name, "bow_7");
     EXPECT_FLOAT_EQ(boss->bow->damage, s.manager->damageBoss);
-    // The outfit adds no health to a boss.
+    // It wears target 2's outfit, helmet included, and the outfit adds no health to a boss.
+    auto* dresser = boss->node()->GetComponentInChildren<OufitController>(true);
+    ASSERT_TRUE(dresser);
+    const OutfitRecord& rec = s.gc->outfitOfPlayers[3];
+    EXPECT_EQ(dresser->nameOutfit, rec.nameOutfit);
+    auto* hooks = boss->node()->GetComponent<AddOutfitStickMan>();
+    for (const OutfitPart& p : dresser->outfitParts)
+        EXPECT_EQ(p.bodyPart->parent(), hooks->body[static_cast<std::size_t>(p.bodyPart_StickMan)].get());
+    EXPECT_EQ(hooks->torsoSprite->tint, rec.skin);
+    ASSERT_TRUE(boss->helmet) << rec.nameOutfit << " has a helmet";
+    EXPECT_EQ(boss->helmet->GetComponent<Helmet>()->stickMan.get(), boss);
     EXPECT_FLOAT_EQ(boss->hp, s.manager->hpBoss);
 }
 

@@ -1,4 +1,6 @@
+#include "core/prefs_array_store.hpp"
 #include "game_scene_fixture.hpp"
+#include "support/test_log.hpp"
 
 namespace {
 
@@ -25,6 +27,7 @@ TEST_F(GameControllerTest, StartLoadsTheProfileBeforeOtherManagersStart) {
         {"Language", 2},  {"BestScore", 77}, {"CurScore", 11}, {"CurBow", 5},
         {"CurOutfit", 3}, {"Heal", 2},       {"Shield", 4},    {"IsPlayTutorial", 1}};
     for (auto [k, v] : keys) PlayerPrefs::SetInt(k, v);
+    PrefsArrayStore::SetIntArray("OutfitUnlocked", {2, 4});  // the worn outfit (id 4) is owned
     auto* reader = scene.CreateNode("Early")->AddComponent<ProfileReader>();
     Build();
     EXPECT_EQ(GameController::instance, game);
@@ -80,17 +83,47 @@ TEST_F(GameControllerTest, ScreenEdgesAndBackgroundAtStart) {
     EXPECT_LT(game->rdBG, 4);
 }
 
-TEST_F(GameControllerTest, DamagedBowAndOutfitChoicesFallBackWithoutRewriting) {
+TEST_F(GameControllerTest, DamagedBowChoiceFallsBackWithoutRewriting) {
     PlayerPrefs::SetInt("CurBow", 99);
-    PlayerPrefs::SetInt("CurOutfit", 40);
     Build();
     store->writes.clear();
     Step(1);
     EXPECT_EQ(game->currentBow, 0);
-    EXPECT_EQ(game->currentOutfit, -1);
     EXPECT_TRUE(qv::Log::Contains("stored bow 99"));
     EXPECT_EQ(PlayerPrefs::GetInt("CurBow"), 99);
     EXPECT_TRUE(store->writes.empty());
+}
+
+// A worn outfit must exist and be owned (received, or one of the two bonus outfits 19 and 20);
+// anything else reads as none worn, with one line, and the stored keys stay as they were.
+TEST_F(GameControllerTest, WornOutfitMustExistAndBeOwned) {
+    struct Case {
+        int stored;
+        std::vector<int> owned;
+        int worn;
+    };
+    const Case cases[] = {
+        {40, {1, 2}, -1},  // past the list
+        {-5, {}, -1},      // below "none"
+        {5, {1, 2}, -1},   // outfit 6, never received
+        {1, {1, 2}, 1},    // outfit 2, received
+        {18, {}, 18},      // outfit 19, a bonus outfit
+        {-1, {}, -1},      // none worn: nothing to say
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PlayerPrefs::SetInt("CurOutfit", c.stored);
+        PrefsArrayStore::SetIntArray("OutfitUnlocked", c.owned);
+        qv::Log::Clear();
+        qv::Scene local;
+        qv::Node* n = local.CreateNode("GameController");
+        auto* g = n->AddComponent<GameController>();
+        g->LoadAuthoredContent();
+        local.Frame(1.f / 60.f);
+        EXPECT_EQ(g->currentOutfit, c.worn);
+        EXPECT_EQ(LogCount("stored outfit"), c.worn == c.stored ? 0 : 1);
+        EXPECT_EQ(PlayerPrefs::GetInt("CurOutfit"), c.stored);
+    }
 }
 
 BowRecord WithFlags(const char* flags) {

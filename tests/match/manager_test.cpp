@@ -5,7 +5,10 @@
 #include <set>
 
 #include "match/manager_rules.hpp"
+#include "combat/add_outfit_stick_man.hpp"
+#include "combat/helmet.hpp"
 #include "combat/oufit_controller.hpp"
+#include "combat/outfit_art.hpp"
 #include "match/live_features.hpp"
 #include "support/test_log.hpp"
 #include "tests/match/manager_fixture.hpp"
@@ -169,16 +172,14 @@ struct CountingLiveFeatures : LiveFeatures {
     void DailyBonusOnStart() override { ++dailyBonus; }
 };
 
-TEST(ManagerPlacementTest, OutfitAddsItsHealthAndUpgrades) {
+TEST(ManagerPlacementTest, OutfitDressesThePlayerAndAddsItsHealthAndUpgrades) {
     MatchScene m;
-    ASSERT_GE(m.gc->outfitOfPlayers.size(), 2u);
-    const OutfitRecord& rec = m.gc->outfitOfPlayers[1];
-    m.gc->currentOutfit = 1;
+    ASSERT_GE(m.gc->outfitOfPlayers.size(), 8u);
+    // Outfit 8 wears a helmet.
+    const OutfitRecord& rec = m.gc->outfitOfPlayers[7];
+    m.gc->currentOutfit = 7;
     UpgradeManager::instance->outfitLevel.assign(m.gc->outfitOfPlayers.size(), 0);
-    UpgradeManager::instance->outfitLevel[1] = 3;
-    // An outfit with its component dresses the fighter it was made under.
-    qv::Templates::Register("outfit_2", [](qv::Node& n) { n.AddComponent<OufitController>(); });
-    qv::Log::Clear();
+    UpgradeManager::instance->outfitLevel[7] = 3;
     m.StartLevel();
     PlayerController* p = m.manager->player1.get();
     ASSERT_TRUE(p);
@@ -186,16 +187,27 @@ TEST(ManagerPlacementTest, OutfitAddsItsHealthAndUpgrades) {
     ASSERT_TRUE(dresser);
     EXPECT_EQ(dresser->node()->parent(), p->node());
     EXPECT_EQ(dresser->stickMan.get(), p);
-    for (const char* step : {"OufitController.SetOutfit", "OufitController.AddHelmet", "OufitController.AddHp"})
-        EXPECT_EQ(LogCount(step), 1) << step;
+    EXPECT_EQ(dresser->nameOutfit, rec.nameOutfit);
+    auto* hooks = p->node()->GetComponent<AddOutfitStickMan>();
+    for (const OutfitPart& part : dresser->outfitParts)
+        EXPECT_EQ(part.bodyPart->parent(), hooks->body[static_cast<std::size_t>(part.bodyPart_StickMan)].get());
+    EXPECT_EQ(hooks->torsoSprite->tint, rec.skin);
+    ASSERT_TRUE(p->helmet);
+    EXPECT_EQ(p->helmet->GetComponent<Helmet>()->stickMan.get(), p);
+    EXPECT_FLOAT_EQ(p->hp, 6.f + static_cast<float>(rec.hpAdded) + rec.hpUpgraded * 3.f);
+    EXPECT_EQ(p->curHp, p->hp);  // the bar starts full
 
-    // Without the outfit component the catalogue's bonus still counts; the two-player mode wears none.
-    qv::Templates::Register("outfit_2", [](qv::Node&) {});
-    PlayerController* again = m.manager->SpawnStickManPlayer(true, false, false);
-    EXPECT_FLOAT_EQ(again->hp, 6.f + static_cast<float>(rec.hpAdded) + rec.hpUpgraded * 3.f);
-    EXPECT_EQ(again->curHp, again->hp);  // the bar starts full
+    // A template that cannot dress leaves the fighter plain, with one line; the two-player mode
+    // wears none.
+    qv::Templates::Register(OutfitArt::TemplateName(8), [](qv::Node&) {});
+    qv::Log::Clear();
+    PlayerController* plain = m.manager->SpawnStickManPlayer(true, false, false);
+    EXPECT_FLOAT_EQ(plain->hp, 6.f);
+    EXPECT_FALSE(plain->helmet);
+    EXPECT_EQ(LogCount("has no outfit component"), 1);
     m.gc->modePlay = Mode::PvP;
     EXPECT_EQ(m.manager->SpawnStickManPlayer(true, false, false)->hp, 6.f);
+    OutfitArt::RegisterAll(m.gc->outfitOfPlayers);
 }
 
 TEST(ManagerPlacementTest, MovingFightPutsTheFeetUnderTheBody) {
