@@ -413,6 +413,7 @@ TEST(BowStoreOffers, TheHealthShownIsTheHealthTheFighterGetsInAMatch) {
     st.profile = [base] {
         base();
         qv::PlayerPrefs::SetInt(G::curOutfit, 2);
+        PrefsArrayStore::SetIntArray(G::outfitUnlocked, {3});  // a worn outfit must be owned
         std::vector<int> levels(20, 0);
         levels[2] = 3;
         PrefsArrayStore::SetIntArray(G::outfitLevel, levels);
