@@ -106,14 +106,17 @@ qv::Routine Manager::SpawnBossRoutine(int idPosY, qv::Vec2 prevPos, bool isMove)
     // The body starts 2 units beyond the screen edge of the boss's side.
     const float width = gc ? gc->width : 17.78f;
     qv::Node* body = n->GetChild(0);
-    if (body) body->SetLocalPosition({control == 1 ? -(p.x + width + 2.f) : -(width + 2.f - p.x), 0.f, body->localPosition().z});
+    // Where the body stands on its legs: the jump lands it there (the pelvis sits above the feet,
+    // not on the ground between them).
+    const qv::Vec3 home = body ? body->localPosition() : qv::Vec3{};
+    if (body) body->SetLocalPosition({control == 1 ? -(p.x + width + 2.f) : -(width + 2.f - p.x), home.y, home.z});
 
     BowScript* bow = ArmFighter(*boss, BowOf(bowId));
     boss->dirFire = control == 1 ? DirectionFire::Right : DirectionFire::Left;
     if (body) {
         // A flip through the whole circle while it jumps in.
         qv::DOLocalRotate(body, -360.f, 0.5f, qv::RotateMode::FastBeyond360).SetEase(qv::Ease::Linear);
-        qv::DOLocalJump(body, {0.f, 0.f, body->localPosition().z}, 10.f, 1, 0.5f).SetEase(qv::Ease::Linear);
+        qv::DOLocalJump(body, {0.f, home.y, home.z}, 10.f, 1, 0.5f).SetEase(qv::Ease::Linear);
     }
     if (bow) bow->OnStart(boss->damage);
     StartCoroutine(OnBossEndAppear(boss));

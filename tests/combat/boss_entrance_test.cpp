@@ -5,6 +5,7 @@
 
 #include "combat/add_outfit_stick_man.hpp"
 #include "combat/check_teleport.hpp"
+#include "combat/fighter_template.hpp"
 #include "combat/helmet.hpp"
 #include "combat/oufit_controller.hpp"
 #include "core/game_play_variable.hpp"
@@ -56,7 +57,8 @@ TEST(BossEntrance, FacesThePlayerAndFlipsInFromBeyondTheEdgeOfItsSide) {
         s.StepSeconds(0.55f);
         EXPECT_FALSE(boss->isJump);
         EXPECT_NEAR(body->localPosition().x, 0.f, 1e-3f);
-        EXPECT_NEAR(body->localPosition().y, 0.f, 1e-3f);
+        // It lands standing on its legs: the pelvis as high above the feet as on any fighter.
+        EXPECT_NEAR(body->localPosition().y, FighterTemplates::Rig().bodyHeight, 1e-3f);
         // Its health shows on the HUD's boss bar, full at once.
         EXPECT_EQ(boss->healthBar.get(), bar);
         EXPECT_FLOAT_EQ(bar->fillAmount, 1.f);
