@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set up, build and run every test. ./test.sh --sanitize runs them under ASan and UBSan.
+# Set up, build and run every test. ./test.sh --sanitize runs them under ASan and UBSan;
+# ./test.sh --fuzz runs the fuzz targets for a while each (QUIVER_FUZZ_SECONDS, default 10).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -8,6 +9,11 @@ quiver_ensure_packages "${QUIVER_PACKAGES[@]}" "${QUIVER_TEST_PACKAGES[@]}"
 build=build/test
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVER_WERROR=ON)
 ctest_args=()
+# ./test.sh --fuzz [TARGET...]: the fuzz targets instead (scripts/fuzz.sh).
+if [ "${1:-}" = "--fuzz" ]; then
+  shift
+  exec scripts/fuzz.sh "$@"
+fi
 for arg in "$@"; do
   case "$arg" in
     --sanitize) build=build/sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DQUIVER_SANITIZE=ON -DQUIVER_WERROR=ON) ;;

@@ -2,6 +2,7 @@
 
 #include "app/autoplay_aim.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include <cmath>
 
 #include "app/run_report.hpp"
+#include "app/run_stats.hpp"
 #include "combat/arrow.hpp"
 #include "combat/ballistic_solution.hpp"
 #include "combat/bow_script.hpp"
@@ -125,7 +127,16 @@ void AutoplayPlayer::TrackLevels() {
     nextTrackAt_ = Now() + 0.25f;
     const int played = Counter(G::countPlayModeCampain) - basePlayed_;
     const int won = Counter(G::countPassLevel) - baseWon_;
-    if (played != levelsPlayed_) lastProgressAt_ = Now();
+    if (played != levelsPlayed_) {
+        lastProgressAt_ = Now();
+        // For long runs and soaks: what the game holds as the levels go by.
+        const qv::Node* n = GameController::instance ? GameController::instance->node() : nullptr;
+        const qv::Scene* scene = n ? n->scene() : nullptr;
+        char line[160];
+        std::snprintf(line, sizeof line, "autoplay: level %d ended: %d live nodes, %.1f MB resident", played,
+                      scene ? scene->liveNodeCount() : 0, RunStats::ResidentMegabytes());
+        qv::Log::Info(line);
+    }
     levelsPlayed_ = played;
     levelsWon_ = won;
     if (settings_.levels > 0 && levelsPlayed_ >= settings_.levels) {

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/run_report.hpp"
+#include "app/run_stats.hpp"
+#include "engine/core/scene.hpp"
 #include "combat/arrow.hpp"
 #include "combat/ballistic_solution.hpp"
 #include "combat/bow_script.hpp"
@@ -72,7 +75,13 @@ void AutoplayTwoPlayer::BeforeFrame() {
     }
     if (gc->modePlay != Mode::PvP) return;
     if (gc->stateGame == StateGame::EndGame) {
-        if (!ended_) qv::Log::Info("autoplay: two-player match over, " + std::to_string(gc->score1) + " : " + std::to_string(gc->score2));
+        if (!ended_) {
+            qv::Log::Info("autoplay: two-player match over, " + std::to_string(gc->score1) + " : " + std::to_string(gc->score2));
+            char line[160];
+            std::snprintf(line, sizeof line, "autoplay: match ended: %d live nodes, %.1f MB resident",
+                          gc->node()->scene() ? gc->node()->scene()->liveNodeCount() : 0, RunStats::ResidentMegabytes());
+            qv::Log::Info(line);
+        }
         ended_ = true;
         for (int i = 0; i < 2; ++i)
             if (sides_[static_cast<size_t>(i)].down) {

@@ -1,7 +1,10 @@
 #include "app/run_stats.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 void FrameTimeHistogram::Add(double ms) {
     int bin = 0;
@@ -10,6 +13,13 @@ void FrameTimeHistogram::Add(double ms) {
     // A count that would wrap stays full (2^32 frames is over two years at 60 fps).
     if (bins_[static_cast<size_t>(bin)] != UINT32_MAX) ++bins_[static_cast<size_t>(bin)];
     ++count_;
+}
+
+double RunStats::ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 double FrameTimeHistogram::Percentile(double pct) const {

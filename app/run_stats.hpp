@@ -36,6 +36,8 @@ public:
     long frames() const { return frameMs_.count(); }
     // Percentile (0..100) of the frame times in milliseconds; 0 without frames.
     double FramePercentile(double pct) const { return frameMs_.Percentile(pct); }
+    // The process's resident memory now, in MB (0 where the system does not say).
+    static double ResidentMegabytes();
 
 private:
     static double MsSince(Clock::time_point t) {

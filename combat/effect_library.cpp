@@ -137,7 +137,7 @@ bool EffectLibrary::LoadFromJson(const nlohmann::json& doc, const std::string& s
             continue;
         }
         Effects()[name] = desc;
-        qv::Templates::Register(name, [name](qv::Node& root) {
+        qv::Templates::Register(name, [name = std::string(name)](qv::Node& root) {
             auto* ps = root.AddComponent<qv::ParticleSystem>();
             Apply(name, *ps);
         });

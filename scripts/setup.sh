@@ -9,6 +9,8 @@ QUIVER_PACKAGES=(
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev
 )
 QUIVER_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev sqlite3 python3 libcpp-httplib-dev)
+# ./test.sh --fuzz only: clang and its libFuzzer runtime.
+QUIVER_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 quiver_missing_packages() {
   local missing=()
@@ -42,4 +44,5 @@ quiver_ensure_packages() {
   fi
 }
 
-quiver_jobs() { nproc 2>/dev/null || echo 2; }
+# QUIVER_JOBS caps the parallel jobs (a shared machine).
+quiver_jobs() { if [ -n "${QUIVER_JOBS:-}" ]; then echo "$QUIVER_JOBS"; else nproc 2>/dev/null || echo 2; fi; }
