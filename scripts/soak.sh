@@ -13,8 +13,8 @@ levels=${QUIVER_SOAK_LEVELS:-200}
 matches=${QUIVER_SOAK_MATCHES:-50}
 seed=${QUIVER_SOAK_SEED:-1}
 build=build/sanitize
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUIVER_SANITIZE=ON -DQUIVER_WERROR=ON -DBUILD_TESTING=OFF \
-  -DQUIVER_BENCH=OFF >/dev/null
+# The same build as ./test.sh --sanitize; only the game itself is built here.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUIVER_SANITIZE=ON -DQUIVER_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(quiver_jobs)" --target quiver
 out=build/soak
 mkdir -p "$out"
