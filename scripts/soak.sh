@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The soak: 200 campaign levels in one run and 50 two-player matches, headless, under ASan, LSan
 # and UBSan. Fails on any sanitizer report or failed run; prints resident memory and live scene
-# nodes as the levels go by, and fails when memory grows 5 % or more from level 20 to the last.
+# nodes as the levels go by, and fails when memory grows 5 % or more from level 20 to the last
+# (measured on the same levels played by the plain build).
 #   scripts/soak.sh                    200 levels, 50 matches, seed 1
 #   QUIVER_SOAK_LEVELS=50 QUIVER_SOAK_MATCHES=5 scripts/soak.sh
 set -euo pipefail
@@ -13,9 +14,12 @@ levels=${QUIVER_SOAK_LEVELS:-200}
 matches=${QUIVER_SOAK_MATCHES:-50}
 seed=${QUIVER_SOAK_SEED:-1}
 build=build/sanitize
-# The same build as ./test.sh --sanitize; only the game itself is built here.
+# The same builds as ./test.sh --sanitize and ./test.sh; only the game itself is built here.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUIVER_SANITIZE=ON -DQUIVER_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(quiver_jobs)" --target quiver
+plain=build/test
+cmake -S . -B "$plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVER_WERROR=ON >/dev/null
+cmake --build "$plain" -j"$(quiver_jobs)" --target quiver
 out=build/soak
 mkdir -p "$out"
 
@@ -36,25 +40,33 @@ rc=0
 reports=$(sanitizer_reports "$out/campaign.log")
 echo "  exit $rc, $reports sanitizer reports, $(( $(date +%s) - start )) s"
 [ "$rc" -eq 0 ] && [ "$reports" -eq 0 ] || { failed=1; grep -m5 -E "ERROR|runtime error|SUMMARY" "$out/campaign.log" | sed 's/^/    /'; }
-# "autoplay: level 12 ended: 612 live nodes, 187.4 MB resident"
-python3 - "$out/campaign.log" "$levels" <<'PY' || failed=1
+# Memory is judged on the plain build: ASan's allocator keeps what it frees and records every new
+# allocation's stack, so under it resident memory grows with any long run (printed, not judged).
+echo "soak: the same $levels levels without sanitizers, for memory"
+"$plain/quiver" --headless --autoplay --levels "$levels" --seed "$seed" >"$out/campaign_plain.log" 2>&1 || failed=1
+for kind in sanitized plain; do
+  log="$out/campaign.log"; [ "$kind" = plain ] && log="$out/campaign_plain.log"
+  echo "  $kind build:"
+  python3 - "$log" "$kind" <<'PY' || failed=1
 import re, sys
+# "autoplay: level 12 ended: 612 live nodes, 187.4 MB resident"
 rows = [(int(m[1]), int(m[2]), float(m[3])) for m in
         re.finditer(r"autoplay: level (\d+) ended: (\d+) live nodes, ([\d.]+) MB resident", open(sys.argv[1]).read())]
 if not rows:
     print("  no level lines in the log"); sys.exit(1)
 print("  level  live nodes  resident MB")
 for lv, nodes, rss in rows:
-    if lv % 10 == 0 or lv == 1 or lv == rows[-1][0]:
+    if lv % 20 == 0 or lv == 1 or lv == rows[-1][0]:
         print(f"  {lv:5d}  {nodes:10d}  {rss:11.1f}")
 at = {lv: rss for lv, _, rss in rows}
 if 20 in at and len(rows) > 20:
     last = rows[-1]
     growth = (last[2] - at[20]) / at[20] * 100
     print(f"  resident memory from level 20 to level {last[0]}: {at[20]:.1f} -> {last[2]:.1f} MB ({growth:+.1f} %)")
-    if growth >= 5:
+    if growth >= 5 and sys.argv[2] == "plain":
         print("  FAILED: memory grows 5 % or more"); sys.exit(1)
 PY
+done
 
 echo "soak: $matches two-player matches"
 start=$(date +%s)
