@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/application.hpp"
+#include "engine/core/json_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/net/net.hpp"
 #include "engine/platform/json_value.hpp"
@@ -98,6 +99,16 @@ const json& Settings::Defaults() {
     return defaults;
 }
 
+// The whole file through the shared reader: its depth and size limits keep a hostile file from
+// overflowing the stack in the member-by-member merge (each fault is one line of its own).
+static std::optional<json> ReadObject(std::ifstream& in, const std::string& path) {
+    std::stringstream text;
+    text << in.rdbuf();
+    std::optional<json> doc = JsonRead::Parse(text.str(), "settings " + path);
+    if (!doc || !doc->is_object()) return std::nullopt;
+    return doc;
+}
+
 bool Settings::Load(const std::string& path) {
     auto& s = S();
     s.file = json::object();
@@ -109,13 +120,13 @@ bool Settings::Load(const std::string& path) {
         ApplyNet();
         return false;
     }
-    json parsed = json::parse(in, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    std::optional<json> parsed = ReadObject(in, path);
+    if (!parsed) {
         Log::Warning("settings: " + path + " is not a JSON object; using the defaults");
         ApplyNet();
         return false;
     }
-    s.file = std::move(parsed);
+    s.file = std::move(*parsed);
     s.path = path;
     ApplyNet();
     return true;
@@ -127,11 +138,12 @@ bool Settings::Merge(const std::string& path) {
         Log::Error("settings: cannot read " + path + "; the run keeps the settings it has");
         return false;
     }
-    json overlay = json::parse(in, nullptr, false);
-    if (overlay.is_discarded() || !overlay.is_object()) {
+    std::optional<json> read = ReadObject(in, path);
+    if (!read) {
         Log::Error("settings: " + path + " is not a JSON object; the run keeps the settings it has");
         return false;
     }
+    const json overlay = std::move(*read);
     auto& s = S();
     // merge_patch would delete members set to null; a null here means "no value" as elsewhere.
     std::function<void(json&, const json&)> merge = [&](json& into, const json& from) {

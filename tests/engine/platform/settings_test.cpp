@@ -39,12 +39,16 @@ TEST_F(SettingsTest, AMergedFileOverlaysMemberByMemberAndABadOneChangesNothing) 
     EXPECT_FALSE(Settings::PromoVideoFolder().empty()) << "a sibling member stays";
     EXPECT_EQ(Settings::RatingUrl(), rating);
     EXPECT_FLOAT_EQ(Net::DefaultOptions().timeoutSeconds, 2.f);
-    for (const char* bad : {"[1,2]", "{nope", ""}) {
+    // Nesting this deep would overflow the stack in the member-by-member merge.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "{\"a\":";
+    deep += "1" + std::string(100000, '}');
+    for (const std::string& bad : {std::string("[1,2]"), std::string("{nope"), std::string(), deep}) {
         dir.Write("bad.json", bad);
         Log::Clear();
         EXPECT_FALSE(Settings::Merge(dir / "bad.json"));
-        EXPECT_TRUE(Log::Contains("settings: ")) << bad;
-        EXPECT_EQ(Settings::SheetKey(), "K1") << bad;
+        EXPECT_TRUE(Log::Contains("settings")) << bad.substr(0, 20);
+        EXPECT_EQ(Settings::SheetKey(), "K1") << bad.substr(0, 20);
     }
     EXPECT_FALSE(Settings::Merge(dir / "absent.json"));
 }
