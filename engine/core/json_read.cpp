@@ -40,14 +40,11 @@ nlohmann::json ToJson(const JsonTree& tree, const JsonTree::Item& it) {
     return nullptr;
 }
 
-}  // namespace
-
-bool JsonRead::WithinLimits(std::string_view text, const std::string& where) {
-    if (text.size() > kMaxBytes) {
-        Log::Error(where + ": " + std::to_string(text.size()) + " bytes is more than the " + std::to_string(kMaxBytes) +
-                   " a file may have; not read");
-        return false;
-    }
+// The fault of text that breaks a limit, or "" when it keeps within them all.
+std::string LimitFault(std::string_view text) {
+    if (text.size() > JsonRead::kMaxBytes)
+        return "is " + std::to_string(text.size()) + " bytes, more than the " + std::to_string(JsonRead::kMaxBytes) +
+               " allowed";
     // One pass over the brackets outside texts and comments: entries are counted by their commas.
     std::vector<size_t> entries;
     entries.reserve(16);
@@ -62,25 +59,40 @@ bool JsonRead::WithinLimits(std::string_view text, const std::string& where) {
             const size_t end = text.find("*/", i + 2);
             i = end == std::string_view::npos ? text.size() : end + 1;
         } else if (c == '[' || c == '{') {
-            if (entries.size() >= static_cast<size_t>(kMaxDepth)) {
-                Log::Error(where + ": nested deeper than " + std::to_string(kMaxDepth) + " levels; not read");
-                return false;
-            }
+            if (entries.size() >= static_cast<size_t>(JsonRead::kMaxDepth))
+                return "is nested deeper than " + std::to_string(JsonRead::kMaxDepth) + " levels";
             entries.push_back(1);
         } else if (c == ']' || c == '}') {
             if (!entries.empty()) entries.pop_back();
         } else if (c == ',' && !entries.empty()) {
-            if (++entries.back() > kMaxEntries) {
-                Log::Error(where + ": a list or object of more than " + std::to_string(kMaxEntries) + " entries; not read");
-                return false;
-            }
+            if (++entries.back() > JsonRead::kMaxEntries)
+                return "has a list or object of more than " + std::to_string(JsonRead::kMaxEntries) + " entries";
         }
     }
-    return true;
+    return {};
+}
+
+}  // namespace
+
+bool JsonRead::WithinLimits(std::string_view text, const std::string& where) {
+    const std::string fault = LimitFault(text);
+    if (!fault.empty()) Log::Error(where + " " + fault + "; not read");
+    return fault.empty();
 }
 
 std::optional<nlohmann::json> JsonRead::Parse(std::string_view text, const std::string& where, bool comments) {
-    if (!WithinLimits(text, where)) return std::nullopt;
+    std::string fault;
+    std::optional<nlohmann::json> doc = ParseOrFault(text, fault, comments);
+    if (!doc) Log::Error(where + " " + fault);
+    return doc;
+}
+
+std::optional<nlohmann::json> JsonRead::ParseOrFault(std::string_view text, std::string& fault, bool comments) {
+    fault = LimitFault(text);
+    if (!fault.empty()) {
+        fault += "; not read";
+        return std::nullopt;
+    }
     // Plain text (all authored files) goes through the one-pass tree; the rest to the document
     // reader, which decides what it is.
     JsonTree tree;
@@ -91,9 +103,9 @@ std::optional<nlohmann::json> JsonRead::Parse(std::string_view text, const std::
         // Once more with the reader's own account of the fault, for the log line.
         nlohmann::json again = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, comments);
         (void)again;
-        Log::Error(where + " is not valid JSON");
+        fault = "is not valid JSON";
     } catch (const std::exception& e) {
-        Log::Error(where + " is not valid JSON (" + e.what() + ")");
+        fault = std::string("is not valid JSON (") + e.what() + ")";
     }
     return std::nullopt;
 }

@@ -20,6 +20,9 @@ struct JsonRead {
 
     // The document, or null with one line naming `where`. `comments`: // and /* */ are allowed.
     static std::optional<nlohmann::json> Parse(std::string_view text, const std::string& where, bool comments = false);
+    // The same, but the fault ("is not valid JSON (...)", "is nested deeper than ...") is written
+    // to `fault` and not logged: for a caller whose own one line says what was lost.
+    static std::optional<nlohmann::json> ParseOrFault(std::string_view text, std::string& fault, bool comments = false);
     // The limits alone: false (with one line naming `where`) when the text breaks one of them.
     static bool WithinLimits(std::string_view text, const std::string& where);
 };

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/core/application.hpp"
+#include "engine/core/json_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/file_store.hpp"
 #include "engine/platform/json_value.hpp"
@@ -46,13 +47,20 @@ State& S() {
     return s;
 }
 
-// Keeps only scalar values; anything else is logged and left out.
+// Keeps only scalar values; the rest is left out with one line for all of them (an answer may
+// hold thousands).
 json Scalars(const json& in, const char* what) {
     json out = json::object();
+    size_t left = 0;
+    std::string first;
     for (auto it = in.begin(); it != in.end(); ++it) {
         if (it.value().is_primitive() && !it.value().is_null()) out[it.key()] = it.value();
-        else Log::Warning(std::string("remote config: ") + what + " \"" + it.key() + "\" is not a value; left out");
+        else if (left++ == 0) first = it.key().size() > 64 ? it.key().substr(0, 64) + "..." : it.key();
     }
+    if (left == 1) Log::Warning(std::string("remote config: ") + what + " \"" + first + "\" is not a value; left out");
+    else if (left > 1)
+        Log::Warning("remote config: " + std::to_string(left) + " entries (\"" + first + "\" and others) are not " + what +
+                     "s; left out");
     return out;
 }
 
@@ -93,7 +101,9 @@ void Deliver(const RemoteConfig::FetchResult& result) {
         if (cb) cb(result);
 }
 
-void Complete(const WebResponse& r) {
+}  // namespace
+
+void RemoteConfig::ReceiveAnswer(const WebResponse& r) {
     auto& s = S();
     RemoteConfig::FetchResult result;
     result.task = RemoteConfig::TaskStatus::Faulted;
@@ -107,11 +117,15 @@ void Complete(const WebResponse& r) {
     } else if (!r.ok()) {
         result.error = r.error;
     } else {
-        json body = json::parse(r.body.begin(), r.body.end(), nullptr, false);
-        if (body.is_discarded() || !body.is_object()) {
+        std::string fault;
+        std::optional<json> body =
+            JsonRead::ParseOrFault(std::string_view(reinterpret_cast<const char*>(r.body.data()), r.body.size()), fault);
+        if (!body) {
+            result.error = "the answer " + fault;
+        } else if (!body->is_object()) {
             result.error = "the answer is not a JSON object";
         } else {
-            s.fetched = Scalars(body, "value");
+            s.fetched = Scalars(*body, "value");
             s.fetchedNew = true;
             s.fetchTime = json_value::UtcNow();
             s.lastSuccess = Clock::now();
@@ -123,6 +137,8 @@ void Complete(const WebResponse& r) {
     result.status = result.error.empty() ? RemoteConfig::FetchStatus::Success : RemoteConfig::FetchStatus::Failure;
     Deliver(result);
 }
+
+namespace {
 
 void WriteCache() {
     auto& s = S();
@@ -213,7 +229,7 @@ WebRequest RemoteConfig::FetchAsync(const std::string& url, double cacheLifetime
     if (timeout > 0.f) o.timeoutSeconds = timeout;
     o.maxBodyBytes = kMaxConfigBytes;
     o.headers.push_back("Accept: application/json");
-    s.pending = WebRequest::Get(url, &Complete, o);
+    s.pending = WebRequest::Get(url, &RemoteConfig::ReceiveAnswer, o);
     return s.pending;
 }
 
@@ -255,13 +271,18 @@ bool RemoteConfig::OpenCache(const std::string& requested) {
     s.cachePath = p.string();
     auto bytes = FileStore::ReadAll(s.cachePath);
     if (!bytes) return true;  // nothing kept yet
-    json doc = json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
+    std::string fault;
+    std::optional<json> doc = JsonRead::ParseOrFault(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), fault);
+    if (!doc) {
+        Log::Warning("remote config: the cache " + s.cachePath + " is damaged: it " + fault + "; it is ignored");
+        return true;
+    }
+    if (!doc->is_object() || !doc->contains("values") || !(*doc)["values"].is_object()) {
         Log::Warning("remote config: the cache " + s.cachePath + " is damaged; it is ignored");
         return true;
     }
-    s.active = Scalars(doc["values"], "cached value");
-    if (doc.contains("fetchTime") && doc["fetchTime"].is_string()) s.fetchTime = doc["fetchTime"].get<std::string>();
+    s.active = Scalars((*doc)["values"], "cached value");
+    if (doc->contains("fetchTime") && (*doc)["fetchTime"].is_string()) s.fetchTime = (*doc)["fetchTime"].get<std::string>();
     Log::Info("remote config: " + std::to_string(s.active.size()) + " values from the last good configuration");
     return true;
 }

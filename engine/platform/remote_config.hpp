@@ -47,6 +47,10 @@ public:
     static WebRequest FetchAsync(const std::string& url, double cacheLifetimeSeconds, Callback onDone);
     // Ends a pending fetch; its callbacks hear TaskStatus::Cancelled.
     static void CancelFetch();
+    // The server's answer to a fetch, as the fetch's completion hands it over: a JSON object of
+    // values. Anything else (not JSON, past the shared reader's limits, not an object) fails the
+    // fetch with one line and keeps the current values.
+    static void ReceiveAnswer(const WebResponse& answer);
     // Makes the last fetched values the active ones; false when there was nothing new.
     static bool Activate();
 

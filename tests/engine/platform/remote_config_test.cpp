@@ -78,6 +78,82 @@ TEST_F(RemoteConfigTest, FailedFetchesKeepTheCurrentValuesAndAreLogged) {
     }
 }
 
+// A hostile or broken server: each answer fails the fetch with one line, and the last good
+// values stay active (a deep answer once "succeeded" with no values and wiped them on Activate;
+// a wide one logged a line per entry).
+TEST_F(RemoteConfigTest, AHostileAnswerIsOneLineAndTheLastGoodValuesStay) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    std::string wide = "{";
+    for (int i = 0; i < 60000; ++i) wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":[]";
+    wide += "}";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"DeepValue", "{\"coins\":" + nested(100000) + "}", "nested deeper than 512 levels"},
+        {"DeepObject", [] {
+             std::string t;
+             for (int i = 0; i < 100000; ++i) t += "{\"a\":";
+             return t + "1" + std::string(100000, '}');
+         }(), "nested deeper than 512 levels"},
+        {"SixtyThousandEntries", wide, "more than 50000 entries"},
+        {"NumberTooLarge", R"({"coins":1e999})", "not valid JSON"},
+        {"NotUtf8", "{\"welcome\":\"\xff\xfe\"}", "not valid JSON"},
+        {"Empty", "", "not valid JSON"},
+    };
+    ASSERT_EQ(Fetch("/config").status, RemoteConfig::FetchStatus::Success);
+    ASSERT_TRUE(RemoteConfig::Activate());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Route("/hostile", {200, c.body, "application/json", {}, false});
+        Log::Clear();
+        auto r = Fetch("/hostile");
+        EXPECT_EQ(r.status, RemoteConfig::FetchStatus::Failure);
+        EXPECT_NE(r.error.find(c.fault), std::string::npos) << r.error;
+        std::vector<std::string> lines;
+        for (const auto& l : Log::Lines())
+            if (l.find("remote config") != std::string::npos || l.find("JSON") != std::string::npos) lines.push_back(l);
+        ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back().substr(0, 200));
+        EXPECT_NE(lines[0].find("remote config: fetch failed (the answer"), std::string::npos) << lines[0].substr(0, 200);
+        EXPECT_FALSE(RemoteConfig::Activate());
+        EXPECT_EQ(RemoteConfig::GetInt("coins"), 25);
+        EXPECT_EQ(RemoteConfig::GetString("welcome"), "hi");
+    }
+}
+
+// An answer with many entries that are not values keeps its values and says so in one line.
+TEST_F(RemoteConfigTest, EntriesThatAreNotValuesAreLeftOutInOneLine) {
+    std::string body = R"({"welcome":"wide")";
+    for (int i = 0; i < 1000; ++i) body += ",\"list" + std::to_string(i) + "\":[1]";
+    server.Route("/wide", {200, body + "}", "application/json", {}, false});
+    Log::Clear();
+    auto r = Fetch("/wide");
+    ASSERT_EQ(r.status, RemoteConfig::FetchStatus::Success);
+    EXPECT_EQ(r.valueCount, 1u);
+    int leftOut = 0;
+    for (const auto& l : Log::Lines()) leftOut += l.find("left out") != std::string::npos;
+    EXPECT_EQ(leftOut, 1);
+    EXPECT_TRUE(Log::Contains("1000 entries (\"list0\" and others) are not values"));
+    ASSERT_TRUE(RemoteConfig::Activate());
+    EXPECT_EQ(RemoteConfig::GetString("welcome"), "wide");
+    EXPECT_EQ(RemoteConfig::GetInt("coins"), 10);
+}
+
+// The kept configuration is read by the same reader: past its limits it is one line, ignored.
+TEST_F(RemoteConfigTest, AKeptConfigurationPastTheLimitsIsOneLineAndIgnored) {
+    qvtest::ScratchDir d;
+    std::string deep = R"({"values":{"welcome":"kept","coins":)" + std::string(600, '[') + std::string(600, ']') + "}}";
+    d.Write("kept.json", deep);
+    Log::Clear();
+    ASSERT_TRUE(RemoteConfig::OpenCache(d / "kept.json"));
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_TRUE(Log::Contains("is damaged: it is nested deeper than 512 levels"));
+    EXPECT_EQ(RemoteConfig::GetString("welcome"), "default");
+    EXPECT_EQ(RemoteConfig::GetInt("coins"), 10);
+}
+
 TEST_F(RemoteConfigTest, TimeOutFallsBackToDefaults) {
     Settings::Override("remoteConfig.timeoutSeconds", "0.3");
     auto r = Fetch("/hang");
