@@ -116,6 +116,9 @@ void GameController::LoadProfile() {
     currentOutfit = PlayerPrefs::GetInt(G::curOutfit);
     heal = PlayerPrefs::GetInt(G::heal);
     shield = PlayerPrefs::GetInt(G::shield);
+    // The day step sets it again after a new day's reset; read here so the start-up's ladder
+    // buttons follow the stored count whatever runs first.
+    countWatchAdsBonus = PlayerPrefs::GetInt(G::countWatchAdsBonus);
     isPlayTutorial = PlayerPrefs::GetInt(G::isPlayTutorial);
     // A damaged profile must not index past the catalogue; the stored keys stay as they are.
     if (!bows.empty() && (currentBow < 0 || currentBow >= static_cast<int>(bows.size()))) {

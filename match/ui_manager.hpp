@@ -409,6 +409,25 @@ public:
     // run when there are none, the run is passed or the stored lists are damaged.
     void LoadBlackLists();
 
+    // ---- video-reward ladder (frontend/ui_watch_ads_bonus.cpp: the ladder and its browsing;
+    // ui_watch_ads_bonus_reward.cpp: paying a rung and its reward panel;
+    // ui_watch_ads_bonus_recompense.cpp: the compensation gift; ui_watch_ads_bonus_build.cpp;
+    // the rungs' authored data in frontend/watch_ads_bonus_rungs.*) ----
+    static constexpr int kRungsWatchAdsBonus = 5;
+    // The day's bows, one id per rung (the copy of "IDBowBonusWatAdsBonusPanel").
+    std::vector<int> idBowBonusWatAdsBonusPanel;
+    // The day's bows as stored when they are five bows of the catalogue; otherwise (none drawn
+    // yet today, or a damaged list: logged) five new ones drawn by the rungs' rules and stored.
+    // Sets idBowBonusWatAdsBonusPanel either way; true when a new set was drawn.
+    bool LoadBowsOfDayWatchAdsBonusPanel();
+    // The bow of the current rung (the day's bows drawn first if need be), or -1 when no rung is
+    // left (GameController.countWatchAdsBonus outside 0 .. 4).
+    int BowOfCurrentRungWatchAdsBonusPanel();
+    // Bows in the catalogue (the store's cells, else the game state's list).
+    int BowCountWatchAdsBonusPanel() const;
+    // Video-reward ladder: builds and shows it.
+    void OnStartWatchAdsBonusPanel();
+
     // ---- panels still to be built (frontend/ui_pending_panels.cpp) ----
     // Each logs one debug line until its panel's file takes it over.
     // Outfit store: the outfits earned since the last check (ends with the rating prompt's rule).
@@ -420,8 +439,6 @@ public:
     // The animated character (CharacterPreviewAnim): skin and weapon by animation ids on a
     // preview node, then started. The win panel's next-boss preview uses it.
     void StartCharacterPreview(qv::Node& preview, const std::string& skin, const std::string& weapon);
-    // Video-reward ladder: builds and shows it.
-    void OnStartWatchAdsBonusPanel();
     // Black list: its bounty's levels are all passed (the completion panel and its spins).
     void OnCompleteBlackListPanel(bool isRandom);
     void RandomGiftCompleteBlackList(float waitTime);
