@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/render/text_markup.hpp"
 
 namespace qv {
 namespace {
@@ -128,6 +129,43 @@ void FontLibrary::Shutdown() {
     s.failedRegular = s.failedBold = false;  // paths may have changed: try them again
 }
 
+// Greedy word wrap, the way SDL_ttf's wrapped rendering breaks lines (at spaces and newlines).
+std::vector<TextLine> WrapTextLines(TTF_Font* f, const std::string& text, int maxW) {
+    std::vector<TextLine> lines;
+    size_t start = 0;
+    auto width = [&](size_t b, size_t e) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, text.substr(b, e - b).c_str(), &w, &h);
+        return w;
+    };
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        size_t paraEnd = nl == std::string::npos ? text.size() : nl;
+        // The line is bytes [lineBegin, lineEnd); each word is tried on it. Empty words (runs of
+        // spaces) at the start of a line are dropped, as the wrapped rendering drops them.
+        size_t lineBegin = start, lineEnd = start;
+        bool lineEmpty = true;
+        for (size_t i = start;;) {
+            size_t sp = text.find(' ', i);
+            size_t wordEnd = sp == std::string::npos || sp > paraEnd ? paraEnd : sp;
+            if (lineEmpty) {
+                lineBegin = i;
+            } else if (width(lineBegin, wordEnd) > maxW) {
+                lines.push_back({lineBegin, lineEnd, false});
+                lineBegin = i;
+            }
+            lineEnd = wordEnd;
+            lineEmpty = lineEnd == lineBegin;
+            if (wordEnd == paraEnd) break;
+            i = wordEnd + 1;
+        }
+        lines.push_back({lineBegin, lineEnd, true});
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
 namespace {
 // The font text is measured with at `sizePx`: the style's measuring face set to that size. Falls
 // back to the library's font of that size (which logs a missing file and picks the regular face
@@ -156,51 +194,23 @@ TTF_Font* MeasureFont(int sizePx, bool bold) {
     return m.font;
 }
 
-// Greedy word wrap, the way SDL_ttf's wrapped rendering breaks lines (at spaces and newlines).
+// Widest line and line count of a text laid out by WrapTextLines.
 int CountWrappedLines(TTF_Font* f, const std::string& text, int maxW, int& widest) {
-    int lines = 0;
     widest = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t nl = text.find('\n', start);
-        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        std::string line;
-        size_t i = 0;
-        bool any = false;
-        while (i <= para.size()) {
-            size_t sp = para.find(' ', i);
-            std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-            std::string trial = line.empty() ? word : line + " " + word;
-            int w = 0, h = 0;
-            TTF_SizeUTF8(f, trial.c_str(), &w, &h);
-            if (w > maxW && !line.empty()) {
-                int lw = 0;
-                TTF_SizeUTF8(f, line.c_str(), &lw, &h);
-                widest = std::max(widest, lw);
-                ++lines;
-                line = word;
-            } else {
-                line = trial;
-            }
-            any = true;
-            if (sp == std::string::npos) break;
-            i = sp + 1;
-        }
-        if (any || para.empty()) {
-            int lw = 0, h = 0;
-            TTF_SizeUTF8(f, line.c_str(), &lw, &h);
-            widest = std::max(widest, std::min(lw, maxW));
-            ++lines;
-        }
-        if (nl == std::string::npos) break;
-        start = nl + 1;
+    std::vector<TextLine> lines = WrapTextLines(f, text, maxW);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int lw = 0, h = 0;
+        TTF_SizeUTF8(f, text.substr(lines[i].begin, lines[i].end - lines[i].begin).c_str(), &lw, &h);
+        // A paragraph's last line is counted at most the wrap width wide, the others as they are.
+        widest = std::max(widest, lines[i].lastOfParagraph ? std::min(lw, maxW) : lw);
     }
-    return std::max(1, lines);
+    return std::max(1, static_cast<int>(lines.size()));
 }
 }  // namespace
 
-Vec2 TextMeasure(const std::string& utf8, float sizePx, bool bold, float maxWidthPx) {
-    if (utf8.empty() || sizePx <= 0) return {0, 0};
+namespace {
+Vec2 MeasureDrawn(const std::string& utf8, float sizePx, bool bold, float maxWidthPx) {
+    if (utf8.empty()) return {0, 0};
     int raster = TextRasterSize(sizePx);
     float k = sizePx / static_cast<float>(raster);
     TTF_Font* f = MeasureFont(raster, bold);
@@ -226,6 +236,14 @@ Vec2 TextMeasure(const std::string& utf8, float sizePx, bool bold, float maxWidt
     if (s.measured.size() >= kMaxMeasured) s.measured.clear();
     s.measured.emplace(std::move(key), px);
     return {px.w * k, static_cast<float>(px.h) * k};
+}
+
+}  // namespace
+
+Vec2 TextMeasure(const std::string& utf8, float sizePx, bool bold, float maxWidthPx) {
+    if (utf8.empty() || sizePx <= 0) return {0, 0};
+    // Colour tags take no room: measure what is drawn.
+    return HasColorTags(utf8) ? MeasureDrawn(VisibleText(utf8), sizePx, bold, maxWidthPx) : MeasureDrawn(utf8, sizePx, bold, maxWidthPx);
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 // pixel size on demand and shared by every render target. Text layout measures with one face per
 // style switched between sizes, with the same figures.
 #include <string>
+#include <vector>
 
 #include "engine/core/math.hpp"
 
@@ -23,6 +24,15 @@ public:
     static void Shutdown();
     static constexpr int kMaxSize = 256;
 };
+
+// One laid-out line of a text: bytes [begin, end), without the space or newline that ends it.
+struct TextLine {
+    size_t begin = 0, end = 0;
+    bool lastOfParagraph = false;  // ended by a newline or the end of the text, not by wrapping
+};
+// The lines of `text` broken the way SDL_ttf's wrapped rendering breaks them (greedy, at spaces
+// and newlines) at `maxW` pixels of `font`.
+std::vector<TextLine> WrapTextLines(TTF_Font* font, const std::string& text, int maxW);
 
 // Size in pixels of text drawn at `sizePx` (one line, or wrapped at maxWidthPx when > 0).
 // Without a font it estimates from the character count, so layout still works.

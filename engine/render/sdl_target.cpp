@@ -7,6 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/font_library.hpp"
+#include "engine/render/text_markup.hpp"
 
 namespace qv {
 
@@ -139,6 +140,91 @@ void TextTextureCache::EvictTo(size_t entries, size_t bytes) {
     }
 }
 
+namespace {
+// Text with colour spans, laid out line by line as the plain path lays out wrapped text. Each line
+// is drawn whole (so its glyphs sit exactly where they sit without the tags) and each run's
+// columns, from its first glyph's pen position to its last one's advance, take the run's colour.
+// `layout` measures and breaks the lines; `draw` (the same face, or its outlined copy, which
+// takes `base` throughout) draws them.
+SDL_Surface* RenderMarked(TTF_Font* layout, TTF_Font* draw, const MarkedText& m, int wrapPx, bool multiline, TextAlign align,
+                          SDL_Color base, int outlinePx) {
+    const std::string& text = m.visible;
+    std::vector<TextLine> lines =
+        multiline ? WrapTextLines(layout, text, wrapPx > 0 ? wrapPx : 1 << 20) : std::vector<TextLine>{{0, text.size(), true}};
+    auto width = [&](size_t b, size_t e) {
+        int w = 0, h = 0;
+        if (e > b) TTF_SizeUTF8(layout, text.substr(b, e - b).c_str(), &w, &h);
+        return w;
+    };
+    struct Drawn {
+        SDL_Surface* s = nullptr;
+        int width = 0;  // laid-out width (without the outline)
+    };
+    std::vector<Drawn> drawn(lines.size());
+    int widest = 0, tallest = 0;
+    const int skip = TTF_FontLineSkip(layout);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TextLine& l = lines[i];
+        drawn[i].width = width(l.begin, l.end);
+        widest = std::max(widest, drawn[i].width);
+        std::string line = text.substr(l.begin, l.end - l.begin);
+        if (line.find_first_not_of(' ') == std::string::npos) continue;  // nothing inked
+        SDL_Surface* s = TTF_RenderUTF8_Blended(draw, line.c_str(), SDL_Color{base.r, base.g, base.b, 255});
+        if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+            s = c;
+        }
+        drawn[i].s = s;
+        if (s) tallest = std::max(tallest, static_cast<int>(i) * skip + s->h);
+    }
+    auto release = [&] {
+        for (Drawn& d : drawn)
+            if (d.s) SDL_FreeSurface(d.s);
+    };
+    tallest = std::max(tallest, (static_cast<int>(lines.size()) - 1) * skip + TTF_FontHeight(layout) + 2 * outlinePx);
+    SDL_Surface* out = widest > 0 ? SDL_CreateRGBSurfaceWithFormat(0, widest + 2 * outlinePx, tallest, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    if (!out) {
+        release();
+        return nullptr;
+    }
+    SDL_FillRect(out, nullptr, 0);
+    SDL_LockSurface(out);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SDL_Surface* s = drawn[i].s;
+        if (!s) continue;
+        const TextLine& l = lines[i];
+        const int x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? (widest - drawn[i].width) / 2 : widest - drawn[i].width;
+        const int y = static_cast<int>(i) * skip;
+        SDL_LockSurface(s);
+        for (int sy = 0; sy < s->h && y + sy < out->h; ++sy) {
+            const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + sy * s->pitch);
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + (y + sy) * out->pitch);
+            for (int sx = 0; sx < s->w && x + sx < out->w; ++sx) row[x + sx] = in[sx];
+        }
+        SDL_UnlockSurface(s);
+        if (outlinePx > 0) continue;
+        for (const ColorRun& r : m.runs) {
+            size_t b = std::max(r.begin, l.begin), e = std::min(r.end, l.end);
+            if (e <= b) continue;
+            const int c0 = b == l.begin ? 0 : x + width(l.begin, b), c1 = e == l.end ? out->w : x + width(l.begin, e);
+            const SDL_Color c = ToSdl(r.color);
+            const uint32_t rgb = static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+            for (int yy = y; yy < std::min(out->h, y + s->h); ++yy) {
+                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + yy * out->pitch);
+                for (int xx = std::max(0, c0); xx < std::min(out->w, c1); ++xx) {
+                    uint32_t a = (row[xx] >> 24) * c.a / 255;
+                    row[xx] = a << 24 | rgb;
+                }
+            }
+        }
+    }
+    SDL_UnlockSurface(out);
+    release();
+    return out;
+}
+}  // namespace
+
 bool TextTextureCache::Rasterise(const std::string& utf8, int size, bool bold, int outlinePx, int wrapPx, TextAlign align,
                                  SDL_Color colour, Entry::Part& part, int& w, int& h) {
     TTF_Font* font = FontLibrary::Get(size, bold, outlinePx);
@@ -146,7 +232,18 @@ bool TextTextureCache::Rasterise(const std::string& utf8, int size, bool bold, i
     const SDL_Color ink{colour.r, colour.g, colour.b, 255};
     SDL_Surface* s = nullptr;
     bool multiline = wrapPx > 0 || utf8.find('\n') != std::string::npos;
-    if (multiline) {
+    MarkedText marked = ReadColorMarkup(utf8);
+    if (!marked.runs.empty() || marked.visible.size() != utf8.size()) {
+        // Colour spans: the line pieces are measured with the plain face of this size.
+        TTF_Font* layout = outlinePx > 0 ? FontLibrary::Get(size, bold, 0) : font;
+        if (!layout) return false;
+        if (marked.visible.find_first_not_of(" \n") == std::string::npos) {
+            part = {};  // only tags (or spaces): nothing to draw
+            w = h = 0;
+            return true;
+        }
+        s = RenderMarked(layout, font, marked, wrapPx, multiline, align, ink, outlinePx);
+    } else if (multiline) {
         TTF_SetFontWrappedAlign(font, align == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
                                       : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                    : TTF_WRAPPED_ALIGN_RIGHT);
