@@ -8,6 +8,7 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/templates.hpp"
 
 class StickMan;
 
@@ -27,7 +28,8 @@ struct OutfitPart {
 
 class OufitController : public qv::Behaviour {
 public:
-    std::string idAnim;  // the outfit's skin in the preview character
+    qv::Template outfitUI;  // the outfit's store picture
+    std::string idAnim;     // the outfit's skin in the preview character
     std::vector<OutfitPart> outfitParts;
     qv::Color skin{1, 1, 1, 1};
     qv::Ref<StickMan> stickMan;

@@ -195,6 +195,7 @@ int OutfitArt::DrawPiece(qv::ShapeRenderer& art, const OutfitPartRecord& piece) 
 
 void OutfitArt::Build(qv::Node& root, const OutfitRecord& record) {
     auto* dresser = root.AddComponent<OufitController>();
+    dresser->outfitUI = qv::Template(UITemplateName(record.id));
     dresser->idAnim = record.idAnim;
     dresser->skin = record.skin;
     dresser->nameOutfit = record.nameOutfit;

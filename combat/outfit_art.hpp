@@ -15,6 +15,8 @@ class ShapeRenderer;
 
 struct OutfitArt {
     static std::string TemplateName(int outfitId) { return "outfit_" + std::to_string(outfitId); }
+    // The outfit's store picture (the interface registers it; "outfitUI_0" is the undressed figure).
+    static std::string UITemplateName(int outfitId) { return "outfitUI_" + std::to_string(outfitId); }
     static void RegisterAll(const std::vector<OutfitRecord>& outfits);
     static void Build(qv::Node& root, const OutfitRecord& record);
     // The piece's shapes; returns its sorting order relative to its body part's.

@@ -31,6 +31,7 @@
 #include "match/ui_effect.hpp"
 #include "match/ui_bind.hpp"
 #include "match/ui_fit_text.hpp"
+#include "frontend/outfit_ui_art.hpp"
 #include "match/ui_manager.hpp"
 #include "services/moregame_item_ui.hpp"
 
@@ -181,8 +182,9 @@ void UIManager::StartMainPanel() {
     SetInsTxtSettingPanel();
     // The two-player score texts are authored for a player 1 on the left.
     if (gc && gc->control == 1) ConvertScoreTxtMode2PlayerFollowControl();
-    // 9. The bow store's cells.
+    // 9. The bow store's cells; the outfits' store pictures (the outfit store and the black list).
     BuildBowCells();
+    if (gc) OutfitUIArt::RegisterTemplates(gc->outfitOfPlayers);
     OnStartBowStorePanel();
     // 10. (the black list's gift) comes with its panel.
     giftRewarded = -2;
