@@ -1,11 +1,16 @@
 #include "engine/render/font_library.hpp"
 
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <list>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,13 +27,23 @@ struct FontKey {
         return size != o.size ? size < o.size : bold != o.bold ? bold < o.bold : outline < o.outline;
     }
 };
-// One face per style kept for measuring and switched between sizes. A freshly opened face pays
-// for FreeType's hinting analysis on its first glyph (about a millisecond); fitting a text tries
-// several sizes, each of which would be a new face. A face set to a size measures exactly as one
-// opened at it.
+// A few faces per style kept for measuring, the least recently used one switched to a size none
+// of them has. A freshly opened face pays for FreeType's hinting analysis on its first glyph, and
+// switching a face's size empties SDL_ttf's glyph cache: texts fitted in turns at two sizes (a
+// label at 100 px beside one at 60 px) would load every glyph again each time on one face. A face
+// set to a size measures exactly as one opened at it.
 struct MeasureFace {
     TTF_Font* font = nullptr;
     int size = 0;
+    unsigned long long used = 0;  // when it last measured
+};
+constexpr int kMeasureFaces = 4;
+// A font file mapped once and shared by every face opened on it: a face opened on the file
+// itself has FreeType seek and read the file for each glyph it loads.
+struct FontFile {
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    bool tried = false;
 };
 // Measured sizes in raster pixels, per text, raster size, face and wrap width: a label that changes
 // every frame (a counter, a timer) is fitted again each time, trying several sizes, and switching
@@ -40,11 +55,30 @@ struct MeasureKey {
     int wrapPx;  // -1: one line (or the text's own line breaks)
     bool operator==(const MeasureKey&) const = default;
 };
+// The same key over the caller's text, so a look-up copies nothing (labels ask every frame).
+struct MeasureKeyView {
+    std::string_view text;
+    int size;
+    bool bold;
+    int wrapPx;
+};
 struct MeasureKeyHash {
-    size_t operator()(const MeasureKey& k) const {
-        size_t h = std::hash<std::string>{}(k.text);
+    using is_transparent = void;
+    size_t operator()(const MeasureKeyView& k) const {
+        size_t h = std::hash<std::string_view>{}(k.text);
         h ^= (static_cast<size_t>(k.size) * 0x9E3779B97F4A7C15ull) ^ (static_cast<size_t>(k.wrapPx) << 1) ^ (k.bold ? 0x5555u : 0u);
         return h;
+    }
+    size_t operator()(const MeasureKey& k) const { return (*this)(MeasureKeyView{k.text, k.size, k.bold, k.wrapPx}); }
+};
+struct MeasureKeyEqual {
+    using is_transparent = void;
+    static MeasureKeyView View(const MeasureKey& k) { return {k.text, k.size, k.bold, k.wrapPx}; }
+    static const MeasureKeyView& View(const MeasureKeyView& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        const MeasureKeyView x = View(a), y = View(b);
+        return x.size == y.size && x.bold == y.bold && x.wrapPx == y.wrapPx && x.text == y.text;
     }
 };
 struct MeasuredPx {
@@ -54,11 +88,13 @@ constexpr size_t kMaxMeasured = 4096;  // a few hundred texts at a few sizes; pa
 
 struct State {
     bool ttfReady = false;
-    std::unordered_map<MeasureKey, MeasuredPx, MeasureKeyHash> measured;
+    std::unordered_map<MeasureKey, MeasuredPx, MeasureKeyHash, MeasureKeyEqual> measured;
     bool failedRegular = false, failedBold = false;
     std::map<FontKey, TTF_Font*> fonts;
     std::list<FontKey> lru;  // most recent first
-    MeasureFace measure[2];  // regular, bold
+    MeasureFace measure[2][kMeasureFaces];  // regular, bold
+    unsigned long long measureClock = 0;
+    std::map<std::string, FontFile> files;
 };
 State& S() {
     static State s;
@@ -78,6 +114,35 @@ bool EnsureTtf() {
     s.ttfReady = true;
     return true;
 }
+
+// Opens the font at `path` at a pixel size, from the mapped file when it could be mapped.
+TTF_Font* OpenFace(const std::string& path, int size) {
+    FontFile& file = S().files[path];
+    if (!file.tried) {
+        file.tried = true;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (map != MAP_FAILED) {
+                file.bytes = static_cast<const unsigned char*>(map);
+                file.size = static_cast<size_t>(st.st_size);
+            }
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    // Not mapped (missing, unreadable): SDL_ttf opens the file itself and says why it cannot.
+    if (!file.bytes) return TTF_OpenFont(path.c_str(), size);
+    SDL_RWops* rw = SDL_RWFromConstMem(file.bytes, static_cast<int>(file.size));
+    return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+}
+
+void UnmapFiles() {
+    State& s = S();
+    for (auto& [path, file] : s.files)
+        if (file.bytes) ::munmap(const_cast<unsigned char*>(file.bytes), file.size);
+    s.files.clear();
+}
 }  // namespace
 
 int TextRasterSize(float sizePx) { return std::clamp(static_cast<int>(std::lround(sizePx)), 1, FontLibrary::kMaxSize); }
@@ -95,7 +160,7 @@ TTF_Font* FontLibrary::Get(int sizePx, bool bold, int outlinePx) {
     bool& failed = bold ? s.failedBold : s.failedRegular;
     if (failed) return bold ? Get(sizePx, false, outlinePx) : nullptr;
     const std::string& path = bold ? boldPath : regularPath;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), key.size);
+    TTF_Font* f = OpenFace(path, key.size);
     if (!f) {
         failed = true;
         Log::Error("Text: cannot open font " + path + ": " + TTF_GetError() + (bold ? " (regular used)" : " (text not drawn)"));
@@ -121,10 +186,13 @@ void FontLibrary::Shutdown() {
     for (auto& [k, f] : s.fonts) TTF_CloseFont(f);
     s.fonts.clear();
     s.lru.clear();
-    for (MeasureFace& m : s.measure) {
-        if (m.font) TTF_CloseFont(m.font);
-        m = {};
-    }
+    for (auto& style : s.measure)
+        for (MeasureFace& m : style) {
+            if (m.font) TTF_CloseFont(m.font);
+            m = {};
+        }
+    // Every face on the mapped files is closed: the files may be let go (and the paths changed).
+    UnmapFiles();
     s.measured.clear();
     s.failedRegular = s.failedBold = false;  // paths may have changed: try them again
 }
@@ -175,23 +243,35 @@ TTF_Font* MeasureFont(int sizePx, bool bold) {
     State& s = S();
     bool useBold = bold && !s.failedBold;
     if (!useBold && s.failedRegular) return nullptr;
-    MeasureFace& m = s.measure[useBold ? 1 : 0];
+    MeasureFace* faces = s.measure[useBold ? 1 : 0];
     int size = std::clamp(sizePx, 1, FontLibrary::kMaxSize);
-    if (!m.font) {
-        const std::string& path = useBold ? FontLibrary::boldPath : FontLibrary::regularPath;
-        m.font = TTF_OpenFont(path.c_str(), size);
-        if (!m.font) return FontLibrary::Get(size, bold);
-        TTF_SetFontHinting(m.font, TTF_HINTING_LIGHT);
-        m.size = size;
-    } else if (m.size != size) {
-        if (TTF_SetFontSize(m.font, size) != 0) {
-            TTF_CloseFont(m.font);
-            m = {};
+    MeasureFace* m = nullptr;
+    for (int i = 0; i < kMeasureFaces && !m; ++i)
+        if (faces[i].font && faces[i].size == size) m = &faces[i];
+    if (!m) {
+        // An unopened slot, else the face used longest ago.
+        m = &faces[0];
+        for (int i = 0; i < kMeasureFaces; ++i) {
+            if (!faces[i].font) {
+                m = &faces[i];
+                break;
+            }
+            if (faces[i].used < m->used) m = &faces[i];
+        }
+        if (!m->font) {
+            const std::string& path = useBold ? FontLibrary::boldPath : FontLibrary::regularPath;
+            m->font = OpenFace(path, size);
+            if (!m->font) return FontLibrary::Get(size, bold);
+            TTF_SetFontHinting(m->font, TTF_HINTING_LIGHT);
+        } else if (TTF_SetFontSize(m->font, size) != 0) {
+            TTF_CloseFont(m->font);
+            *m = {};
             return FontLibrary::Get(size, bold);
         }
-        m.size = size;
+        m->size = size;
     }
-    return m.font;
+    m->used = ++s.measureClock;
+    return m->font;
 }
 
 // Widest line and line count of a text laid out by WrapTextLines.
@@ -223,8 +303,8 @@ Vec2 MeasureDrawn(const std::string& utf8, float sizePx, bool bold, float maxWid
     }
     State& s = S();
     const int wrapPx = maxWidthPx > 0 ? static_cast<int>(maxWidthPx / k) : -1;
-    MeasureKey key{utf8, raster, bold && !s.failedBold, wrapPx};
-    if (auto it = s.measured.find(key); it != s.measured.end()) return {it->second.w * k, static_cast<float>(it->second.h) * k};
+    const MeasureKeyView view{utf8, raster, bold && !s.failedBold, wrapPx};
+    if (auto it = s.measured.find(view); it != s.measured.end()) return {it->second.w * k, static_cast<float>(it->second.h) * k};
     MeasuredPx px{0, 0};
     if (wrapPx >= 0 || utf8.find('\n') != std::string::npos) {
         int widest = 0;
@@ -234,7 +314,7 @@ Vec2 MeasureDrawn(const std::string& utf8, float sizePx, bool bold, float maxWid
         TTF_SizeUTF8(f, utf8.c_str(), &px.w, &px.h);
     }
     if (s.measured.size() >= kMaxMeasured) s.measured.clear();
-    s.measured.emplace(std::move(key), px);
+    s.measured.emplace(MeasureKey{utf8, view.size, view.bold, view.wrapPx}, px);
     return {px.w * k, static_cast<float>(px.h) * k};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The game's fonts (DejaVu Sans and Sans Bold: Latin, Cyrillic and German glyphs), opened per
-// pixel size on demand and shared by every render target. Text layout measures with one face per
-// style switched between sizes, with the same figures.
+// pixel size on demand and shared by every render target; each font file is mapped once and every
+// face reads it from memory. Text layout measures with a few faces per style switched between
+// sizes, with the same figures.
 #include <string>
 #include <vector>
 
