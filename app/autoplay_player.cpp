@@ -33,6 +33,7 @@
 #include "engine/ui/ui_event_system.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "live/gift_noel.hpp"
+#include "live/daily_bonus_manager.hpp"
 #include "live/noel_manager.hpp"
 #include "match/manager.hpp"
 #include "match/revive_controller.hpp"
@@ -81,7 +82,7 @@ AutoplayPlayer::AutoplayPlayer(Settings settings) : settings_(settings) {
                            "Card/replayEndLose", "Modes/modeCampain", "item/HealBtn",     "item/ShieldBtn",
                            "Noel/gift1/giftBtnNoel", "Noel/gift2/giftBtnNoel", "Noel/gift3/giftBtnNoel",
                            "Card/menuEndWin", "BowStoreBtn", "Back", "unlock", "Showcase/Upgrade/upgradeBtnBowStore",
-                           "Card/Ok", "Card/Close"};
+                           "Card/Ok", "Card/Close", "Card/okBtn"};
     for (int i = 0; i < static_cast<int>(Panel::Count); ++i) watches_[static_cast<size_t>(i)].path = paths[i];
 }
 
@@ -276,6 +277,8 @@ qv::Node* AutoplayPlayer::PanelOf(Panel p) const {
         case Panel::Heal:
         case Panel::Shield:
             return ui->modeCampainPanel.get();
+        case Panel::DailyOk:
+            return DailyBonusManager::instance ? DailyBonusManager::instance->dailyBonusPanel.get() : nullptr;
         case Panel::Count:
             break;
     }
@@ -338,6 +341,7 @@ bool AutoplayPlayer::HandlePanels() {
     }
     if (reviveAsked_ && PressIfReady(Panel::ReviveDecline)) return true;
     if (qv::IsShown(ui->revivePanel)) return true;
+    if (HandleDailyBonus()) return true;
     if (HandleBowStore()) return true;
     // After a win, a visit to the bow store when there is something to do there.
     if (!storePending_ && ReadyToPress(Panel::NextLevel) && WantsBowStore()) storePending_ = true;
@@ -583,6 +587,7 @@ void AutoplayPlayer::Fill(RunReport& report, const qv::Scene* scene) const {
         report.bowUpgrades = ui->bowUpgrades;
         if (const SuperScrollUI* strip = ui->scrollBowStorePanel.get()) report.spins = strip->spins;
     }
+    FillDaily(report);
     report.frames = qv::Time::frameCount;
     report.simSeconds = qv::Time::time;
     if (scene) report.peakLiveNodes = scene->peakLiveNodeCount();

@@ -75,6 +75,7 @@ private:
         NoelBox1, NoelBox2, NoelBox3,  // the Christmas boxes on the main panel
         HomeWin, BowStoreBtn,          // to the bow store after a win
         StoreBack, StoreUnlock, StoreUpgrade, UpgradeOk, DetailsClose,
+        DailyOk,                       // the daily calendar's OK
         Count
     };
 
@@ -113,6 +114,12 @@ private:
     // Taps a bow's cell, once it has been in view for the reaction time.
     bool TapBowCell(int id);
     void StartSwipe(qv::Vec2 from, qv::Vec2 to);
+
+    // ---- the daily calendar (autoplay_daily.cpp) ----
+    // The first match's check is under way or the calendar is up: the gift is taken with OK
+    // (true while the calendar keeps the finger busy).
+    bool HandleDailyBonus();
+    void FillDaily(RunReport& report) const;
 
     // ---- the match ----
     bool InRunningMatch() const;

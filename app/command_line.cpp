@@ -126,6 +126,13 @@ const std::vector<Option>& Options() {
          Seconds(&CommandLine::screenshotAfter, "--after", true, &CommandLine::screenshotAfterGiven)},
         {"--settings", "FILE", "a JSON object of settings merged over content/settings.json for this run",
          File(&CommandLine::settingsFile, "--settings")},
+        {"--date", "YYYY-MM-DD", "play as if today were that calendar day (the daily features)",
+         [](CommandLine& c, const std::string& v) {
+             auto d = v.size() == 10 ? LocalDate::FromText(v) : std::nullopt;
+             if (!d) return "--date needs a calendar day as YYYY-MM-DD, not " + Quoted(v);
+             c.date = *d;
+             return std::string();
+         }},
         {"--ads", "MODE", "rewarded videos: instant, video or no-fill",
          [](CommandLine& c, const std::string& v) {
              if (v != "instant" && v != "video" && v != "no-fill") return "--ads takes instant, video or no-fill, not " + Quoted(v);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/local_date.hpp"
+
 struct CommandLine {
     bool help = false;
     bool version = false;
@@ -24,6 +26,7 @@ struct CommandLine {
     std::string ads;  // instant | video | no-fill
     std::string settingsFile;  // merged over content/settings.json
     bool memoryProfile = false;  // the harness: an in-memory profile, nothing on disk
+    std::optional<LocalDate> date;  // --date: the calendar day the run takes as today
 
     // Parses argv. On a bad option returns nullopt and fills `error`.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -91,6 +91,12 @@ bool GameApp::Init() {
     uint64_t seed = options_.seedGiven ? options_.seed : (static_cast<uint64_t>(std::random_device{}()) << 32 | std::random_device{}());
     options_.seed = seed;
     Random::InitState(seed);
+    // --date: every calendar check of the run (the loading scene's first-run date too) takes it.
+    if (options_.date) {
+        const LocalDate day = *options_.date;
+        LocalDate::SetClock([day] { return day; });
+        Log::Info("today is taken as " + day.ToText().substr(0, 10) + " (--date)");
+    }
 
     if (options_.headless) SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_VIDEO | (options_.headless ? 0u : SDL_INIT_GAMECONTROLLER);
@@ -411,6 +417,7 @@ void GameApp::Shutdown() {
     }
     running_ = false;
     FrameCapture::captureFrame = nullptr;
+    if (options_.date) LocalDate::SetClock(nullptr);
     autoplay_.reset();
     autoplayTwoPlayer_.reset();
     if (gamepadFingers_) gamepadFingers_->ReleaseAll();

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_event_system.hpp"
 #include "match/arena.hpp"
 #include "match/manager.hpp"
+#include "live/daily_bonus_manager.hpp"
 #include "live/noel_manager.hpp"
 #include "match/ui_manager.hpp"
 #include "services/bridge_controller.hpp"
@@ -91,6 +92,13 @@ GameSceneBuild GameSceneBuildSteps(Scene& scene, const GameSceneOptions& o) {
         steps.push_back([&scene] {
             Node* ui = scene.Find("UIManager");
             NoelManager::Build(scene, ui ? ui->GetComponent<UIManager>() : nullptr);
+        });
+    // The daily calendar, the missions and their score reward; the calendar's panel and the
+    // mission panel join the interface.
+    if (o.daily)
+        steps.push_back([&scene] {
+            Node* ui = scene.Find("UIManager");
+            DailyBonusManager::Build(scene, ui ? ui->GetComponent<UIManager>() : nullptr);
         });
     if (o.services)
         steps.push_back([&scene] {

@@ -20,6 +20,7 @@ struct GameSceneOptions {
     bool interface = true;     // the panels from content/ui
     bool menus = true;         // the main menu, settings and two-player panels (needs interface)
     bool noel = true;          // the Christmas event, when the settings have it
+    bool daily = true;         // the daily calendar, the missions and their score reward
     bool services = true;      // the service bridge, ads, sharing, tracker, remote configuration
     // The object pool's start-up list (template, count); empty: the game's own.
     std::vector<std::pair<std::string, int>> pools;

@@ -36,6 +36,7 @@ nlohmann::json RunReport::ToJson(const RunStats& stats) const {
     j["bows_owned"] = bowsOwned;
     j["bow_upgrades"] = bowUpgrades;
     j["spins"] = spins;
+    j["daily_gifts"] = dailyGifts;
     j["frames"] = frames;
     j["sim_seconds"] = Round3(simSeconds);
     j["peak_live_nodes"] = peakLiveNodes;

@@ -37,6 +37,8 @@ struct RunReport {
     int bowsOwned = 0;
     int bowUpgrades = 0;
     int spins = 0;
+    // The daily calendar: gifts taken.
+    int dailyGifts = 0;
 
     long frames = 0;
     double simSeconds = 0;

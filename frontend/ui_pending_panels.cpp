@@ -31,6 +31,8 @@ void UIManager::StartCharacterPreview(qv::Node&, const std::string& skin, const 
 
 // ---- video-reward ladder ----
 void UIManager::OnStartWatchAdsBonusPanel() { NotBuilt("OnStartWatchAdsBonusPanel"); }
+void UIManager::ShowWatchAdsBonusPanel() { NotBuilt("ShowWatchAdsBonusPanel"); }
+void UIManager::OnStartRecompense() { NotBuilt("OnStartRecompense"); }
 
 // ---- black list ----
 void UIManager::OnCompleteBlackListPanel(bool isRandom) {

@@ -56,7 +56,6 @@ void ShowLabel(const qv::Ref<qv::Text>& label, bool on) {
 void NoelManager::Awake() {
     if (instance) return;
     instance = this;
-    LiveFeatures::Set(this);
 }
 
 void NoelManager::OnGiftExplosion(qv::Node& gift) {
@@ -67,7 +66,6 @@ void NoelManager::OnGiftExplosion(qv::Node& gift) {
 void NoelManager::OnDestroy() {
     if (instance != this) return;
     instance = nullptr;
-    LiveFeatures::Clear(this);
 }
 
 // ---------------------------------------------------------------- start and the day

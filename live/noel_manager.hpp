@@ -12,7 +12,6 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/templates.hpp"
-#include "match/live_features.hpp"
 
 namespace qv {
 class Button;
@@ -26,7 +25,7 @@ class Text;
 class GiftNoel;
 class UIManager;
 
-class NoelManager : public qv::Behaviour, public LiveFeatures {
+class NoelManager : public qv::Behaviour {
 public:
     static inline NoelManager* instance = nullptr;
     static constexpr int kBoxes = 3;
@@ -35,8 +34,9 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    // The live features' answer to a player's arrow on a gift box: GiftNoel.OnGiftExplosion().
-    void OnGiftExplosion(qv::Node& gift) override;
+    // A player's arrow on a gift box: GiftNoel.OnGiftExplosion() (the daily features' manager,
+    // which answers the match for the live features, hands it here).
+    void OnGiftExplosion(qv::Node& gift);
     // The menu boxes' timers count in physics steps, on the timed gift's clock.
     void FixedUpdate() override;
     // The falling gifts, by frame time.

@@ -439,6 +439,9 @@ public:
     // The animated character (CharacterPreviewAnim): skin and weapon by animation ids on a
     // preview node, then started. The win panel's next-boss preview uses it.
     void StartCharacterPreview(qv::Node& preview, const std::string& skin, const std::string& weapon);
+    // Video-reward ladder: the day step of a new day opens it; the one-time compensation offer.
+    void ShowWatchAdsBonusPanel();
+    void OnStartRecompense();
     // Black list: its bounty's levels are all passed (the completion panel and its spins).
     void OnCompleteBlackListPanel(bool isRandom);
     void RandomGiftCompleteBlackList(float waitTime);

@@ -12,6 +12,7 @@
 #include "combat/upgrade_manager.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/language_manager.hpp"
+#include "core/local_date.hpp"
 #include "core/sound_and_audio_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -58,6 +59,9 @@ public:
             qv::PlayerPrefs::SetInt(GamePlayVariable::audio, 1);
             qv::PlayerPrefs::SetInt(GamePlayVariable::timeOfGift, 5);
             qv::PlayerPrefs::SetInt(GamePlayVariable::curOutfit, -1);
+            // Today's daily gift is taken: a first match hands over without the calendar.
+            qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstGetGift, 1);
+            LocalDate::WritePref(GamePlayVariable::lastOpenDay, LocalDate::Today());
             if (setup.profile) setup.profile();
         });
     }

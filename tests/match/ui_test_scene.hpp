@@ -62,6 +62,7 @@ public:
         GameSceneOptions o;
         o.menus = false;
         o.noel = false;
+        o.daily = false;
         o.matchManager = setup.withManager;
         Build(setup.seed, o, [&setup] {
             qv::Settings::Override("ads.mode", setup.adsMode);

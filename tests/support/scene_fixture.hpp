@@ -34,10 +34,11 @@ public:
     // `options`, the scene woken and one frame stepped (every Start: the profile is loaded).
     void Build(uint64_t seed, const GameSceneOptions& options, const std::function<void()>& profile = {});
 
-    // The match and its panels alone: no sound, texts, menus, services or Christmas event.
+    // The match and its panels alone: no sound, texts, menus, services, Christmas event or daily
+    // features.
     static GameSceneOptions MatchOnly() {
         GameSceneOptions o;
-        o.sound = o.language = o.menus = o.noel = o.services = false;
+        o.sound = o.language = o.menus = o.noel = o.daily = o.services = false;
         return o;
     }
 
