@@ -161,6 +161,7 @@ void BossController::CaculateBonus(const std::string& part) {
     StickMan::CaculateBonus(part);
     if (curHp > 0.f || removing) return;
     removing = true;
+    qv::PrefsTransaction tx;  // the kill's coins and counters are stored together
     ReleaseOutfit();
     const EnemyRules::KillReward r = EnemyRules::BossKill(Level(), part == "Head", qv::Random::Range(3, 5));
     if (r.headshot)
@@ -174,6 +175,7 @@ void BossController::GetBomb(float dmg) {
     StickMan::GetBomb(dmg);
     if (curHp > 0.f || removing) return;
     removing = true;
+    qv::PrefsTransaction tx;  // the kill's coins and counters are stored together
     ReleaseOutfit();
     const EnemyRules::KillReward r = EnemyRules::BossBombKill(Level(), qv::Random::Range(3, 5));
     // The coins the boss carries are paid as for any other kill.

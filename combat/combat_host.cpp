@@ -41,8 +41,8 @@ void BareCombatHost::AnimateFloatingText(qv::Node& text, float timeWait) {
     if (auto* f = text.GetComponent<FloatingText>()) f->Begin(timeWait);
 }
 
-void BareCombatHost::FlyCoin(qv::Node& coin, int coinAdded) {
-    if (auto* c = coin.GetComponent<FlyingCoin>()) c->Begin(coinAdded);
+void BareCombatHost::FlyCoin(qv::Node& coin, int /*coinAdded: stored when thrown*/) {
+    if (auto* c = coin.GetComponent<FlyingCoin>()) c->Begin();
 }
 
 void BareCombatHost::OnGiftExplosion(qv::Node& gift) {

@@ -98,12 +98,15 @@ public:
     virtual void RefreshItemTexts() = 0;
     // A two-player score changed.
     virtual void SetScoreTxtPlayer(bool isPlayer1) = 0;
-    // Every coin change of a fighter's (coins arriving, items bought).
+    // A coin change of a fighter's that the counter counts at once (items bought).
     virtual void ChangeGold(int coinAdd) = 0;
     // A damage number or head-shot banner was spawned: it grows in and goes after timeWait.
     virtual void AnimateFloatingText(qv::Node& text, float timeWait) = 0;
-    // A coin was thrown out of a killed fighter: it flies to the coin counter and pays.
+    // A coin was thrown out of a killed fighter, its coins already stored: it flies to the coin
+    // counter, which counts them up when it arrives.
     virtual void FlyCoin(qv::Node& coin, int coinAdded) = 0;
+    // Stored coins that will not fly: the counter counts up to the stored balance.
+    virtual void ShowStoredGold() = 0;
 
     // ---- live features ----
     // A player's arrow hit a Christmas gift box.
@@ -147,7 +150,8 @@ public:
     void ChangeGold(int coinAdd) override;
     // The text's own FloatingText, when it has one.
     void AnimateFloatingText(qv::Node& text, float timeWait) override;
-    // The coin's own FlyingCoin, when it has one.
+    // The coin's own FlyingCoin, when it has one (no counter here to count the coins up).
     void FlyCoin(qv::Node& coin, int coinAdded) override;
+    void ShowStoredGold() override {}
     void OnGiftExplosion(qv::Node& gift) override;
 };

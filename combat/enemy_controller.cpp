@@ -241,7 +241,7 @@ void EnemyController::Pay(int coins, int points, bool headshot, int exp) {
     if (GameController* gc = GameController::instance) gc->exp += exp;
     if (headshot)
         StoredNumbers::AddToCounter(GamePlayVariable::headshotCount);
-    // Each flying coin pays one coin when it arrives.
+    // The coins are stored now; each flying coin shows one arriving.
     SpawnCoinEffect(coins);
     CombatHost::Get().ShowScore(points);
     CombatHost::Get().RefreshItemTexts();
@@ -251,6 +251,7 @@ void EnemyController::CaculateBonus(const std::string& part) {
     StickMan::CaculateBonus(part);
     if (curHp > 0.f || removing) return;
     removing = true;
+    qv::PrefsTransaction tx;  // the kill's coins and counters are stored together
     ReturnHealthBar();
     const EnemyRules::KillReward r = EnemyRules::EnemyKill(Level(), part == "Head");
     Pay(r.coins, r.points, r.headshot, r.exp);
@@ -261,6 +262,7 @@ void EnemyController::GetBomb(float dmg) {
     StickMan::GetBomb(dmg);
     if (curHp > 0.f || removing) return;
     removing = true;
+    qv::PrefsTransaction tx;  // the kill's coins and counters are stored together
     ReturnHealthBar();
     // A blast never counts as a head shot.
     const EnemyRules::KillReward r = EnemyRules::EnemyBombKill(Level());

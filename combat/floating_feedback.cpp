@@ -36,8 +36,7 @@ void FloatingText::Update() {
     }
 }
 
-void FlyingCoin::Begin(int coinAdded) {
-    coins = coinAdded;
+void FlyingCoin::Begin() {
     age = 0.f;
     running = true;
     if (auto* rb = node()->GetComponent<qv::Rigidbody2D>()) rb->SetSimulated(true);
@@ -48,6 +47,5 @@ void FlyingCoin::Update() {
     age += qv::Time::deltaTime;
     if (age < flightSeconds) return;
     running = false;
-    CombatHost::Get().ChangeGold(coins);
     GiveBack(node());
 }

@@ -18,15 +18,15 @@ private:
     bool running = false;
 };
 
-// A coin thrown out of a killed fighter: it flies, then pays its coins and goes back to the pool.
+// A coin thrown out of a killed fighter (its coins stored as it was thrown): it flies, then goes
+// back to the pool.
 class FlyingCoin : public qv::Behaviour {
 public:
     float flightSeconds = 1.2f;
-    void Begin(int coinAdded);
+    void Begin();
     void Update() override;
 
 private:
-    int coins = 0;
     float age = 0.f;
     bool running = false;
 };

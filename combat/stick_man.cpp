@@ -407,13 +407,20 @@ void StickMan::SpawnHeadShot() {
 }
 
 void StickMan::SpawnCoinEffect(int coinAdd) {
+    // The coins are the player's as they are earned, so a kill of the game while they fly keeps
+    // them; the flying coins only show them arriving.
+    GameController::StoreGoldChange(coinAdd);
     qv::Node* parent = CombatHost::Get().PoolParent();
     if (!parent && qv::ObjectPool::instance) parent = qv::ObjectPool::instance->node();
     qv::Node* body = bodyRoot();
     const qv::Vec3 at = body ? body->GetPosition() : node()->GetPosition();
     for (int i = 0; i < coinAdd; ++i) {
         qv::Node* coin = Spawn(coinEffectTemplate, parent);
-        if (!coin) return;
+        if (!coin) {
+            qv::Log::Warning("a killed fighter's coin could not be made; the counter shows the stored coins at once");
+            CombatHost::Get().ShowStoredGold();
+            return;
+        }
         coin->SetPosition(at);
         const int fx = facesRight() ? qv::Random::Range(30, 60) : -qv::Random::Range(30, 60);
         const int fy = qv::Random::Range(50, 70);

@@ -172,6 +172,7 @@ BowGroups GameController::GroupBows(const std::vector<BowRecord>& bows) {
 }
 
 void GameController::StoreGoldChange(int coinAdd) {
+    qv::PrefsTransaction tx;  // "Gold" and "MaxGold" together
     GameController* gc = instance;
     if (!gc) {
         // No game state to hold the balance: the profile still has to be right.

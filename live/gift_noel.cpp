@@ -98,11 +98,14 @@ void GiftNoel::OnGiftExplosion() {
     qv::ObjectPool* pool = qv::ObjectPool::instance;
     const int coins = qv::Random::Range(NoelRules::kCoinsMin, NoelRules::kCoinsEnd);
     qv::Log::Info("christmas gift: burst into " + std::to_string(coins) + " coins");
+    // The gift's coins are the player's as it bursts (a kill of the game while they fly keeps
+    // them); the coins flying to the counter only show them arriving.
+    UIManager::ApplyGoldChange(coins);
     for (int i = 0; i < coins; ++i) {
         qv::Node* coin = pool ? pool->Spawn(coinEffectTemplate, parent) : nullptr;
         if (!coin) {
-            qv::Log::Warning("christmas gift: no coin could be made; the gift's coins are paid at once");
-            UIManager::ChangeGold(coins - i);
+            qv::Log::Warning("christmas gift: no coin could be made; the counter shows the gift's coins at once");
+            if (UIManager* ui = UIManager::instance) ui->ShowStoredGold();
             break;
         }
         coin->SetPosition({at.x, at.y, coin->GetPosition().z});

@@ -82,9 +82,11 @@ void CoinEffect::Arrive() {
     qv::DOKill(node());
     node()->SetLocalScale(restScale);
     if (qv::Rigidbody2D* rb = rigid.get()) rb->SetSimulated(false);
-    UIManager::ChangeGold(coinAdded);
+    if (UIManager* ui = UIManager::instance) {
+        ui->ShowArrivedGold(coinAdded);
+        ui->PlayGoldEffect();
+    }
     coinAdded = 0;
-    if (UIManager* ui = UIManager::instance) ui->PlayGoldEffect();
     if (qv::ObjectPool* pool = qv::ObjectPool::instance)
         pool->Recycle(node());
     else if (node()->scene())

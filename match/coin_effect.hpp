@@ -1,6 +1,7 @@
 #pragma once
 // A coin thrown out of a killed fighter (or a gift box): it tumbles for a moment, then flies to
-// the coin counter, shrinking, and pays its coins when it arrives.
+// the coin counter, shrinking, and the counter counts its coins up when it arrives. The thrower
+// stored the coins as they were earned: a coin shows them, it never pays them.
 #include "engine/core/behaviour.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
@@ -19,7 +20,7 @@ public:
     float speed = 0.f;
     // The coin counter (UIManager.goldMainPanel); empty: taken from the interface when launched.
     qv::Ref<qv::Node> targetCoinIngame;
-    int coinAdded = 0;
+    int coinAdded = 0;  // already stored; shown on arrival
     qv::Ref<qv::Rigidbody2D> rigid;
     bool isRun = false;
 
@@ -31,8 +32,8 @@ public:
     void Awake() override;
     void OnStartInGame(int coinAdded);
     void Update() override;
-    // Pays now and goes back to the pool, as on reaching the counter: an end panel takes the
-    // screen, and no coin is left lying or flying behind it.
+    // Reaches the counter now and goes back to the pool: an end panel takes the screen, and no
+    // coin is left lying or flying behind it.
     void Arrive();
     // Every coin under `root` still on its way arrives at once.
     static void ArriveAll(qv::Node& root);

@@ -135,6 +135,7 @@ public:
     void ChangeGold(int coinAdd) override;
     void AnimateFloatingText(qv::Node& text, float timeWait) override;
     void FlyCoin(qv::Node& coin, int coinAdded) override;
+    void ShowStoredGold() override;
     void OnGiftExplosion(qv::Node& gift) override;
 
 private:

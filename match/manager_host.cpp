@@ -186,4 +186,8 @@ void Manager::FlyCoin(qv::Node& coin, int coinAdded) {
     c->OnStartInGame(coinAdded);
 }
 
+void Manager::ShowStoredGold() {
+    if (UIManager* ui = UIManager::instance) ui->ShowStoredGold();
+}
+
 void Manager::OnGiftExplosion(qv::Node& gift) { LiveFeatures::Get().OnGiftExplosion(gift); }

@@ -40,6 +40,16 @@ void UIManager::ChangeGold(int coinAdd) {
         ApplyGoldChange(coinAdd);
 }
 
+void UIManager::PlayCoinAddSound() {
+    SoundAndAudioManager* sm = SoundAndAudioManager::instance;
+    if (!sm) return;
+    qv::AudioSource* src = Manager::instance ? Manager::instance->audioGold.get() : nullptr;
+    if (src)
+        sm->SetAudioOther(sm->coinAdd, src);
+    else
+        sm->SetAudioOther(sm->coinAdd);
+}
+
 void UIManager::RunEffectGold(int goldAdded, bool isSound) { StartCoroutine(EffectCoinMoneyPanel(goldAdded, isSound)); }
 
 void UIManager::SetGoldTxtMainPanel(int gold) {
@@ -60,13 +70,7 @@ qv::Routine UIManager::EffectCoinMoneyPanel(int coinAdd, bool /*isSound*/) {
     for (int step : steps) {
         co_await qv::WaitForSeconds(kCountUpStepSeconds);
         shown = StoredNumbers::Add(shown, step);
-        if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) {
-            qv::AudioSource* src = Manager::instance ? Manager::instance->audioGold.get() : nullptr;
-            if (src)
-                sm->SetAudioOther(sm->coinAdd, src);
-            else
-                sm->SetAudioOther(sm->coinAdd);
-        }
+        PlayCoinAddSound();
         SetGoldTxtMainPanel(shown);
     }
 }
@@ -85,6 +89,25 @@ qv::Routine UIManager::CountUpToStoredGold() {
     }
     // Whatever changed meanwhile, the counter ends on the balance.
     SetGoldTxtMainPanel(gc ? gc->gold : stored);
+}
+
+void UIManager::ShowArrivedGold(int coins) {
+    if (isActiveAndEnabled())
+        StartCoroutine(CountUpArrivedGold(coins));
+    else
+        SetGoldTxtMainPanel(GameController::instance ? GameController::instance->gold : shownGold);
+}
+
+qv::Routine UIManager::CountUpArrivedGold(int coins) {
+    for (int step : CountUpSteps(coins)) {
+        co_await qv::WaitForSeconds(kCountUpStepSeconds);
+        const GameController* gc = GameController::instance;
+        // Steps add to what the counter shows, so coins counting up at once each add theirs.
+        const int next = StoredNumbers::Add(shownGold, step);
+        if (gc && next > gc->gold) break;
+        PlayCoinAddSound();
+        SetGoldTxtMainPanel(next);
+    }
 }
 
 void UIManager::PlayGoldEffect() {

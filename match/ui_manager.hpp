@@ -262,6 +262,12 @@ public:
     // Counts the counter up from what it shows to the stored balance (a reward stored earlier).
     void ShowStoredGold();
     qv::Routine CountUpToStoredGold();
+    // A flying coin reached the counter: it counts up by the coin's coins (stored when it was
+    // thrown), never past the stored balance. Coins arriving together each add their own.
+    void ShowArrivedGold(int coins);
+    qv::Routine CountUpArrivedGold(int coins);
+    // One count-up step's sound (on the match's coin source when there is one).
+    void PlayCoinAddSound();
     // Shows and plays the burst on the coin counter (a coin or a reward arrived).
     void PlayGoldEffect();
 

@@ -273,16 +273,18 @@ TEST(StickManTest, KilledFighterRemovesItselfThroughItsKind) {
     EXPECT_FALSE(n);
 }
 
-TEST(StickManTest, CoinsFlyAndPayWithoutTheHudsCoins) {
+TEST(StickManTest, ThrownCoinsAreStoredAtOnceAndOnceWithoutTheHudsCoins) {
     CombatScene arena;
     TestFighter* e = arena.Enemy();
     arena.Step(1);
     arena.gc->gold = 5;
     e->SpawnCoinEffect(3);
-    arena.StepSeconds(2.f);
     EXPECT_EQ(arena.gc->gold, 8);
     EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0), 8);
     EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::maxGold, 0), 3);
+    arena.StepSeconds(2.f);
+    EXPECT_EQ(arena.gc->gold, 8) << "the coins' flight pays nothing more";
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0), 8);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/local_date.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/object_pool.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/platform/settings.hpp"
@@ -24,6 +25,7 @@
 #include "live/gift_noel.hpp"
 #include "live/noel_manager.hpp"
 #include "live/noel_rules.hpp"
+#include "match/coin_effect.hpp"
 #include "match/manager.hpp"
 #include "match/ui_manager.hpp"
 #include "support/game_harness.hpp"
@@ -313,6 +315,35 @@ TEST(NoelFall, ATripleShotThroughOneGiftBurstsItOnceIntoThreeOrFourCoins) {
     g.h->StepSeconds(7.f);
     const int paid = NoelGame::Gold() - gold;
     EXPECT_TRUE(paid == 3 || paid == 4) << paid;
+}
+
+// A kill of the game while a burst gift's coins fly (the scene dropped before they arrive)
+// leaves every coin it burst into in the profile.
+TEST(NoelFall, AKillOfTheGameWhileTheGiftsCoinsFlyKeepsThem) {
+    NoelGame g;
+    ASSERT_TRUE(g.h->started());
+    StartCampaign(g);
+    ASSERT_TRUE(g.h->StepUntil([&] { return g.nm().isFalling; }, 3.f));
+    g.h->StepSeconds(1.f);
+    GiftNoel* gift = g.Gift();
+    ASSERT_NE(gift, nullptr);
+    auto flying = [&] {
+        std::vector<CoinEffect*> coins;
+        g.h->scene().root()->GetComponentsInChildren<CoinEffect>(coins, false);
+        int n = 0;
+        for (CoinEffect* c : coins) n += c->node()->activeInHierarchy();
+        return n;
+    };
+    const int before = flying();
+    const int gold = NoelGame::Gold();
+    g.nm().OnGiftExplosion(*gift->node());
+    const int coins = flying() - before;
+    ASSERT_TRUE(coins == 3 || coins == 4) << coins;
+    EXPECT_EQ(NoelGame::Gold(), gold + coins) << "stored as it burst";
+    g.h->StepSeconds(1.f);
+    ASSERT_EQ(flying() - before, coins) << "still on their way";
+    g.h.reset();
+    EXPECT_EQ(NoelGame::Gold(), gold + coins);
 }
 
 TEST(NoelFall, HitsReportedTwiceInOneStepStillBurstOnce) {

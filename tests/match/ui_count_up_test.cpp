@@ -1,6 +1,9 @@
 // The coin and score count-ups: the balance and its keys change at once, the numbers count to
 // them in steps 0.025 s apart.
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <functional>
 
 #include "match/coin_effect.hpp"
 #include "match/tween_ui.hpp"
@@ -132,7 +135,7 @@ TEST(ScoreCountUp, TwentyFivePointsInTenStepsAndABestScoreNotPassedStays) {
 
 namespace {
 
-TEST(FlyingCoin, TumblesShrinksFliesToTheCounterAndPaysThere) {
+TEST(FlyingCoin, TumblesShrinksFliesToTheCounterWhichCountsItsStoredCoinUp) {
     UIScene::Setup s;
     s.gold = 20;
     UIScene u(s);
@@ -141,6 +144,9 @@ TEST(FlyingCoin, TumblesShrinksFliesToTheCounterAndPaysThere) {
     ASSERT_NE(e, nullptr);
     qv::AudioSystem::ClearPlayed();
     e->SpawnCoinEffect(3);
+    // The coins are stored as they are thrown; the counter shows them only as they arrive.
+    EXPECT_EQ(u.gc->gold, 23);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0), 23);
     std::vector<qv::Node*> coins;
     for (auto& c : u.arena.poolTF->children())
         if (c->activeSelf() && c->GetComponent<CoinEffect>()) coins.push_back(c.get());
@@ -151,7 +157,7 @@ TEST(FlyingCoin, TumblesShrinksFliesToTheCounterAndPaysThere) {
     // Thrown out and falling for 2 s, resting a moment, then off to the counter.
     u.StepSeconds(2.1f);
     EXPECT_FALSE(coin->isRun);
-    EXPECT_EQ(u.gc->gold, 20);
+    EXPECT_EQ(u.ui->goldTxtMainPanel->text, "20");
     u.StepSeconds(0.3f);
     EXPECT_TRUE(coin->isRun);
     qv::Vec3 counter;
@@ -160,10 +166,60 @@ TEST(FlyingCoin, TumblesShrinksFliesToTheCounterAndPaysThere) {
     u.Step(5);
     EXPECT_LT(qv::Vec2::Distance(coins[0]->GetPosition().xy(), counter.xy()), d0);
     EXPECT_LT(coins[0]->localScale().x, 1.f) << "it shrinks on the way";
-    ASSERT_TRUE(u.StepUntil([&] { return u.gc->gold == 23; }, 5.f));
-    for (qv::Node* c : coins) EXPECT_FALSE(c->activeSelf()) << "back in the pool";
+    // Each arriving coin adds its own one, with a tick, up to the stored balance and no further.
+    std::vector<int> seen;
+    ASSERT_TRUE(u.StepUntil(
+        [&] {
+            const int shown = std::atoi(u.ui->goldTxtMainPanel->text.c_str());
+            if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+            return shown == 23 && !coins[2]->activeSelf() && !coins[1]->activeSelf() && !coins[0]->activeSelf();
+        },
+        5.f));
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen.front(), 20);
+    EXPECT_EQ(seen.back(), 23) << "never past the stored balance";
+    EXPECT_EQ(qv::AudioSystem::CountPlayed("coinAdd"), 3);
     EXPECT_FLOAT_EQ(coins[0]->localScale().x, 1.f);
+    u.StepSeconds(1.f);
+    EXPECT_EQ(u.ui->goldTxtMainPanel->text, "23");
+    EXPECT_EQ(u.gc->gold, 23) << "stored once";
     EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0), 23);
+}
+
+// A kill of the game while a killed enemy's coins fly (the scene dropped before they arrive)
+// leaves them in the profile with the kill's counters: as many coins as were thrown.
+TEST(FlyingCoin, AKillOfTheGameMidFlightKeepsTheCoinsThrown) {
+    struct Case {
+        const char* name;
+        std::function<void(EnemyController&)> kill;
+        int headshots;
+    };
+    const Case cases[] = {
+        {"HeadShot", [](EnemyController& e) { e.GetHit(1000.f, "Head", nullptr, nullptr, 0.f); }, 1},
+        {"BodyShot", [](EnemyController& e) { e.GetHit(1000.f, "Body", nullptr, nullptr, 0.f); }, 0},
+        {"Blast", [](EnemyController& e) { e.GetBomb(1000.f); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIScene::Setup s;
+        s.gold = 40;
+        s.level = 4;
+        UIScene u(s);
+        u.StartLevel();
+        u.StepSeconds(0.5f);
+        EnemyController* e = u.FirstEnemy();
+        ASSERT_NE(e, nullptr);
+        c.kill(*e);
+        int thrown = 0;
+        for (auto& n : u.arena.poolTF->children()) thrown += n->activeSelf() && n->GetComponent<CoinEffect>() != nullptr;
+        ASSERT_GT(thrown, 0);
+        u.StepSeconds(1.f);  // tumbling
+        EXPECT_EQ(u.ui->goldTxtMainPanel->text, "40") << "none arrived yet";
+        u.scene.reset();
+        EXPECT_EQ(Pref(GamePlayVariable::gold), 40 + thrown);
+        EXPECT_EQ(Pref(GamePlayVariable::maxGold), thrown);
+        EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::headshotCount, 0), c.headshots);
+    }
 }
 
 TEST(FloatingText, GrowsInAndGoesBackToThePoolAfterItsTime) {

@@ -73,7 +73,7 @@ TEST(WinPanel, TheAuthoredPanelCaptionsTheBestScoreInEveryLanguage) {
     }
 }
 
-// Coins thrown by a last kill are not left lying or flying behind an end panel: they pay at once.
+// Coins thrown by a last kill are not left lying or flying behind an end panel: they arrive at once.
 TEST(EndPanels, CoinsStillOnTheirWayPayWhenAPanelOpens) {
     for (bool win : {true, false}) {
         SCOPED_TRACE(win ? "win" : "lose");
@@ -94,7 +94,8 @@ TEST(EndPanels, CoinsStillOnTheirWayPayWhenAPanelOpens) {
         u.StepSeconds(0.6f);
         const int thrown = shownCoins();
         ASSERT_GT(thrown, 0);
-        ASSERT_EQ(u.gc->gold, gold) << "still tumbling";
+        ASSERT_EQ(u.gc->gold, gold + thrown) << "stored as they were thrown";
+        ASSERT_EQ(u.ui->goldTxtMainPanel->text, std::to_string(gold)) << "still tumbling";
         if (win) {
             u.manager->OnEndWinGameCampain();
         } else {
@@ -106,6 +107,7 @@ TEST(EndPanels, CoinsStillOnTheirWayPayWhenAPanelOpens) {
         EXPECT_EQ(Pref(GamePlayVariable::gold), gold + thrown);
         u.StepSeconds(4.f);
         EXPECT_EQ(u.gc->gold, gold + thrown) << "each paid once";
+        EXPECT_EQ(u.ui->goldTxtMainPanel->text, std::to_string(gold + thrown)) << "each shown once";
     }
 }
 
