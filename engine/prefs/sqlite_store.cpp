@@ -200,6 +200,10 @@ SqliteStore::OpenResult SqliteStore::OpenFile(std::string* reason) {
         if (IsBusy(rc)) return OpenResult::Busy;
         return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
     };
+    // A file that holds nothing yet: nothing in it can be lost or damaged while it is set up.
+    std::error_code sizeEc;
+    const auto sizeBefore = fs::file_size(path_, sizeEc);
+    const bool fresh = sizeEc || sizeBefore == 0;
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
@@ -236,6 +240,10 @@ SqliteStore::OpenResult SqliteStore::OpenFile(std::string* reason) {
         }
     }
     auto exec = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
+    // Setting up a fresh file (its header, the switch to the log, the table) does not wait for the
+    // disk: should the machine stop meanwhile, the half-made file is moved aside at the next start
+    // and nothing of the player's was in it. Set to NORMAL below, before the first change.
+    if (fresh && (rc = exec("PRAGMA synchronous=OFF")) != SQLITE_OK) return fail(rc, "synchronous");
     {
         sqlite3_stmt* mode = nullptr;
         rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
@@ -254,11 +262,11 @@ SqliteStore::OpenResult SqliteStore::OpenFile(std::string* reason) {
     }
     // NORMAL: a commit reaches the operating system before it returns (a killed process loses
     // nothing that was committed); only the checkpoints wait for the disk.
-    if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
     if ((rc = exec("PRAGMA wal_autocheckpoint=0")) != SQLITE_OK) return fail(rc, "checkpoint setting");
     // Without a rowid a write touches one page instead of two (the row and its key index).
     rc = exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID");
     if (rc != SQLITE_OK) return fail(rc, "profile table");
+    if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
     rc = sqlite3_prepare_v3(db_,
                             "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
                             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
