@@ -8,9 +8,13 @@
 // and how many calls took over 1 ms. Goal: Set p99 <= 5 us and none over 1 ms in 50k writes
 // (or no more than the empty loop shows), the log under 4 MB (wal_max_kB), and the writer's
 // longest queue wait (writer_wait_max_ms: what a kill can lose) under the store's bound.
+// A call over 1 ms during which the system took the processor away from the thread (an
+// involuntary context switch, read before and after the call) is also counted in
+// over_1ms_descheduled: on a loaded machine that is the machine's pause, not the call's work.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +45,13 @@ struct TempProfile {
     std::string file() const { return (folder / "profile.db").string(); }
 };
 
+// Times this thread was switched out against its will so far.
+long InvoluntarySwitches() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nivcsw;
+}
+
 long long WalSize(const std::string& db) {
     std::error_code ec;
     auto size = fs::file_size(db + "-wal", ec);
@@ -53,14 +64,17 @@ void TimeEach(benchmark::State& state, const std::string& walOf, Body body, int 
     std::vector<double> us;
     us.reserve(static_cast<size_t>(state.max_iterations));
     long long largestWal = 0;
-    int i = 0;
+    int i = 0, descheduled = 0;
     for (auto _ : state) {
+        const long switchesBefore = InvoluntarySwitches();
         auto t0 = Clock::now();
         body(i);
         auto t1 = Clock::now();
+        const long switchesAfter = InvoluntarySwitches();
         double seconds = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(seconds);
         us.push_back(seconds * 1e6);
+        if (seconds > 1e-3 && switchesAfter != switchesBefore) ++descheduled;
         if (!walOf.empty() && ++i % 256 == 0) largestWal = std::max(largestWal, WalSize(walOf));
         if (walOf.empty()) ++i;
         if (pauseUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(pauseUs));
@@ -71,6 +85,7 @@ void TimeEach(benchmark::State& state, const std::string& walOf, Body body, int 
     state.counters["p99_us"] = at(0.99);
     state.counters["max_us"] = us.back();
     state.counters["over_1ms"] = static_cast<double>(std::count_if(us.begin(), us.end(), [](double v) { return v > 1000.0; }));
+    state.counters["over_1ms_descheduled"] = descheduled;
     if (!walOf.empty()) state.counters["wal_max_kB"] = static_cast<double>(largestWal) / 1024.0;
 }
 

@@ -119,7 +119,7 @@ def prefs_rows(bindir):
 
     def figs(v):
         return (f"p50 {v.get('p50_us', 0):.2f} us / p99 {v.get('p99_us', 0):.2f} us / max {v.get('max_us', 0):.0f} us, "
-                f"{v.get('over_1ms', 0):.0f} over 1 ms")
+                f"{v.get('over_1ms', 0):.0f} over 1 ms ({v.get('over_1ms_descheduled', 0):.0f} of them descheduled)")
 
     return [("profile `Set`, 50k back to back", figs(setb) + f", log max {setb.get('wal_max_kB', 0):.0f} kB, "
              f"a change waits at most {setb.get('writer_wait_max_ms', 0):.1f} ms for its commit",
