@@ -23,7 +23,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "frontend/profile_notice.hpp"
-#include "frontend/skeleton_graphic.hpp"
+#include "match/skeleton_graphic.hpp"
 #include "frontend/time_gift_rules.hpp"
 #include "frontend/ui_update.hpp"
 #include "match/arena.hpp"

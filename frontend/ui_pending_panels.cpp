@@ -25,10 +25,6 @@ void UIManager::RefreshOutfitStoreEquipped(int outfitId) {
     NotBuilt("RefreshOutfitStoreEquipped(" + std::to_string(outfitId) + ")");
 }
 
-void UIManager::StartCharacterPreview(qv::Node&, const std::string& skin, const std::string& weapon) {
-    NotBuilt("StartCharacterPreview(" + skin + ", " + weapon + ")");
-}
-
 // ---- video-reward ladder ----
 void UIManager::OnStartWatchAdsBonusPanel() { NotBuilt("OnStartWatchAdsBonusPanel"); }
 void UIManager::ShowWatchAdsBonusPanel() { NotBuilt("ShowWatchAdsBonusPanel"); }

@@ -18,7 +18,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_layout.hpp"
-#include "frontend/skeleton_graphic.hpp"
+#include "match/skeleton_graphic.hpp"
 #include "live/gift_noel.hpp"
 #include "live/noel_manager.hpp"
 #include "match/ui_fit_text.hpp"

@@ -5,6 +5,9 @@
 #include "engine/anim/skeleton_animation.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/time.hpp"
+#include "engine/tween/node_tweens.hpp"
+#include "match/skeleton_graphic.hpp"
 
 CharacterPreviewAnim::Look CharacterPreviewAnim::LookOf(const std::string& idOutfit, const std::string& idBow) {
     Look look;
@@ -59,4 +62,117 @@ void CharacterPreviewAnim::SetSkinAndWeapon(const std::string& idOutfit, const s
         anim->SetAttachment(attachments[1], look.bow);
     }
     anim->Advance(0.f);
+}
+
+// ---------------------------------------------------------------- the cycle
+
+void CharacterPreviewAnim::Play(const std::string& animation, bool loop) {
+    if (qv::SkeletonAnimation* anim = Skeleton()) anim->SetAnimation(0, animation, loop);
+}
+
+void CharacterPreviewAnim::StopCycle() {
+    qv::DOKill(node());
+    StopCoroutine(routine_);
+    routine_ = {};
+}
+
+void CharacterPreviewAnim::Awake() { startLocalPosX = node()->localPosition().x; }
+
+void CharacterPreviewAnim::OnEnable() {
+    Play("idle01", true);
+    if (!isMove) OnStart("0", "0", false);
+}
+
+void CharacterPreviewAnim::OnStart(const std::string& idOutfit, const std::string& idBow, bool isSetSkinAndSlot) {
+    StopCycle();
+    curTime = 0.f;
+    isRun = true;
+    Play("idle01", true);
+    if (isSetSkinAndSlot) SetSkinAndWeapon(idOutfit, idBow);
+}
+
+void CharacterPreviewAnim::Update() {
+    if (isUpgrading || !isRun) return;
+    curTime += qv::Time::deltaTime;
+    if (curTime < (isMove ? kIdleWalking : kIdleStanding)) return;
+    isRun = false;
+    if (qv::SkeletonAnimation* anim = Skeleton()) {
+        anim->SetAnimation(0, "attack", false);
+        // Back to breathing once the shot is over, while it holds or walks on.
+        anim->AddAnimation(0, "idle01", true, 0.f);
+    }
+    StartEndAnim();
+}
+
+void CharacterPreviewAnim::StartEndAnim() {
+    StopCoroutine(routine_);
+    routine_ = StartCoroutine(EndAnim());
+}
+
+qv::Routine CharacterPreviewAnim::EndAnim() {
+    co_await qv::WaitForSeconds(kHoldAfterShot);
+    // This routine is over: what follows may start the next one.
+    routine_ = {};
+    if (isMove) {
+        qv::Ref<CharacterPreviewAnim> self(this);
+        qv::DOLocalMoveX(node(), node()->localPosition().x + kWalkDistance, kWalkSeconds)
+            .SetEase(qv::Ease::Linear)
+            .OnComplete([self] {
+                if (CharacterPreviewAnim* p = self.get()) p->OnCompleteTweenEndAnim();
+            });
+    } else {
+        OnStart("0", "0", false);
+    }
+}
+
+void CharacterPreviewAnim::OnCompleteTweenEndAnim() {
+    StopCycle();
+    node()->SetLocalPositionX(startLocalPosX);
+    qv::Ref<CharacterPreviewAnim> self(this);
+    qv::DOLocalMoveX(node(), startLocalPosX + kWalkDistance, kWalkSeconds)
+        .SetEase(qv::Ease::Linear)
+        .OnComplete([self] {
+            if (CharacterPreviewAnim* p = self.get()) p->OnStartMove();
+        });
+    Play("idle01", true);
+    curTime = 0.f;
+    isRun = false;
+}
+
+void CharacterPreviewAnim::OnStartMove() {
+    curTime = 0.f;
+    isRun = true;
+}
+
+void CharacterPreviewAnim::OnUpgradeAnim() {
+    StopCycle();
+    isUpgrading = true;
+    node()->SetLocalPositionX(0.f);
+    if (qv::SkeletonAnimation* anim = Skeleton()) {
+        anim->SetAnimation(0, "update", false);
+        anim->AddAnimation(0, "idle01", true, 0.f);
+    }
+    routine_ = StartCoroutine(UpgradeAnim());
+}
+
+qv::Routine CharacterPreviewAnim::UpgradeAnim() {
+    co_await qv::WaitForSeconds(kHoldAfterShot);
+    routine_ = {};
+    StartEndAnim();
+    curTime = 0.f;
+    isRun = false;
+    isUpgrading = false;
+}
+
+// ---------------------------------------------------------------- on a panel
+
+CharacterPreviewAnim* CharacterPreviewAnim::AddTo(qv::Node& holder, float scale, float lift, bool walks) {
+    auto* anim = holder.AddComponent<qv::SkeletonAnimation>();
+    anim->drawnByOwner = true;
+    anim->Load("character");
+    auto* graphic = holder.AddComponent<SkeletonGraphic>();
+    graphic->skeleton = anim;
+    graphic->scale = scale;
+    graphic->offset = {0.f, lift};
+    return holder.AddComponent<CharacterPreviewAnim>(walks);
 }

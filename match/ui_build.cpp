@@ -110,6 +110,7 @@ UIManager* UIManager::Build(qv::Scene& scene, const Arena* arena) {
     ui->BindNewWeaponPanel(qv::UILayout::Load(ContentFiles::Path("ui/new_weapon.json"), root));
     ui->BindRatePanel(qv::UILayout::Load(ContentFiles::Path("ui/rate.json"), root));
     ui->BindPausePanel(qv::UILayout::Load(ContentFiles::Path("ui/pause.json"), root));
+    ui->BuildCharacterPreviews();
 
     ui->goldEffectMainPanel = MakeBurst(scene, "goldEffectMainPanel", Color(1.f, 0.86f, 0.25f, 1.f),
                                         Color(1.f, 0.62f, 0.1f, 1.f), 14, 5.f, 0.35f);

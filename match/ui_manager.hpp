@@ -366,6 +366,17 @@ public:
     qv::Ref<qv::Node> getNewWeaponPanel, newBowPanel, effectNewBow, newBowGetNewWeaponPanel,
         animGetNewWeapon;
     qv::Ref<qv::Text> nameNewWeapon;
+    // ---- the animated character on panels (ui_character_preview.cpp) ----
+    // animGetNewWeapon and animEndWinGame each carry a standing CharacterPreviewAnim (built with
+    // the panels; a store builds its own with CharacterPreviewAnim::AddTo).
+    void BuildCharacterPreviews();
+    // Dresses the preview on `preview` by the outfit's and the bow's animation ids and starts
+    // its cycle (SetSkinAndWeapon, then OnStart with the same ids).
+    void StartCharacterPreview(qv::Node& preview, const std::string& skin, const std::string& weapon);
+    // The panel's side of announcing an earned outfit (GetOutfitUnlockOutfitPanel stores it):
+    // the panel with the outfit's name, its jingle, the frame, the rays and the preview wearing
+    // the outfit with the equipped bow; any bow picture left goes; Equip then wears outfitId.
+    void ShowNewOutfitGetNewWeaponPanel(int outfitId);
     bool isEquipBow = false;
     int idCurrentBowUnlock = 0;
     int idCurrentOutfitUnlock = 0;
@@ -442,9 +453,6 @@ public:
     void GetOutfitUnlockOutfitPanel(int outfitId);
     // Outfit store: the store is open and an outfit was equipped: its preview and selection follow.
     void RefreshOutfitStoreEquipped(int outfitId);
-    // The animated character (CharacterPreviewAnim): skin and weapon by animation ids on a
-    // preview node, then started. The win panel's next-boss preview uses it.
-    void StartCharacterPreview(qv::Node& preview, const std::string& skin, const std::string& weapon);
     // Video-reward ladder: the day step of a new day opens it; the one-time compensation offer.
     void ShowWatchAdsBonusPanel();
     void OnStartRecompense();

@@ -1,9 +1,13 @@
 // The lose and win panels and their buttons, the reward panel, the new-weapon panel and the
 // rating prompt.
+#include "engine/anim/skeleton_animation.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/render/font_library.hpp"
 #include "engine/render/particle_system.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/software_target.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "match/character_preview_anim.hpp"
 #include "match/coin_effect.hpp"
 #include "match/end_animation.hpp"
 #include "support/test_log.hpp"
@@ -122,16 +126,29 @@ TEST(WinPanel, ShowsTheNextBossAndStartsItsPreviewWhenTheOutfitStoreOffersOne) {
     u.ui->outfitBlackLists = {0, 1, 4, 2, 3};
     u.ui->bowBlackLists = {1, 2, 6, 4, 5};
     u.StartLevel();
-    // No preview character yet: the panel still names the boss.
     u.manager->OnEndWinGameCampain();
     const std::string name = u.TextAt(std::string(kWin) + "/Card/NextBoss/nameNextBossEndWinGameModeCampain");
     EXPECT_EQ(name, u.gc->outfitOfPlayers[4].nameOutfit) << "level 12 fights entry 2";
     u.Tap(std::string(kWin) + "/Card/nextLevel");
 
-    // The preview goes to the animated character with the next boss's skin and bow.
-    qv::Log::Clear();
+    // The preview wears the next boss's outfit and holds its bow, and is running its cycle.
     u.manager->OnEndWinGameCampain();
-    EXPECT_EQ(LogCount("UIManager.StartCharacterPreview(" + u.gc->outfitOfPlayers[2].idAnim + ", " + u.gc->bows[4].idAnim + ")"), 1);
+    qv::Node* preview = u.Find(std::string(kWin) + "/Card/NextBoss/animEndWinGame");
+    ASSERT_TRUE(preview);
+    auto* anim = preview->GetComponent<qv::SkeletonAnimation>();
+    ASSERT_TRUE(anim && anim->valid());
+    const qv::Skeleton& sk = *anim->skeleton();
+    ASSERT_EQ(sk.skins().size(), 1u);
+    EXPECT_EQ(sk.skins()[0]->name, "set" + u.gc->outfitOfPlayers[2].idAnim);
+    qv::Skeleton& body = *anim->skeleton();
+    EXPECT_EQ(body.FindSlot("bow")->attachment, "bowl/bow" + u.gc->bows[4].idAnim);
+    EXPECT_EQ(body.FindSlot("arrow")->attachment, "arrow/" + u.gc->bows[4].idAnim);
+    EXPECT_TRUE(preview->GetComponent<CharacterPreviewAnim>()->isRun);
+    // Drawn on the card: the figure's pieces are there to see.
+    qv::SoftwareTarget target(1280, 720);
+    ASSERT_TRUE(target.valid());
+    qv::Renderer().Render(*u.scene, target);
+    EXPECT_GT(anim->lastDrawnAttachments(), 15);
 }
 
 TEST(LosePanel, ShowsTheBestScoreNotTheLostRunsAndRestartPlaysTheLevelAgain) {
@@ -369,6 +386,39 @@ TEST(NewWeaponPanel, EquipWearsTheBowNoThanksDoesNotAndTheNextOutfitIsAnnounced)
     u.Tap("NewWeaponCanvas/getNewWeaponPanel/Card/equip");
     EXPECT_EQ(u.gc->currentOutfit, 3);
     EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::curOutfit, -5), 3);
+}
+
+TEST(NewWeaponPanel, AnEarnedOutfitShowsOnTheFigureWithTheEquippedBowAndEquipWearsIt) {
+    UIScene::Setup s;
+    s.profile = [] { qv::PlayerPrefs::SetInt(GamePlayVariable::curBow, 5); };
+    UIScene u(s);
+    qv::Log::Clear();
+    // A bow announced before leaves its picture; the outfit's announcement clears it.
+    u.ui->isEquipBow = true;
+    u.ui->newBowGetNewWeaponPanel->CreateChild("BowPicture");
+    u.ui->ShowNewOutfitGetNewWeaponPanel(12);
+    u.Step();
+    EXPECT_TRUE(UIScene::Shown(u.ui->getNewWeaponPanel.get()));
+    EXPECT_EQ(u.TextAt("NewWeaponCanvas/getNewWeaponPanel/Card/nameNewWeapon"), u.gc->outfitOfPlayers[11].nameOutfit);
+    EXPECT_EQ(u.ui->newBowGetNewWeaponPanel->childCount(), 0);
+    EXPECT_FALSE(u.ui->isEquipBow);
+    qv::Node* figure = u.ui->animGetNewWeapon.get();
+    ASSERT_TRUE(UIScene::Shown(figure));
+    qv::Skeleton& sk = *figure->GetComponent<qv::SkeletonAnimation>()->skeleton();
+    ASSERT_EQ(sk.skins().size(), 1u);
+    EXPECT_EQ(sk.skins()[0]->name, "set12");
+    EXPECT_EQ(sk.FindSlot("bow")->attachment, "bowl/bow" + u.gc->bows[5].idAnim);
+    EXPECT_EQ(LogCount("no skin"), 0);
+
+    u.Tap("NewWeaponCanvas/getNewWeaponPanel/Card/equip");
+    EXPECT_EQ(u.gc->currentOutfit, 11);
+    EXPECT_EQ(Pref(GamePlayVariable::curOutfit), 11);
+    EXPECT_FALSE(UIScene::Shown(figure)) << "the figure goes with the panel";
+
+    // No such outfit: a log line, nothing shown.
+    u.ui->ShowNewOutfitGetNewWeaponPanel(21);
+    EXPECT_FALSE(UIScene::Shown(u.ui->getNewWeaponPanel.get()));
+    EXPECT_EQ(LogCount("no outfit 21 to announce"), 1);
 }
 
 TEST(Buttons, EveryButtonPressesDownWithAClick) {

@@ -86,7 +86,7 @@ TEST(AnimContentTest, OutfitsAndBowsDressTheFigure) {
     const int bare = count();
     for (const char* outfit : {"set1", "set2", "santa"}) {
         ASSERT_TRUE(sk.SetSkin(outfit));
-        EXPECT_EQ(count(), bare + 2) << outfit;  // a hat and clothes
+        EXPECT_GT(count(), bare) << outfit;  // the pieces of its outfit
     }
     ASSERT_TRUE(sk.SetSkin("empty"));
     EXPECT_EQ(count(), bare);

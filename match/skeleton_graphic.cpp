@@ -1,4 +1,4 @@
-#include "frontend/skeleton_graphic.hpp"
+#include "match/skeleton_graphic.hpp"
 
 #include "engine/anim/skeleton_animation.hpp"
 #include "engine/core/node.hpp"
