@@ -29,7 +29,7 @@
 #include "engine/platform/url_opener.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/ui/ui_layout.hpp"
-#include "promo_server.hpp"
+#include "../engine/net/http_test_server.hpp"
 #include "services/cross_promotion_controller.hpp"
 #include "services/moregame_full.hpp"
 #include "services/moregame_item_ui.hpp"
@@ -66,7 +66,7 @@ struct ScratchFolder {
 class CrossPromotionScene : public ::testing::Test {
   public:
     static constexpr float kFrame = 1.f / 60.f;
-    PromoServer server;
+    HttpTestServer server;
     ScratchFolder dir;
     std::unique_ptr<qv::Scene> scene;
     MoregameManager* manager = nullptr;

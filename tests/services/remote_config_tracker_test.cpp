@@ -18,7 +18,7 @@
 #include "engine/platform/remote_config.hpp"
 #include "engine/platform/settings.hpp"
 #include "engine/prefs/prefs.hpp"
-#include "promo_server.hpp"
+#include "../engine/net/http_test_server.hpp"
 #include "services/manager_ads.hpp"
 #include "services/pelmar_coi_lam_cc_gi_ko_biet.hpp"
 #include "services/remote_config_controller.hpp"
@@ -29,7 +29,7 @@ using qv::RemoteConfig;
 namespace {
 
 struct RemoteConfigControllerTest : ::testing::Test {
-    qvtest::PromoServer server;
+    qvtest::HttpTestServer server;
     std::filesystem::path dir;
     void SetUp() override {
         Log::SetEcho(false);

@@ -1,17 +1,22 @@
 #pragma once
-// A tiny HTTP/1.1 server on 127.0.0.1 for tests: fixed replies by path, one thread per
-// connection, every connection closed after its reply. No internet needed.
+// A real HTTP server on 127.0.0.1 inside the test process (cpp-httplib), for every test that
+// fetches: fixed replies by path and the faults a server can have (statuses, redirects, headers,
+// stalls). No internet needed.
+//
+// A route may name one query parameter ("/spreadsheet/ccc?gid=11"): it answers requests to that
+// path carrying it, before a route of the bare path. Bodies go out as they are, never compressed,
+// with their length. A stalled reply waits until the server stops (at most 30 s), so a test never
+// sits through the stall itself.
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,177 +25,148 @@
 namespace qvtest {
 
 class HttpTestServer {
-public:
-    struct Reply {
-        int status = 200;
-        std::string body;
-        std::string contentType = "text/plain";
-        std::vector<std::pair<std::string, std::string>> headers;
-        bool hang = false;  // accept the request and never answer (until the server stops)
-    };
-    struct Seen {
-        std::string method, path, body;
-        std::thread::id thread;
-    };
-
+  public:
     HttpTestServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;  // a free port
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_, 16) != 0) {
-            ::close(listen_);
-            listen_ = -1;
-            return;
-        }
-        socklen_t len = sizeof addr;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { AcceptLoop(); });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) return;
+        auto handler = [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); };
+        server_.Get(".*", handler);
+        server_.Post(".*", handler);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-
     ~HttpTestServer() {
         {
             std::lock_guard<std::mutex> lock(m_);
-            stop_ = true;
+            stopping_ = true;
         }
         cv_.notify_all();
-        if (acceptor_.joinable()) acceptor_.join();
-        std::vector<std::thread> workers;
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            workers.swap(workers_);
-        }
-        for (auto& t : workers) t.join();
-        if (listen_ >= 0) ::close(listen_);
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
     }
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
 
-    bool running() const { return listen_ >= 0; }
+    bool running() const { return port_ > 0; }
     int port() const { return port_; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Url(const std::string& path) const { return Base() + path; }
 
-    void Route(const std::string& path, Reply reply) {
-        std::lock_guard<std::mutex> lock(m_);
-        routes_[path] = std::move(reply);
+    void Serve(const std::string& path, std::string body, std::string type = "text/plain") {
+        Set(path, Route{200, std::move(body), std::move(type), {}, false, false});
     }
-    std::vector<Seen> Requests() const {
+    void Status(const std::string& path, int status) { Set(path, Route{status, "no", "text/plain", {}, false, false}); }
+    void Redirect(const std::string& path, const std::string& to) {
+        Set(path, Route{302, "", "text/plain", {{"Location", to}}, false, false});
+    }
+    // Accepts the request and answers nothing until the server stops.
+    void Stall(const std::string& path) { Set(path, Route{200, "", "text/plain", {}, true, false}); }
+    // Answers with the request's method and body ("POST {...}").
+    void Echo(const std::string& path) { Set(path, Route{200, "", "text/plain", {}, false, true}); }
+    void Header(const std::string& path, const std::string& name, const std::string& value) {
+        std::lock_guard<std::mutex> lock(m_);
+        routes_[path].headers.emplace_back(name, value);
+    }
+
+    // Requests seen, path with query as sent.
+    std::vector<std::string> Seen() const {
         std::lock_guard<std::mutex> lock(m_);
         return seen_;
     }
-    int RequestCount(const std::string& path) const {
+    // Requests seen for a path, whatever their query.
+    int Count(const std::string& path) const {
         std::lock_guard<std::mutex> lock(m_);
         int n = 0;
-        for (const auto& s : seen_) n += s.path == path;
+        for (const auto& s : seen_) n += s.substr(0, s.find('?')) == path;
         return n;
     }
 
-private:
-    void AcceptLoop() {
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                if (stop_) return;
-            }
-            pollfd p{listen_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int fd = ::accept(listen_, nullptr, nullptr);
-            if (fd < 0) continue;
-            std::lock_guard<std::mutex> lock(m_);
-            workers_.emplace_back([this, fd] { Serve(fd); });
-        }
+  private:
+    struct Route {
+        int status = 200;
+        std::string body;
+        std::string type = "text/plain";
+        std::vector<std::pair<std::string, std::string>> headers;
+        bool stall = false;
+        bool echo = false;
+    };
+    void Set(const std::string& path, Route r) {
+        std::lock_guard<std::mutex> lock(m_);
+        routes_[path] = std::move(r);
     }
-
-    void Serve(int fd) {
-        std::string in;
-        char buf[4096];
-        size_t headerEnd = std::string::npos;
-        while (headerEnd == std::string::npos) {
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) {
-                ::close(fd);
-                return;
-            }
-            in.append(buf, static_cast<size_t>(n));
-            headerEnd = in.find("\r\n\r\n");
+    // The route naming one of the request's query parameters, else the bare path's. Paths are
+    // matched as sent (still percent-encoded).
+    const Route* Find(const httplib::Request& req) const {
+        const std::string path = req.target.substr(0, req.target.find('?'));
+        for (auto it = routes_.lower_bound(path + "?"); it != routes_.end() && it->first.rfind(path + "?", 0) == 0; ++it) {
+            const std::string param = it->first.substr(path.size() + 1);
+            const size_t eq = param.find('=');
+            if (eq != std::string::npos && req.has_param(param.substr(0, eq).c_str()) &&
+                req.get_param_value(param.substr(0, eq).c_str()) == param.substr(eq + 1))
+                return &it->second;
         }
-        Seen seen;
-        seen.thread = std::this_thread::get_id();
-        size_t sp1 = in.find(' '), sp2 = in.find(' ', sp1 + 1);
-        seen.method = in.substr(0, sp1);
-        seen.path = in.substr(sp1 + 1, sp2 - sp1 - 1);
-        size_t contentLength = 0;
-        {
-            std::string lower = in.substr(0, headerEnd);
-            for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            size_t cl = lower.find("content-length:");
-            if (cl != std::string::npos) contentLength = std::stoul(lower.substr(cl + 15));
-        }
-        while (in.size() < headerEnd + 4 + contentLength) {
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            in.append(buf, static_cast<size_t>(n));
-        }
-        seen.body = in.substr(headerEnd + 4);
-
-        Reply reply;
+        auto it = routes_.find(path);
+        return it == routes_.end() ? nullptr : &it->second;
+    }
+    void Answer(const httplib::Request& req, httplib::Response& res) {
+        Route r;
         {
             std::unique_lock<std::mutex> lock(m_);
-            seen_.push_back(seen);
-            std::string path = seen.path.substr(0, seen.path.find('?'));
-            auto it = routes_.find(path);
-            if (it == routes_.end()) {
-                reply.status = 404;
-                reply.body = "not found";
-            } else {
-                reply = it->second;
+            seen_.push_back(req.target);
+            const Route* found = Find(req);
+            if (!found) {
+                res.status = 404;
+                Body(res, "not found", "text/plain");
+                return;
             }
-            if (reply.hang) {
-                cv_.wait(lock, [this] { return stop_; });
-                ::close(fd);
+            r = *found;
+            if (r.stall) {
+                cv_.wait_for(lock, std::chrono::seconds(30), [this] { return stopping_; });
+                res.status = 200;
                 return;
             }
         }
-        if (reply.body == "<echo>") reply.body = seen.method + " " + seen.body;
-        std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) + "\r\n";
-        out += "Content-Type: " + reply.contentType + "\r\n";
-        out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
-        for (const auto& [k, v] : reply.headers) out += k + ": " + v + "\r\n";
-        out += "Connection: close\r\n\r\n";
-        out += reply.body;
-        size_t sent = 0;
-        while (sent < out.size()) {
-            ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            sent += static_cast<size_t>(n);
+        res.status = r.status;
+        for (const auto& [k, v] : r.headers) res.set_header(k, v);
+        Body(res, r.echo ? req.method + " " + req.body : r.body, r.type);
+    }
+    // The bytes as they are, with their length: the library compresses only bodies it holds
+    // itself, and a client under test must see exactly what was served.
+    static void Body(httplib::Response& res, std::string body, const std::string& type) {
+        if (body.empty()) {
+            res.set_content("", type.c_str());
+            return;
         }
-        ::shutdown(fd, SHUT_WR);
-        ::close(fd);
+        auto bytes = std::make_shared<std::string>(std::move(body));
+        res.set_content_provider(bytes->size(), type.c_str(),
+                                 [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(bytes->data() + offset, length);
+                                 });
     }
 
-    static const char* Reason(int status) {
-        switch (status) {
-            case 200: return "OK";
-            case 301: return "Moved Permanently";
-            case 302: return "Found";
-            case 404: return "Not Found";
-            case 500: return "Internal Server Error";
-            default: return "Status";
-        }
-    }
-
-    int listen_ = -1;
+    httplib::Server server_;
     int port_ = 0;
-    std::thread acceptor_;
+    std::thread thread_;
     mutable std::mutex m_;
     std::condition_variable cv_;
-    bool stop_ = false;
-    std::map<std::string, Reply> routes_;
-    std::vector<Seen> seen_;
-    std::vector<std::thread> workers_;
+    bool stopping_ = false;
+    std::map<std::string, Route> routes_;
+    std::vector<std::string> seen_;
 };
+
+// A port on 127.0.0.1 where nothing listens (bound and closed at once): connections are refused.
+inline int RefusingPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);  // never listened: connections to it are refused
+    return ntohs(addr.sin_port);
+}
 
 // Calls Net::Poll until `done` holds or `seconds` of real time pass (tests only).
 template <class Poll, class Pred>

@@ -26,8 +26,8 @@ struct WebRequestTest : ::testing::Test {
         ASSERT_TRUE(server.running());
         Log::Clear();
         Net::SetDefaultOptions(WebRequestOptions{});
-        server.Route("/hello", {200, "hello, archer", "text/plain", {}, false});
-        server.Route("/hang", {200, "", "text/plain", {}, true});
+        server.Serve("/hello", "hello, archer");
+        server.Stall("/hang");
     }
     void TearDown() override { Net::Shutdown(); }
     WebRequestOptions Quick(float total = 5.f) {
@@ -50,7 +50,7 @@ TEST_F(WebRequestTest, TextGetCompletesOnlyInPollOnTheCallingThread) {
     });
     // Let the worker finish the transfer without polling: nothing may be delivered yet.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (server.RequestCount("/hello") == 0 && std::chrono::steady_clock::now() < deadline)
+    while (server.Count("/hello") == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(calls, 0);
@@ -94,9 +94,9 @@ TEST_F(WebRequestTest, HangingServerTimesOut) {
 }
 
 TEST_F(WebRequestTest, RedirectsStayOnTheWeb) {
-    server.Route("/to-hello", {302, "", "text/plain", {{"Location", "/hello"}}, false});
-    server.Route("/to-file", {302, "", "text/plain", {{"Location", "file:///etc/passwd"}}, false});
-    server.Route("/loop", {302, "", "text/plain", {{"Location", "/loop"}}, false});
+    server.Redirect("/to-hello", "/hello");
+    server.Redirect("/to-file", "file:///etc/passwd");
+    server.Redirect("/loop", "/loop");
 
     auto ok = WebRequest::Get(server.Url("/to-hello"), {}, Quick());
     auto file = WebRequest::Get(server.Url("/to-file"), {}, Quick());
@@ -114,7 +114,7 @@ TEST_F(WebRequestTest, RedirectsStayOnTheWeb) {
     EXPECT_NE(file.response().error.find("file"), std::string::npos) << file.response().error;
 
     EXPECT_FALSE(loop.response().ok());
-    EXPECT_LE(server.RequestCount("/loop"), 4);
+    EXPECT_LE(server.Count("/loop"), 4);
 }
 
 TEST_F(WebRequestTest, OtherSchemesAreRefusedBeforeAnyRequestAndReportedInPoll) {
@@ -137,13 +137,13 @@ TEST_F(WebRequestTest, OtherSchemesAreRefusedBeforeAnyRequestAndReportedInPoll) 
         EXPECT_FALSE(req.response().ok());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_TRUE(server.Seen().empty());
 }
 
 TEST_F(WebRequestTest, CancelEndsAtOnceAndTheCallbackNeverRuns) {
     int calls = 0;
     auto req = WebRequest::Get(server.Url("/hang"), [&](const WebResponse&) { ++calls; }, Quick(30.f));
-    ASSERT_TRUE(Pump([&] { return server.RequestCount("/hang") == 1; }));
+    ASSERT_TRUE(Pump([&] { return server.Count("/hang") == 1; }));
     req.Cancel();
     EXPECT_TRUE(req.isDone());
     EXPECT_TRUE(req.response().cancelled);
@@ -155,14 +155,14 @@ TEST_F(WebRequestTest, CancelEndsAtOnceAndTheCallbackNeverRuns) {
 }
 
 TEST_F(WebRequestTest, PostSendsItsBody) {
-    server.Route("/echo", {200, "<echo>", "text/plain", {}, false});
+    server.Echo("/echo");
     auto req = WebRequest::Post(server.Url("/echo"), R"({"a":1})", "application/json", {}, Quick());
     ASSERT_TRUE(Pump([&] { return req.isDone(); }));
     EXPECT_EQ(req.response().text(), R"(POST {"a":1})");
 }
 
 TEST_F(WebRequestTest, OversizedBodyFails) {
-    server.Route("/big", {200, std::string(1000, 'x'), "text/plain", {}, false});
+    server.Serve("/big", std::string(1000, 'x'));
     WebRequestOptions small = Quick();
     small.maxBodyBytes = 100;
     auto req = WebRequest::Get(server.Url("/big"), {}, small);
@@ -202,7 +202,7 @@ TEST_F(WebRequestTest, ThrowingCallbackIsLoggedAndOthersStillArrive) {
 TEST_F(WebRequestTest, ShutdownEndsPendingRequestsAndALaterRequestStartsAgain) {
     int calls = 0;
     auto hung = WebRequest::Get(server.Url("/hang"), [&](const WebResponse&) { ++calls; }, Quick(30.f));
-    ASSERT_TRUE(Pump([&] { return server.RequestCount("/hang") == 1; }));
+    ASSERT_TRUE(Pump([&] { return server.Count("/hang") == 1; }));
     Net::Shutdown();
     EXPECT_FALSE(Net::WorkerRunning());
     EXPECT_TRUE(hung.isDone());

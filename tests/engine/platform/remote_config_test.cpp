@@ -19,11 +19,11 @@ struct RemoteConfigTest : PlatformTest {
     void SetUp() override {
         PlatformTest::SetUp();
         ASSERT_TRUE(server.running());
-        server.Route("/config", {200, R"({"welcome":"hi","coins":25,"ratio":"0.5","on":true,"nested":{"a":1}})",
-                                 "application/json", {}, false});
-        server.Route("/not-object", {200, "[1,2,3]", "application/json", {}, false});
-        server.Route("/garbage", {200, "{nope", "application/json", {}, false});
-        server.Route("/hang", {200, "", "text/plain", {}, true});
+        server.Serve("/config", R"({"welcome":"hi","coins":25,"ratio":"0.5","on":true,"nested":{"a":1}})",
+                     "application/json");
+        server.Serve("/not-object", "[1,2,3]", "application/json");
+        server.Serve("/garbage", "{nope", "application/json");
+        server.Stall("/hang");
         RemoteConfig::SetDefaults(json{{"welcome", "default"}, {"coins", 10}, {"extra", "kept"}});
     }
     RemoteConfig::FetchResult Fetch(const std::string& path) {
@@ -60,7 +60,7 @@ TEST_F(RemoteConfigTest, FetchedValuesApplyOnlyAfterActivate) {
     EXPECT_FALSE(RemoteConfig::HasValue("nested"));
     EXPECT_EQ(RemoteConfig::GetInt("welcome", -1), -1);    // text that is no number
     EXPECT_EQ(RemoteConfig::GetString("absent", "fb"), "fb");
-    EXPECT_EQ(server.Requests().back().path, "/config");
+    EXPECT_EQ(server.Seen().back(), "/config");
 }
 
 TEST_F(RemoteConfigTest, FailedFetchesKeepTheCurrentValuesAndAreLogged) {
@@ -107,7 +107,7 @@ TEST_F(RemoteConfigTest, AHostileAnswerIsOneLineAndTheLastGoodValuesStay) {
     ASSERT_TRUE(RemoteConfig::Activate());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.Route("/hostile", {200, c.body, "application/json", {}, false});
+        server.Serve("/hostile", c.body, "application/json");
         Log::Clear();
         auto r = Fetch("/hostile");
         EXPECT_EQ(r.status, RemoteConfig::FetchStatus::Failure);
@@ -127,7 +127,7 @@ TEST_F(RemoteConfigTest, AHostileAnswerIsOneLineAndTheLastGoodValuesStay) {
 TEST_F(RemoteConfigTest, EntriesThatAreNotValuesAreLeftOutInOneLine) {
     std::string body = R"({"welcome":"wide")";
     for (int i = 0; i < 1000; ++i) body += ",\"list" + std::to_string(i) + "\":[1]";
-    server.Route("/wide", {200, body + "}", "application/json", {}, false});
+    server.Serve("/wide", body + "}", "application/json");
     Log::Clear();
     auto r = Fetch("/wide");
     ASSERT_EQ(r.status, RemoteConfig::FetchStatus::Success);
@@ -176,7 +176,7 @@ TEST_F(RemoteConfigTest, AddressAndDefaultsComeFromSettingsAndAPendingFetchIsJoi
     auto second = RemoteConfig::FetchAsync([&](const RemoteConfig::FetchResult&) { ++calls; });
     EXPECT_EQ(first.id(), second.id());
     ASSERT_TRUE(Pump([&] { return calls == 2; }));
-    EXPECT_EQ(server.RequestCount("/config"), 1);
+    EXPECT_EQ(server.Count("/config"), 1);
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ struct WebImageTest : PlatformTest {
 };
 
 TEST_F(WebImageTest, DownloadedPngIsDecodedToRgba) {
-    server.Route("/icon.png", {200, MakePicture(dir / "icon.png", false), "image/png", {}, false});
-    server.Route("/page.png", {200, "<html>not a picture</html>", "text/html", {}, false});
+    server.Serve("/icon.png", MakePicture(dir / "icon.png", false), "image/png");
+    server.Serve("/page.png", "<html>not a picture</html>", "text/html");
     Bitmap got;
     bool called = false;
     WebImage::Get(server.Url("/icon.png"), [&](const WebResponse& r, const Bitmap& b) {
@@ -101,7 +101,7 @@ TEST_F(WebImageTest, HeaderSizesAreReadAndHugeOrCorruptPicturesRefused) {
 // A kept download, as the cross-promotion videos are: fetched bytes written under the safe
 // last part of their address.
 TEST_F(WebImageTest, DownloadedBytesAreKeptUnderTheirSafeName) {
-    server.Route("/media/trailer%201.mp4", {200, std::string("\0\1video", 7), "video/mp4", {}, false});
+    server.Serve("/media/trailer%201.mp4", std::string("\0\1video", 7), "video/mp4");
     auto req = WebRequest::Get(server.Url("/media/trailer%201.mp4?sig=x"));
     ASSERT_TRUE(qvtest::PumpUntil([] { Net::Poll(); }, [&] { return req.isDone(); }));
     ASSERT_TRUE(req.response().ok());
