@@ -57,9 +57,12 @@ void CharacterPreviewAnim::SetSkinAndWeapon(const std::string& idOutfit, const s
         anim->SetSkin("empty");
     }
     anim->skeleton()->SetSlotsToSetupPose();
+    // A weapon the art does not have leaves its slot on the set-up bow and arrow (logged).
     if (attachments.size() >= 2) {
         anim->SetAttachment(attachments[0], look.arrow);
         anim->SetAttachment(attachments[1], look.bow);
+    } else {
+        qv::Log::Warning("CharacterPreviewAnim: " + node()->name + " names no arrow and bow slots; the figure keeps its set-up weapon");
     }
     anim->Advance(0.f);
 }

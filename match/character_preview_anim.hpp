@@ -57,7 +57,12 @@ public:
     void OnStartMove();
 
     // A preview on an interface element: the character skeleton drawn in the element's rect,
-    // `scale` skeleton units to canvas units, its feet `lift` above the rect's bottom.
+    // `scale` skeleton units to canvas units, its feet `lift` above the rect's bottom. A walking
+    // figure's element is placed where it starts, kWalkDistance left of x 0 of its parent, where
+    // it stands (and where OnUpgradeAnim puts it); it walks on out to kWalkDistance right of it.
+    //   animOutfit = CharacterPreviewAnim::AddTo(*node, 0.9f, 0.f, true);
+    //   animOutfit->SetSkinAndWeapon(outfitIdAnim, bowIdAnim);
+    //   animOutfit->OnCompleteTweenEndAnim();   // walks in
     static CharacterPreviewAnim* AddTo(qv::Node& holder, float scale, float lift, bool walks);
 
     void Awake() override;

@@ -125,6 +125,8 @@ void UIManager::OnWinGameModeCampain(bool isCheckMission) {
         }
         if (outfit)
             if (qv::Text* t = nameNextBossEndWinGameModeCampain.get()) t->text = outfit->nameOutfit;
+        // Without a known boss the card shows no figure rather than the last one drawn.
+        SetShown(animEndWinGame, outfit && bow);
         if (outfit && bow)
             if (qv::Node* preview = animEndWinGame.get()) StartCharacterPreview(*preview, outfit->idAnim, bow->idAnim);
     }

@@ -89,6 +89,14 @@ TEST(CharacterPreview, TheFigureWearsTheSkinAndHoldsTheBowAndArrow) {
     EXPECT_NO_THROW(preview->SetSkinAndWeapon("1x", "2"));
     EXPECT_FALSE(wearsHat());
     EXPECT_EQ(attachmentOf("bow"), "bowl/bow2");
+
+    // A bow the art has not drawn: the set-up bow and arrow, not the last one shown, and a log line.
+    qv::Log::Clear();
+    preview->SetSkinAndWeapon("1", "77");
+    EXPECT_EQ(attachmentOf("bow"), "bowl/bow0");
+    EXPECT_EQ(attachmentOf("arrow"), "arrow/0");
+    EXPECT_EQ(LogCount("bowl/bow77"), 1);
+    EXPECT_TRUE(wearsHat());
 }
 
 namespace {

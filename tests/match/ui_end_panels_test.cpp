@@ -144,11 +144,19 @@ TEST(WinPanel, ShowsTheNextBossAndStartsItsPreviewWhenTheOutfitStoreOffersOne) {
     EXPECT_EQ(body.FindSlot("bow")->attachment, "bowl/bow" + u.gc->bows[4].idAnim);
     EXPECT_EQ(body.FindSlot("arrow")->attachment, "arrow/" + u.gc->bows[4].idAnim);
     EXPECT_TRUE(preview->GetComponent<CharacterPreviewAnim>()->isRun);
+    EXPECT_TRUE(UIScene::Shown(preview));
     // Drawn on the card: the figure's pieces are there to see.
     qv::SoftwareTarget target(1280, 720);
     ASSERT_TRUE(target.valid());
     qv::Renderer().Render(*u.scene, target);
     EXPECT_GT(anim->lastDrawnAttachments(), 15);
+
+    // A run with no target for the level: no name and no figure, rather than the last boss's.
+    u.Tap(std::string(kWin) + "/Card/nextLevel");
+    u.ui->outfitBlackLists.clear();
+    u.manager->OnEndWinGameCampain();
+    EXPECT_EQ(u.TextAt(std::string(kWin) + "/Card/NextBoss/nameNextBossEndWinGameModeCampain"), "");
+    EXPECT_FALSE(UIScene::Shown(preview));
 }
 
 TEST(LosePanel, ShowsTheBestScoreNotTheLostRunsAndRestartPlaysTheLevelAgain) {
