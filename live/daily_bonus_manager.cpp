@@ -46,9 +46,11 @@ void DailyBonusManager::HandOver() {
     UIManager* ui = UIManager::instance;
     if (!ui) return;
     if (gc && gc->level > gc->endLv) {
+        qv::Log::Info("daily bonus: hand-over to the black list's completion panel");
         ui->OnCompleteBlackListPanel(true);
         return;
     }
+    qv::Log::Info("daily bonus: hand-over to the outfit check and the main panel");
     ui->UpdateListOutfitUnlockeds();
     ui->OnHome();
 }

@@ -60,7 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AfterWithoutScreenshot", {"--after", "2"}, "--after needs --screenshot"},
         Case{"MissingValue", {"--seed"}, "needs a value"},
         Case{"Unknown", {"--sed", "1"}, "unknown option: --sed"},
-        Case{"BadAds", {"--ads", "always"}, "--ads takes"}),
+        Case{"BadAds", {"--ads", "always"}, "--ads takes"},
+        Case{"Date", {"--date", "2028-02-29"}, nullptr},
+        Case{"DateNotInTheYear", {"--date", "2027-02-29"}, "--date needs a calendar day as YYYY-MM-DD"},
+        Case{"DateShortFields", {"--date", "2027-1-1"}, "--date"},
+        Case{"DateWithTime", {"--date", "2027-01-01 00:00:00"}, "--date"},
+        Case{"DateEmpty", {"--date", ""}, "--date"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, ReadsTheValuesAndListsEveryOptionInItsHelp) {
@@ -71,8 +76,12 @@ TEST(CommandLine, ReadsTheValuesAndListsEveryOptionInItsHelp) {
     EXPECT_TRUE(c->seedGiven);
     EXPECT_DOUBLE_EQ(c->seconds, 2.5);
     EXPECT_DOUBLE_EQ(c->screenshotAfter, 1.0);
+    EXPECT_FALSE(c->date);
+    auto dated = CommandLine::Parse({"--date", "2027-12-31"}, error);
+    ASSERT_TRUE(dated && dated->date) << error;
+    EXPECT_EQ(dated->date->ToText(), "2027-12-31 00:00:00");
     const std::string usage = CommandLine::Usage();
-    for (const char* o : {"--seed N", "--seconds N", "--report FILE", "--screenshot FILE", "--after S", "--ads MODE", "--two-player"})
+    for (const char* o : {"--seed N", "--seconds N", "--report FILE", "--screenshot FILE", "--after S", "--ads MODE", "--two-player", "--date YYYY-MM-DD"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 
