@@ -82,8 +82,13 @@ AutoplayPlayer::AutoplayPlayer(Settings settings) : settings_(settings) {
                            "Card/replayEndLose", "Modes/modeCampain", "item/HealBtn",     "item/ShieldBtn",
                            "Noel/gift1/giftBtnNoel", "Noel/gift2/giftBtnNoel", "Noel/gift3/giftBtnNoel",
                            "Card/menuEndWin", "BowStoreBtn", "Back", "unlock", "Showcase/Upgrade/upgradeBtnBowStore",
-                           "Card/Ok", "Card/Close", "Card/okBtn"};
+                           "Card/Ok", "Card/Close", "Card/okBtn", "Card/menuEndLose", "MissionBtn"};
     for (int i = 0; i < static_cast<int>(Panel::Count); ++i) watches_[static_cast<size_t>(i)].path = paths[i];
+    for (size_t r = 0; r < missionClaims_.size(); ++r) missionClaims_[r].path = "Card/Rows/row" + std::to_string(r + 1) + "/Claim";
+    for (size_t d = 0; d < missionTabs_.size(); ++d) missionTabs_[d].path = "Card/Week/Tabs/day" + std::to_string(d + 1);
+    missionReward_.path = "Card/Score/rewardBtn";
+    missionBack_.path = "Card/Back";
+    missionGiftClaim_.path = "Card/Claim";
 }
 
 void AutoplayPlayer::PrepareProfile() {
@@ -140,7 +145,7 @@ void AutoplayPlayer::TrackLevels() {
     }
     levelsPlayed_ = played;
     levelsWon_ = won;
-    if (settings_.levels > 0 && levelsPlayed_ >= settings_.levels) {
+    if (settings_.levels > 0 && levelsPlayed_ >= settings_.levels && !MissionVisitOwed()) {
         qv::Log::Info("autoplay: " + std::to_string(levelsPlayed_) + " levels played, " + std::to_string(levelsWon_) + " won");
         done_ = true;
     } else if (Now() - lastProgressAt_ > settings_.giveUpSeconds) {
@@ -260,6 +265,8 @@ qv::Node* AutoplayPlayer::PanelOf(Panel p) const {
             return ui->endLoseModeCampainPanel.get();
         case Panel::HomeWin:
             return ui->endWinModeCampainPanel.get();
+        case Panel::HomeLose:
+            return ui->endLoseModeCampainPanel.get();
         case Panel::StoreBack:
         case Panel::StoreUnlock:
         case Panel::StoreUpgrade:
@@ -269,6 +276,7 @@ qv::Node* AutoplayPlayer::PanelOf(Panel p) const {
         case Panel::DetailsClose:
             return ui->infoCharBowStorePanel.get();
         case Panel::BowStoreBtn:
+        case Panel::MissionBtn:
         case Panel::Campaign:
         case Panel::NoelBox1:
         case Panel::NoelBox2:
@@ -303,9 +311,12 @@ bool AutoplayPlayer::Pressable(Watch& w, qv::Node* panel) {
     return false;
 }
 
-bool AutoplayPlayer::ReadyToPress(Panel p) {
-    Watch& w = watches_[static_cast<size_t>(p)];
-    if (!Pressable(w, PanelOf(p))) {
+bool AutoplayPlayer::ReadyToPress(Panel p) { return ReadyToPress(watches_[static_cast<size_t>(p)], PanelOf(p)); }
+
+bool AutoplayPlayer::PressIfReady(Panel p) { return PressIfReady(watches_[static_cast<size_t>(p)], PanelOf(p)); }
+
+bool AutoplayPlayer::ReadyToPress(Watch& w, qv::Node* panel) {
+    if (!Pressable(w, panel)) {
         w.seenAt = -1.f;
         return false;
     }
@@ -317,9 +328,8 @@ bool AutoplayPlayer::ReadyToPress(Panel p) {
     return Now() >= w.seenAt + w.delay;
 }
 
-bool AutoplayPlayer::PressIfReady(Panel p) {
-    if (!ReadyToPress(p)) return false;
-    Watch& w = watches_[static_cast<size_t>(p)];
+bool AutoplayPlayer::PressIfReady(Watch& w, qv::Node* panel) {
+    if (!ReadyToPress(w, panel)) return false;
     const qv::UIRect* rect = w.node ? w.node->GetComponent<qv::UIRect>() : nullptr;
     if (!rect) return false;
     StartTap(rect->screenCenter());
@@ -342,6 +352,7 @@ bool AutoplayPlayer::HandlePanels() {
     if (reviveAsked_ && PressIfReady(Panel::ReviveDecline)) return true;
     if (qv::IsShown(ui->revivePanel)) return true;
     if (HandleDailyBonus()) return true;
+    if (HandleMissions()) return true;
     if (HandleBowStore()) return true;
     // After a win, a visit to the bow store when there is something to do there.
     if (!storePending_ && ReadyToPress(Panel::NextLevel) && WantsBowStore()) storePending_ = true;
@@ -588,6 +599,7 @@ void AutoplayPlayer::Fill(RunReport& report, const qv::Scene* scene) const {
         if (const SuperScrollUI* strip = ui->scrollBowStorePanel.get()) report.spins = strip->spins;
     }
     FillDaily(report);
+    FillMissions(report);
     report.frames = qv::Time::frameCount;
     report.simSeconds = qv::Time::time;
     if (scene) report.peakLiveNodes = scene->peakLiveNodeCount();

@@ -76,6 +76,7 @@ private:
         HomeWin, BowStoreBtn,          // to the bow store after a win
         StoreBack, StoreUnlock, StoreUpgrade, UpgradeOk, DetailsClose,
         DailyOk,                       // the daily calendar's OK
+        HomeLose, MissionBtn,          // to the mission panel after a level
         Count
     };
 
@@ -95,6 +96,9 @@ private:
     // Pressable for the reaction time already.
     bool ReadyToPress(Panel p);
     bool PressIfReady(Panel p);
+    // The same for a button followed outside the table (rows and tabs of a panel).
+    bool ReadyToPress(Watch& w, qv::Node* panel);
+    bool PressIfReady(Watch& w, qv::Node* panel);
     bool HandlePanels();
 
     // ---- the bow store (autoplay_store.cpp) ----
@@ -120,6 +124,16 @@ private:
     // (true while the calendar keeps the finger busy).
     bool HandleDailyBonus();
     void FillDaily(RunReport& report) const;
+
+    // ---- the mission panel (autoplay_missions.cpp) ----
+    // After every level: home, the mission panel, every done row claimed, the big gift taken when
+    // it is there, and back (true while the visit keeps the finger busy).
+    bool HandleMissions();
+    // This level's visit is still to be made (the mission panel exists).
+    bool WantsMissionVisit() const;
+    // The end of the run waits for it, a little while.
+    bool MissionVisitOwed() const;
+    void FillMissions(RunReport& report) const;
 
     // ---- the match ----
     bool InRunningMatch() const;
@@ -155,6 +169,17 @@ private:
     float storeActAt_ = -1.f;     // the next store action waits for this time
     qv::Vec2 swipeFrom_, swipeTo_;
     int swipeFrames_ = 0;
+
+    // The mission panel.
+    bool missionPending_ = false;  // a visit wanted: home from the end panel, then the panel
+    bool inMissionVisit_ = false;
+    float missionPendingSince_ = 0.f;
+    float giftWaitUntil_ = -1.f;   // after a claim the score bar counts up: the big gift may follow
+    int missionVisitedFor_ = 0;    // the levels played when the last visit ended
+    int missionTaps_ = 0;
+    std::array<Watch, 6> missionClaims_;
+    std::array<Watch, 7> missionTabs_;
+    Watch missionReward_, missionBack_, missionGiftClaim_;
 
     // The finger.
     Gesture gesture_ = Gesture::None;

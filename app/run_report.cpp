@@ -37,6 +37,8 @@ nlohmann::json RunReport::ToJson(const RunStats& stats) const {
     j["bow_upgrades"] = bowUpgrades;
     j["spins"] = spins;
     j["daily_gifts"] = dailyGifts;
+    j["missions_claimed"] = missionsClaimed;
+    j["mission_score"] = missionScore;
     j["frames"] = frames;
     j["sim_seconds"] = Round3(simSeconds);
     j["peak_live_nodes"] = peakLiveNodes;

@@ -39,6 +39,10 @@ struct RunReport {
     int spins = 0;
     // The daily calendar: gifts taken.
     int dailyGifts = 0;
+    // The missions: rows claimed in this run, and the board's score (its claimed rows' points) at
+    // the end.
+    int missionsClaimed = 0;
+    int missionScore = 0;
 
     long frames = 0;
     double simSeconds = 0;

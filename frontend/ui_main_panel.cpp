@@ -27,6 +27,7 @@
 #include "frontend/time_gift_rules.hpp"
 #include "frontend/ui_update.hpp"
 #include "match/arena.hpp"
+#include "match/live_features.hpp"
 #include "match/manager.hpp"
 #include "match/ui_effect.hpp"
 #include "match/ui_bind.hpp"
@@ -218,7 +219,8 @@ void UIManager::OnHome() {
         if (qv::Image* bar = progressOutfitMainPanel.get())
             bar->fillAmount = qv::Mathf::Clamp01(static_cast<float>(outfitUnlockeds.size() + 2) / 20.f);
     }
-    // 4. The mission badge comes with the missions.
+    // 4. The mission badge.
+    LiveFeatures::Get().UpdateMissionIconOnHome();
     SetShown(noticeOutfitStore, SetNoticeOutfitStorePanel());
     SetShown(noticeBowStore, SetNoticeBowStorePanel());
 }

@@ -24,6 +24,8 @@ void DailyBonusManager::Awake() {
 void DailyBonusManager::Start() {
     if (instance != this) return;
     UpdateDateDataDailyMission();
+    // The menu showed its mission badge before this day step.
+    UpdateMissionIconOnHome();
 }
 
 void DailyBonusManager::OnDestroy() {

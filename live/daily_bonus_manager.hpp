@@ -142,9 +142,13 @@ public:
     void OnPointerDownGiftMission7Day();
     void OnPointerUpGiftMission7Day();
     void SetNotiImageGiftMission(int day);
-    void UpdateMissionIconOnHome();
+    // The badge: a row of the board waits to be claimed, or one of today's is done and the panel
+    // has not been opened since.
+    void UpdateMissionIconOnHome() override;
     // Builds the mission panel and the main panel's mission button into the interface.
     void BuildMissionPanel(UIManager* ui);
+    // A gift box (the "giftbox" animation looping "idle") drawn in an interface holder.
+    static qv::SkeletonAnimation* AddGiftBox(qv::Node* holder, float scale);
 
     // ================================================================ score reward
     static constexpr int kScoreReward = 1000;
@@ -157,16 +161,21 @@ public:
     qv::Ref<qv::SkeletonAnimation> giftBoxAnimMissionPanel, giftBoxAnimGetGiftPanel;
     qv::Ref<qv::Node> GetGiftDailyMissionPanel;
 
+    // The claimed rows' scores of the board now running.
+    int BoardScore() const;
     void LoadScoreReward();
     qv::Routine SetAnimProgressReward(int curProgress, int prevProgress);
     void PressedRewardButton();
     void PressedClaimGiftDailyMission();
     // Builds the gift panel (the mission panel's score bar and box come with that panel).
     void BuildScoreReward(UIManager* ui);
+    // The score's count-up now running (a claim during one starts it again from there).
+    qv::RoutineHandle scoreRewardRoutine;
 
     // ================================================================ the run's figures
     int dailyGifts = 0;       // calendar gifts taken in this run
     int missionsClaimed = 0;  // mission rows claimed in this run
+    int bigGiftsTaken = 0;    // boards' big gifts taken in this run
 
     // ================================================================ building
     // The manager with its authored values, the mission content and the panels, into the

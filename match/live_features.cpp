@@ -20,6 +20,8 @@ void LiveFeatures::Clear(LiveFeatures* live) {
 
 void LiveFeatures::DailyBonusOnStart() { qv::Log::Debug("not built yet: DailyBonusManager.OnStart"); }
 
+void LiveFeatures::UpdateMissionIconOnHome() { qv::Log::Debug("not built yet: DailyBonusManager.UpdateMissionIconOnHome"); }
+
 void LiveFeatures::OnGiftExplosion(qv::Node& gift) {
     qv::Log::Debug("not built yet: GiftNoel.OnGiftExplosion on \"" + gift.name + "\"");
 }

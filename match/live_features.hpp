@@ -20,4 +20,7 @@ public:
     virtual void DailyBonusOnStart();
     // GiftNoel.OnGiftExplosion() on a gift box a player's arrow hit.
     virtual void OnGiftExplosion(qv::Node& gift);
+    // DailyBonusManager.UpdateMissionIconOnHome(): the main panel's mission badge, on every way
+    // back to the menu.
+    virtual void UpdateMissionIconOnHome();
 };

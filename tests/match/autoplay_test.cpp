@@ -22,6 +22,7 @@ struct Played {
     int usedHeals = 0, usedShields = 0;  // as the game counted them
     std::vector<int> bowLevels;          // "BowLevel" at the end
     int curBow = 0;                      // "CurBow" at the end
+    int claimedRows = 0;                 // mission rows stored as claimed at the end
 };
 
 Played Play(uint64_t seed, int levels, const std::function<void()>& profile = {}, float maxSeconds = 1500.f) {
@@ -50,6 +51,8 @@ Played Play(uint64_t seed, int levels, const std::function<void()>& profile = {}
     out.usedShields = qv::PlayerPrefs::GetInt(GamePlayVariable::countUseShield, 0);
     out.bowLevels = PrefsArrayStore::GetIntArray(GamePlayVariable::bowLevel);
     out.curBow = qv::PlayerPrefs::GetInt(GamePlayVariable::curBow, 0);
+    for (const char* day : GamePlayVariable::days)
+        for (int state : PrefsArrayStore::GetIntArray(day)) out.claimedRows += state == 2;
     out.report.seed = seed;
     autoplay.Fill(out.report, &h.scene());
     RunStats noClock;
@@ -86,9 +89,13 @@ TEST(Autoplay, PlaysThreeLevelsFromAFreshProfileAndReportsThem) {
     EXPECT_EQ(p.usedHeals, p.heals);
     // The win panels' next-level buttons were pressed like any others.
     EXPECT_GE(p.taps, r.levelsWon - 1);
+    // After each level it went to the mission panel and claimed what was done there.
+    EXPECT_GT(r.missionsClaimed, 0);
+    EXPECT_EQ(r.missionsClaimed, p.claimedRows);
+    EXPECT_GT(r.missionScore, 0);
     for (const char* key : {"seed", "levels_played", "levels_won", "levels_lost", "final_level", "enemies_killed",
                             "bosses_killed", "headshots", "arrows_fired", "gold", "score", "best_score", "frames",
-                            "sim_seconds", "peak_live_nodes"})
+                            "sim_seconds", "peak_live_nodes", "missions_claimed", "mission_score"})
         EXPECT_TRUE(p.json.contains(key)) << key;
 }
 
