@@ -7,6 +7,7 @@
 #include "core/content_files.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/prefs_array_store.hpp"
+#include "engine/core/json_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/prefs/prefs.hpp"
 
@@ -53,8 +54,13 @@ std::optional<MissionConvertlanguage> ReadRecord(const json& r, const std::strin
 }
 
 std::optional<json> Parse(const std::string& text, const std::string& where) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string fault;
+    std::optional<json> doc = qv::JsonRead::ParseOrFault(text, fault);
+    if (!doc) {
+        qv::Log::Error("missions: " + where + " " + fault + "; the mission files are refused");
+        return std::nullopt;
+    }
+    if (!doc->is_object()) {
         qv::Log::Error("missions: " + where + " is not a JSON object; the mission files are refused");
         return std::nullopt;
     }

@@ -21,7 +21,7 @@ cmake --build "$build" -j"$(quiver_jobs)"
 declare -A seeds=(
   [layout]=content/ui [art]=content/art [animation]=content/anim [sounds]=content/sounds
   [catalogue]=content [texts]=content/texts [fighters]="content/fighters content/effects"
-  [json_read]=content
+  [json_read]=content [missions]=content
 )
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
