@@ -124,6 +124,9 @@ TEST_P(MissionRefusals, ABrokenFileIsRefusedWithALineNamingThePlace) {
     EXPECT_TRUE(qv::Log::Contains(r.logged)) << r.name;
 }
 
+// A value nested past the shared reader's limit: the whole file is refused in one line.
+const std::string kNestedTooDeep = std::string(600, '[') + std::string(600, ']');
+
 INSTANTIATE_TEST_SUITE_P(
     Files, MissionRefusals,
     ::testing::Values(Refusal{"EmptyPool", nullptr, "/weekMissions/3/contentWeekMissions", "[]", "slot 4 has an empty pool"},
@@ -136,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"KindNotWeekly", nullptr, "/weekMissions/0/contentWeekMissions/0/dailyMission", "6",
                               "is not one a weekly board counts"},
                       Refusal{"BowSlotWithoutBows", nullptr, "/weekMissions/1/contentWeekMissions/0/dailyMission", "8",
-                              "the bow slot holds only bow missions"}),
+                              "the bow slot holds only bow missions"},
+                      Refusal{"NestedTooDeep", "/dataMissions/3/mission/2/score", nullptr, kNestedTooDeep.c_str(),
+                              "missions.json is nested deeper than 512 levels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- the stored board
