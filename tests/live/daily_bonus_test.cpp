@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "core/game_controller.hpp"
@@ -278,6 +280,63 @@ TEST(DailyBonus, ADamagedStoredDayOrDateIsLoggedAndReadSafely) {
         EXPECT_TRUE(GameHarness::LogContains("stored \"Day\" = -3 is outside 0 ... 5"));
         ASSERT_TRUE(g.h->Tap(kOk));
         EXPECT_EQ(qv::PlayerPrefs::GetInt(G::day, 0), 1);
+    }
+}
+
+// Groups the writes the game makes into what reaches the profile together: one group per
+// transaction, one per write made outside any.
+class GroupingStore : public qv::PrefsStore {
+public:
+    std::optional<Value> Read(const std::string& key) const override { return inner_->Read(key); }
+    void Write(const std::string& key, const Value& value) override {
+        if (open_)
+            groups.back().insert(key);
+        else
+            groups.push_back({key});
+        inner_->Write(key, value);
+    }
+    void Erase(const std::string& key) override { inner_->Erase(key); }
+    void EraseAll() override { inner_->EraseAll(); }
+    std::vector<std::string> Keys() const override { return inner_->Keys(); }
+    void BeginTransaction() override {
+        open_ = true;
+        groups.emplace_back();
+    }
+    void CommitTransaction() override { open_ = false; }
+    // The group that wrote `key` last.
+    std::set<std::string> GroupOf(const std::string& key) const {
+        for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+            if (it->count(key)) return *it;
+        return {};
+    }
+    std::vector<std::set<std::string>> groups;
+
+private:
+    std::shared_ptr<qv::PrefsStore> inner_ = qv::PlayerPrefs::MakeMemoryStore();
+    bool open_ = false;
+};
+
+TEST(DailyBonus, TheGiftAndTheDayThatRecordsItReachTheProfileTogether) {
+    for (int taken : {0, 4}) {
+        auto store = std::make_shared<GroupingStore>();
+        DailyGame g(LocalDate{2027, 1, 10}, [store] { qv::PlayerPrefs::SetStore(store); });
+        ASSERT_TRUE(g.h->started());
+        if (taken > 0) DailyGame::Taken(taken, g.today.AddDays(-1));
+        g.EndMatch();
+        g.h->StepSeconds(1.1f);
+        ASSERT_TRUE(g.h->Tap(kOk)) << taken;
+        const std::set<std::string> together = store->GroupOf(G::day);
+        for (const char* key : {G::day, G::lastOpenDay, G::isFirstGetGift}) EXPECT_EQ(together.count(key), 1u) << key;
+        if (taken == 0) {
+            EXPECT_EQ(together.count(G::gold), 1u);
+            EXPECT_EQ(together.count(G::maxGold), 1u);
+        } else {
+            EXPECT_EQ(together.count(G::bowUnlocked), 1u);
+        }
+        // The reward panel's count-up writes no coins of its own afterwards.
+        const size_t after = store->groups.size();
+        g.h->StepSeconds(4.f);
+        for (size_t i = after; i < store->groups.size(); ++i) EXPECT_EQ(store->groups[i].count(G::gold), 0u);
     }
 }
 
