@@ -56,13 +56,19 @@ void Collider2D::Awake() {
 void Collider2D::OnEnable() {
     live_ = true;
     attached_ = false;
-    if (world_) world_->MarkStale();
+    if (world_) {
+        world_->MarkStale();
+        world_->MarkCollidersStale();
+    }
 }
 
 void Collider2D::OnDisable() {
     live_ = false;
     DestroyFixtures();  // contacts end now; the other side hears of it after the next step
-    if (world_) world_->MarkStale();
+    if (world_) {
+        world_->MarkStale();
+        world_->MarkCollidersStale();
+    }
 }
 
 void Collider2D::OnDestroy() {
@@ -266,7 +272,7 @@ void Collider2D::Rebuild(b2Body* body, const Mat2D& rel) {
             // The same mass as the exact shape: pushes and falls do not change with the stand-in.
             float det = std::fabs(rel.a * rel.d - rel.b * rel.c);
             addFixture(hull, exactArea * det / hullArea);
-            if (owner_) owner_->massDirty_ = true;
+            if (owner_) owner_->MarkMassDirty();
             return;
         }
         exactPieces_.clear();
@@ -284,7 +290,7 @@ void Collider2D::Rebuild(b2Body* body, const Mat2D& rel) {
         Log::Warning("physics: collider on \"" + name() + "\" is too small or flat at its scale; " +
                      std::to_string(skipped) + " of its pieces are left out");
     }
-    if (owner_) owner_->massDirty_ = true;
+    if (owner_) owner_->MarkMassDirty();
 }
 
 void Collider2D::ClearFixtures() {
@@ -296,7 +302,7 @@ void Collider2D::ClearFixtures() {
     list.swap(fixtures_);
     for (b2Fixture* f : list) fixtureBody_->DestroyFixture(f);
     if (world_) world_->BumpShapeEpoch();
-    if (owner_) owner_->massDirty_ = true;
+    if (owner_) owner_->MarkMassDirty();
     if (world_) world_->MarkStale();
 }
 

@@ -216,15 +216,24 @@ void PhysicsWorld::Add(Rigidbody2D* b) {
     InsertById(bodies_, b);
     MarkWritersStale();
 }
-void PhysicsWorld::Add(Collider2D* c) { InsertById(colliders_, c); }
+void PhysicsWorld::Add(Collider2D* c) {
+    InsertById(colliders_, c);
+    MarkCollidersStale();
+}
 void PhysicsWorld::Add(HingeJoint2D* j) { InsertById(joints_, j); }
 void PhysicsWorld::Add(SweptTrigger* s) { InsertById(sweepers_, s); }
 void PhysicsWorld::Remove(Rigidbody2D* b) {
     EraseFrom(bodies_, b);
     EraseFrom(writeList_, b);
+    EraseFrom(followers_, b);
+    EraseFrom(placed_, b);
     MarkWritersStale();
 }
-void PhysicsWorld::Remove(Collider2D* c) { EraseFrom(colliders_, c); }
+void PhysicsWorld::Remove(Collider2D* c) {
+    EraseFrom(colliders_, c);
+    EraseFrom(liveColliders_, c);
+    MarkCollidersStale();
+}
 void PhysicsWorld::Remove(HingeJoint2D* j) { EraseFrom(joints_, j); }
 void PhysicsWorld::Remove(SweptTrigger* s) { EraseFrom(sweepers_, s); }
 
@@ -268,16 +277,40 @@ void PhysicsWorld::QuerySync() {
 
 void PhysicsWorld::SyncTransforms() { Sync(false); }
 
+void PhysicsWorld::UpdateRoles() {
+    if (rolesStale_) {
+        rolesStale_ = false;
+        followers_.clear();
+        placed_.clear();
+        for (Rigidbody2D* b : bodies_) {
+            if (!b->body_ || !b->body_->IsEnabled()) continue;
+            (b->isHeld() || b->body_->GetType() == b2_kinematicBody ? followers_ : placed_).push_back(b);
+        }
+    }
+    if (collidersStale_) {
+        collidersStale_ = false;
+        liveColliders_.clear();
+        for (Collider2D* c : colliders_)
+            if (c->live_) liveColliders_.push_back(c);
+    }
+}
+
 void PhysicsWorld::Sync(bool forStep, bool placeHeld) {
     if (unsigned v = Physics2D::layerMatrixVersion(); v != layerVersion_) {
         layerVersion_ = v;
         for (Collider2D* c : colliders_) c->Refilter();
     }
-    for (Rigidbody2D* b : bodies_) b->SyncFromNode(forStep);
-    for (Collider2D* c : colliders_)
+    UpdateRoles();
+    // Held and kinematic bodies travel to their nodes in the step (PrepareStep); only a query
+    // between steps places them at once.
+    for (Rigidbody2D* b : forStep ? placed_ : bodies_) b->SyncFromNode(forStep);
+    for (Collider2D* c : liveColliders_)
         if (placeHeld || !c->RestsOnHeldBody() || c->owner_->placeNow_) c->Sync();
-    for (Rigidbody2D* b : bodies_)
-        if (b->massDirty_) b->ApplyMass();
+    if (massAsked_) {
+        massAsked_ = false;
+        for (Rigidbody2D* b : bodies_)
+            if (b->massDirty_) b->ApplyMass();
+    }
     for (HingeJoint2D* j : joints_) j->Sync();
     stale_ = false;
 }
@@ -290,7 +323,13 @@ void PhysicsWorld::FixedStep(Scene& scene, float dt) {
     }
     PlanHeldPlacement();
     Sync(true, false);
-    for (Rigidbody2D* b : bodies_) b->PrepareStep(dt);
+    // Free dynamic and static bodies have nothing to prepare unless asked to move.
+    if (moveAsked_) {
+        moveAsked_ = false;
+        for (Rigidbody2D* b : bodies_) b->PrepareStep(dt);
+    } else {
+        for (Rigidbody2D* b : followers_) b->PrepareStep(dt);
+    }
     world_->Step(dt, velocityIterations, positionIterations);
     WriteBack();
     stale_ = false;

@@ -107,8 +107,19 @@ private:
     // A body was switched on or off or changed its Box2D type somewhere.
     void BumpBodyEpoch() { ++bodyEpoch_; }
     void MarkStale() { stale_ = true; }
-    // A body came or went, or changed whether it writes its node after a step.
-    void MarkWritersStale() { writersStale_ = true; }
+    // A body came or went, was switched on or off, re-typed, held or set free: the lists of
+    // bodies by what a step does with them are made again before the next step.
+    void MarkWritersStale() {
+        writersStale_ = true;
+        rolesStale_ = true;
+    }
+    // A collider came or went or was switched on or off.
+    void MarkCollidersStale() { collidersStale_ = true; }
+    // A body was asked to MovePosition/MoveRotation, or its mass needs working out again.
+    void MarkMoveAsked() { moveAsked_ = true; }
+    void MarkMassAsked() { massAsked_ = true; }
+    // Remakes the role lists when bodies or colliders changed since they were made.
+    void UpdateRoles();
     void QuerySync();
     static bool Accept(const b2Fixture* f, const QueryFilter& filter);
     std::vector<Collider2D*> OverlapImpl(Vec2 point, float radius, const QueryFilter& filter);
@@ -143,6 +154,14 @@ private:
     std::vector<Rigidbody2D*> writeList_;
     std::vector<Rigidbody2D*> writers_;  // bodies that may write their nodes, by id
     bool writersStale_ = true;
+    // Each step visits only the bodies and colliders it can do something with, in id order
+    // (the order Box2D is told of moves decides the order of its contacts):
+    std::vector<Rigidbody2D*> followers_;  // on, held or kinematic: they travel to their nodes
+    std::vector<Rigidbody2D*> placed_;     // on, free dynamic or static: a moved node places them
+    std::vector<Collider2D*> liveColliders_;  // switched on in an active node
+    bool rolesStale_ = true, collidersStale_ = true;
+    bool moveAsked_ = false;  // some body has a MovePosition/MoveRotation for the next step
+    bool massAsked_ = false;  // some body's mass is to be worked out again
     // The last write order (depth in the tree, body), and the list in id order it was sorted from.
     std::vector<std::pair<int, Rigidbody2D*>> writeDepths_, sortedFrom_, writeOrder_;
     std::vector<Event> events_;

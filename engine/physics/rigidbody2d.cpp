@@ -49,8 +49,8 @@ void Rigidbody2D::Awake() {
     body_ = world_->box2d().CreateBody(&def);
     SetSeen(q);
     lastWritten_ = q;
-    massDirty_ = true;
     world_->Add(this);
+    MarkMassDirty();
     world_->BumpAttachEpoch();
     world_->MarkStale();
 }
@@ -134,6 +134,11 @@ void Rigidbody2D::ApplyType() {
     }
     ApplyMass();
     if (world_) world_->MarkStale();
+}
+
+void Rigidbody2D::MarkMassDirty() {
+    massDirty_ = true;
+    if (world_) world_->MarkMassAsked();
 }
 
 void Rigidbody2D::ApplyMass() {
@@ -324,6 +329,7 @@ void Rigidbody2D::MovePosition(Vec2 worldPosition) {
     if (isHeld() || type_ == RigidbodyType2D::Static) return;
     movePos_ = true;
     moveTarget_ = worldPosition;
+    if (world_) world_->MarkMoveAsked();
 }
 
 void Rigidbody2D::MoveRotation(float worldDegrees) {
@@ -331,6 +337,7 @@ void Rigidbody2D::MoveRotation(float worldDegrees) {
     if (isHeld() || type_ == RigidbodyType2D::Static) return;
     moveRot_ = true;
     moveAngle_ = worldDegrees * kDeg2Rad;
+    if (world_) world_->MarkMoveAsked();
 }
 
 void Rigidbody2D::Sleep() {

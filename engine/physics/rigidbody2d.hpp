@@ -190,6 +190,7 @@ private:
     Vec2 userV_, stepV_;
     float userW_ = 0, stepW_ = 0;
     bool massDirty_ = false;
+    void MarkMassDirty();
     bool warnedPose_ = false;
 };
 

@@ -388,3 +388,69 @@ TEST_F(RigidbodyTest, NestedFreeBodiesEndEveryStepOnTheirNodes) {
     Step();
     onTheirNodes("one destroyed");
 }
+
+// The world keeps lists of bodies by what a step does with them (followers, bodies a moved node
+// places, live colliders); each change of role must be seen by the very next step.
+TEST_F(RigidbodyTest, ABodyDoesWhatItsNewRoleAsksAtTheNextStep) {
+    world->SetGravity({0, 0});
+    Node* n = MakeNode("crate", {0, 0});
+    auto* box = AddBox(n, {1, 1});
+    auto* rb = AddBody(n);
+    rb->SetVelocity({1, 0});
+    Step();
+    EXPECT_NEAR(P(n).x, 0.02f, 1e-5f) << "free: moves by itself";
+    n->SetPosition({5, 0, 0});
+    Step();
+    EXPECT_NEAR(rb->position().x, 5.02f, 1e-5f) << "free: a moved node places it";
+
+    rb->SetBodyType(RigidbodyType2D::Kinematic);
+    rb->SetVelocity({0, 0});
+    n->SetPosition({5.5f, 0, 0});
+    Step();
+    EXPECT_NEAR(rb->position().x, 5.5f, 1e-5f) << "kinematic: travels to its node in the step";
+    EXPECT_NEAR(rb->velocity().x, 0, 1e-5f);
+
+    rb->SetBodyType(RigidbodyType2D::Dynamic);
+    rb->MovePosition({7, 1});
+    Step();
+    EXPECT_NEAR(P(n).x, 7, 1e-5f) << "dynamic: a MovePosition is done in the next step";
+    EXPECT_NEAR(P(n).y, 1, 1e-5f);
+
+    rb->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+    n->SetPosition({8, 1, 0});
+    Step();
+    EXPECT_NEAR(rb->position().x, 8, 1e-5f) << "held: follows its node";
+    rb->SetConstraints(RigidbodyConstraints2D::None);
+    rb->SetVelocity({0, 0});
+    n->SetPosition({9, 1, 0});
+    Step();
+    EXPECT_NEAR(rb->position().x, 9, 1e-5f) << "set free: a moved node places it again";
+    EXPECT_NEAR(P(n).x, 9, 1e-5f);
+
+    rb->SetSimulated(false);
+    n->SetPosition({10, 1, 0});
+    Step();
+    rb->SetSimulated(true);
+    rb->SetVelocity({0, -1});
+    Step();
+    EXPECT_NEAR(P(n).y, 1 - 0.02f, 1e-5f) << "switched on again: moves by itself";
+    EXPECT_NEAR(rb->position().x, 10, 1e-5f);
+
+    // Colliders: switched off, on, added, and a size change seen in the mass.
+    box->SetEnabled(false);
+    Step();
+    EXPECT_EQ(box->shapeCount(), 0);
+    box->SetEnabled(true);
+    Step();
+    EXPECT_EQ(box->shapeCount(), 1);
+    auto* circle = n->AddComponent<CircleCollider2D>();
+    circle->radius = 0.25f;
+    Step();
+    EXPECT_EQ(circle->shapeCount(), 1);
+    rb->SetUseAutoMass(true);
+    Step();
+    const float before = rb->mass();
+    box->size = {2, 2};
+    Step();
+    EXPECT_NEAR(rb->mass() - before, 3.f * box->density, 1e-3f) << "the bigger box weighs more at once";
+}
