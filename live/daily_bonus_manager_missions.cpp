@@ -42,9 +42,9 @@ bool JudgedOnWeeklyBoard(DailyMission kind) {
 
 bool Judged(DailyMission kind, bool firstWeek) { return firstWeek || JudgedOnWeeklyBoard(kind); }
 
-// "(value/target)" in red while the row is not done, in green once it is.
+// " (value/target)" in red while the row is not done, in green once it is.
 std::string Progress(bool done, int value, int target) {
-    return std::string(done ? "<color=green>(" : "<color=red>(") + std::to_string(value) + "/" + std::to_string(target) + ")</color>";
+    return std::string(done ? " <color=green>(" : " <color=red>(") + std::to_string(value) + "/" + std::to_string(target) + ")</color>";
 }
 
 // Rows 0 ... 4 of a day's states that are done or claimed.

@@ -51,9 +51,10 @@ bool ColorByName(std::string_view name, Color& out) {
         const char* name;
         unsigned rgb;
     };
-    // The usual web colour names, so a writer's "green" is the green they expect.
+    // The usual web colour names, except green: the web's dark #008000 is hard to read on the
+    // dark panels text sits on, so green is a brighter one (lime stays pure #00FF00).
     static const Named kNames[] = {
-        {"red", 0xFF0000},     {"green", 0x008000},   {"blue", 0x0000FF},  {"yellow", 0xFFFF00},
+        {"red", 0xFF0000},     {"green", 0x22CC22},   {"blue", 0x0000FF},  {"yellow", 0xFFFF00},
         {"orange", 0xFFA500},  {"white", 0xFFFFFF},   {"black", 0x000000}, {"grey", 0x808080},
         {"gray", 0x808080},    {"cyan", 0x00FFFF},    {"aqua", 0x00FFFF},  {"magenta", 0xFF00FF},
         {"fuchsia", 0xFF00FF}, {"lime", 0x00FF00},    {"purple", 0x800080}, {"brown", 0xA52A2A},

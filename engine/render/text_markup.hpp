@@ -39,7 +39,8 @@ MarkedText ReadColorMarkup(std::string_view utf8);
 // The text as drawn: without its tags (or as it stands when they are malformed).
 std::string VisibleText(std::string_view utf8);
 
-// A colour name of the tags (case-insensitive): red, green, blue, yellow, orange, white, black,
+// A colour name of the tags (case-insensitive), web colours except a brighter green (#22CC22):
+// red, green, blue, yellow, orange, white, black,
 // grey/gray, cyan/aqua, magenta/fuchsia, lime, purple, brown, silver, navy, teal, olive, maroon.
 bool ColorByName(std::string_view name, Color& out);
 

@@ -131,7 +131,7 @@ TEST(MissionPanel, TodaysRowsAreJudgedWhenThePanelOpensAndShowTheirProgressInCol
     };
     for (int r = 0; r < 6; ++r) {
         SCOPED_TRACE("row " + std::to_string(r + 1));
-        EXPECT_EQ(g.m->TextAt(Row(r, "contentMission")), std::string("Mission") + rows[r].progress);
+        EXPECT_EQ(g.m->TextAt(Row(r, "contentMission")), std::string("Mission ") + rows[r].progress);
         EXPECT_EQ(g.m->TextAt(Row(r, "contentGoldMission")), rows[r].coins);
         EXPECT_EQ(g.m->Shown(Row(r, "btnGetGiftMission")), !rows[r].claimable);
         EXPECT_EQ(g.m->Shown(Row(r, "unLockMission")), rows[r].claimable);
@@ -230,7 +230,7 @@ TEST(MissionPanel, AMissionReachedWhileThePanelIsOpenWaitsForTheNextOpening) {
     EXPECT_TRUE(g.m->Shown(MenuScene::Main("MissionBtn/haveGiftMission")));
     g.Open();
     EXPECT_EQ(g.States(0)[0], 1);
-    EXPECT_EQ(g.m->TextAt(Row(0, "contentMission")), "Mission<color=green>(2/2)</color>");
+    EXPECT_EQ(g.m->TextAt(Row(0, "contentMission")), "Mission <color=green>(2/2)</color>");
 }
 
 TEST(MissionPanel, TheBadgeShowsWhatWaitsOnAnyDayOfTheBoard) {

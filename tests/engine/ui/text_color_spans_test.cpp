@@ -24,7 +24,7 @@ struct Named {
 };
 // The full colours strokes are drawn in (edge pixels are blends with the black background).
 const Named kPalette[] = {
-    {'w', {255, 255, 255}}, {'r', {255, 0, 0}},    {'g', {0, 128, 0}},
+    {'w', {255, 255, 255}}, {'r', {255, 0, 0}},    {'g', {34, 204, 34}},
     {'l', {0, 255, 0}},     {'b', {51, 102, 255}}, {'y', {255, 255, 0}},
 };
 
