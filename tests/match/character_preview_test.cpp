@@ -283,3 +283,18 @@ TEST(CharacterArt, EveryCatalogueOutfitAndBowIsDrawnOnTheFigure) {
         for (qv::Color c : {b.art.limb, b.art.grip, b.art.shaft, b.art.head, b.art.fletching}) EXPECT_TRUE(Drawn(colours, c)) << Hex(c);
     }
 }
+
+TEST_F(PreviewCycle, AStandingFigureShownAgainStartsItsCycleAfresh) {
+    Make(false, 0.f);
+    Run(5.f);  // shot at 4 s, holding
+    ExpectShotsAt(shots, {4.f});
+    // The panel closes while the figure holds, and opens again for the next outfit.
+    node->SetActive(false);
+    Run(3.f);
+    node->SetActive(true);
+    EXPECT_EQ(Playing(), "idle01");
+    EXPECT_TRUE(preview->isRun);
+    Run(6.f);
+    // Four seconds after it shows, once.
+    ExpectShotsAt(shots, {4.f, 12.f});
+}
