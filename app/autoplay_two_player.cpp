@@ -75,14 +75,15 @@ void AutoplayTwoPlayer::BeforeFrame() {
     }
     if (gc->modePlay != Mode::PvP) return;
     if (gc->stateGame == StateGame::EndGame) {
-        if (!ended_) {
+        if (!overLogged_) {
+            overLogged_ = true;
             qv::Log::Info("autoplay: two-player match over, " + std::to_string(gc->score1) + " : " + std::to_string(gc->score2));
             char line[160];
             std::snprintf(line, sizeof line, "autoplay: match ended: %d live nodes, %.1f MB resident",
                           gc->node()->scene() ? gc->node()->scene()->liveNodeCount() : 0, RunStats::ResidentMegabytes());
             qv::Log::Info(line);
         }
-        ended_ = true;
+        ended_ = !HandleDailyBonus();
         for (int i = 0; i < 2; ++i)
             if (sides_[static_cast<size_t>(i)].down) {
                 qv::Input::InjectTouchUp(kFirstFingerId + i, sides_[static_cast<size_t>(i)].at);
@@ -171,4 +172,5 @@ void AutoplayTwoPlayer::Fill(RunReport& report) const {
     report.headshots1 = gc->headShot1;
     report.headshots2 = gc->headShot2;
     report.result = gc->score1 > gc->score2 ? "player1" : gc->score2 > gc->score1 ? "player2" : "draw";
+    FillDaily(report);
 }

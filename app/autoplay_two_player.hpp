@@ -33,6 +33,10 @@ private:
         int shots = 0;
     };
     void PressTwoPlayerButton();
+    // The first match's daily check, then the calendar's OK (autoplay_daily.cpp); true while they
+    // keep the run from ending.
+    bool HandleDailyBonus();
+    void FillDaily(RunReport& report) const;
     void PlaySide(int index, PlayerController* me, PlayerController* other);
     void Continue(int index, PlayerController* me, PlayerController* other);
 
@@ -43,4 +47,8 @@ private:
     float buttonSeenAt_ = -1.f;
     bool started_ = false;
     bool ended_ = false;
+    bool overLogged_ = false;
+    int dailyTapFrames_ = -1;  // the calendar's OK is held down this many frames
+    qv::Vec2 dailyTapPoint_;
+    float dailySeenAt_ = -1.f;
 };
