@@ -97,6 +97,17 @@ void GameController::MeasureScreen() {
                 : 10.f * 16.f / 9.f;
 }
 
+void GameController::StoreItemsGain(int healAdd, int shieldAdd) {
+    if (healAdd != 0) {
+        heal = StoredNumbers::Add(heal, healAdd);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::heal, heal);
+    }
+    if (shieldAdd != 0) {
+        shield = StoredNumbers::Add(shield, shieldAdd);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::shield, shield);
+    }
+}
+
 void GameController::LoadProfile() {
     using G = GamePlayVariable;
     using qv::PlayerPrefs;

@@ -29,6 +29,9 @@ class GameController : public qv::Behaviour {
     // A change of the coin balance as stored: the field (when the game state exists), "Gold" and,
     // for a gain, "MaxGold". The interface's count-up shows it; this is the change itself.
     static void StoreGoldChange(int coinAdd);
+    // Heals and shields received: the fields and "Heal" / "Shield" (saturating), each stored only
+    // when it changes.
+    void StoreItemsGain(int healAdd, int shieldAdd);
     // The running game's side of the player (0 left), mode and tutorial state; without a game
     // state: the left side, the campaign, the tutorial not done.
     static int Control() { return instance ? instance->control : 0; }

@@ -79,6 +79,7 @@ void UIManager::BuildMenus(const Arena* arena) {
         FitText::AttachTo(n);
         LanguageManager::Localise(n);
     }
+    BuildWatchAdsBonus();
     if (!root->GetComponent<MainMenuStart>()) root->AddComponent<MainMenuStart>();
     if (menu && !menu->GetComponent<ProfileNotice>()) menu->AddComponent<ProfileNotice>();
 }
@@ -168,7 +169,8 @@ void UIManager::StartMainPanel() {
     outfitUnlockeds = ReadIds(GamePlayVariable::outfitUnlocked);
     // 5. and 6. The black list's bows and outfits; a new run when there is none or it is passed.
     LoadBlackLists();
-    // 7. (the video-bonus icons) comes with the video offers.
+    // 7. The video ladder's buttons, while rungs remain today.
+    SetWatchAdsBonusIcons();
     // 8. Texts.
     if (LanguageManager* lm = LanguageManager::instance) lm->SetLanguageTxt();
     SetGoldTxtMainPanel(gc ? gc->gold : 0);

@@ -25,10 +25,6 @@ void UIManager::RefreshOutfitStoreEquipped(int outfitId) {
     NotBuilt("RefreshOutfitStoreEquipped(" + std::to_string(outfitId) + ")");
 }
 
-// ---- video-reward ladder ----
-void UIManager::OnStartWatchAdsBonusPanel() { NotBuilt("OnStartWatchAdsBonusPanel"); }
-void UIManager::ShowWatchAdsBonusPanel() { NotBuilt("ShowWatchAdsBonusPanel"); }
-void UIManager::OnStartRecompense() { NotBuilt("OnStartRecompense"); }
 
 // ---- black list ----
 void UIManager::OnCompleteBlackListPanel(bool isRandom) {

@@ -80,3 +80,9 @@ bool WatchAdsBonusRungs::IsValidBows(const std::vector<int>& ids, int bowCount) 
     return ids.size() == static_cast<size_t>(kRungs) &&
            std::all_of(ids.begin(), ids.end(), [bowCount](int id) { return id >= 0 && id < bowCount; });
 }
+
+std::array<WatchAdsBonusRungs::Slot, 2> WatchAdsBonusRungs::Slots(const Rung& rung) {
+    const Slot coins{Slot::Kind::Coins, "+" + std::to_string(rung.coins)};
+    return {rung.heal > 0 ? Slot{Slot::Kind::Heal, "x" + std::to_string(rung.heal)} : coins,
+            rung.shield > 0 ? Slot{Slot::Kind::Shield, "x" + std::to_string(rung.shield)} : coins};
+}

@@ -28,4 +28,13 @@ struct WatchAdsBonusRungs {
     std::vector<int> DrawBows() const;
     // Five ids of bows in the catalogue (0 .. bowCount - 1).
     static bool IsValidBows(const std::vector<int>& ids, int bowCount);
+
+    // The two places where a rung's items and coins are shown (its page and the reward panel):
+    // the first holds the heals ("x" and the count), or the coins ("+" and the amount) when the
+    // rung pays no heal; the second the shields, or the coins when it pays no shield.
+    struct Slot {
+        enum class Kind { Heal, Shield, Coins } kind = Kind::Coins;
+        std::string text;
+    };
+    static std::array<Slot, 2> Slots(const Rung& rung);
 };

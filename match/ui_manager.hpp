@@ -442,8 +442,59 @@ public:
     int BowOfCurrentRungWatchAdsBonusPanel();
     // Bows in the catalogue (the store's cells, else the game state's list).
     int BowCountWatchAdsBonusPanel() const;
-    // Video-reward ladder: builds and shows it.
+    qv::Ref<qv::Node> watchAdsBonusPanel;
+    // Per rung: its page, tab, tab glow, still-to-receive and received markers, bow place.
+    std::array<qv::Ref<qv::Node>, kRungsWatchAdsBonus> contentWatchAdsBonusPanel, btnTabWatchAdsBonusPanel,
+        glowBtntWatchAdsBonusPanel, claimTabWatchAdsBonusPanel, unClaimTabWatchAdsBonusPanel,
+        bowParentWatchAdsBonusPanel;
+    int curBonusWatAdsBonusPanel = 0;  // the rung shown
+    qv::Ref<qv::Node> leftBtnWatchAdsBonusPanel, rightBtnWatchAdsBonusPanel;
+    qv::Ref<qv::Text> raycastWatchAdsBonusPanel;  // the watch button (a text that takes touches)
+    qv::Ref<qv::Node> maskWatchAdsBonusPanel;     // cover over the watch button
+    qv::Ref<qv::Text> txtWatchAdsBonusPanel;      // the lock message
+    // The buttons opening the ladder from the main, win and lose panels.
+    qv::Ref<qv::Node> watchAdsBonusIcon, watchAdsBonusIconWinPanel, watchAdsBonusIconLosePanel;
+    // (isOpenWatchAdsPanel sits with the new-weapon panel's fields.)
+    // Builds and shows the ladder on the current rung.
     void OnStartWatchAdsBonusPanel();
+    // The day step opens the ladder by itself (its buttons follow the count first).
+    void ShowWatchAdsBonusPanel();
+    void PressedWatchAdsBonusMainPanel();
+    void PressedWatchAdsBonusWinPanel();
+    void PressedWatchAdsBonusLosePanel();
+    // The three ladder buttons shown exactly while rungs remain (countWatchAdsBonus < 5).
+    void SetWatchAdsBonusIcons();
+    void PressedTabBtnWatchAdsBonusPanel(int tabIndex);
+    void PressedLeftBtnWatchAdsBonusPanel();
+    void PressedRightBtnWatchAdsBonusPanel();
+    void PressedWatchAdsBonusBtn();
+    // Pays the current rung: its bow, items and coins and the rung itself in one profile
+    // transaction, then the reward panel. Pays nothing when no rung is left.
+    void GetVideoRewardWatchAdsBonusPanel(bool isOpenWatchAds);
+    void PressedBackWatchAdsBonusPanel();
+
+    // The ladder's reward panel.
+    qv::Ref<qv::Node> getVideoRewardPanel, bowParentGetVideoRewardPanel;
+    qv::Ref<qv::Node> healGetVideoRewardPanel, shieldGetVideoRewardPanel, coin1GetVideoRewardPanel,
+        coin2GetVideoRewardPanel;
+    qv::Ref<qv::Text> healBonusGetVideoRewardPanel, shieldBonusGetVideoRewardPanel;
+    int rungGetVideoRewardPanel = -1;  // the rung the panel shows, -1 while it is closed
+    // Shows rung k's reward (k: the rung being paid).
+    void OnStartGetVideoRewardPanel(int k);
+    void OnStartGetVideoRewardPanel();
+    void PressedEquipGetVideoRewardPanel();
+    void PressedNoThanksGetVideoRewardPanel();
+
+    // The one-time compensation gift.
+    qv::Ref<qv::Node> recompensePanel;
+    // The compensation check: the panel when the gift is not dealt with and the level is past 1;
+    // at level 1 the gift is marked dealt with at once ("IsReceiveRecompense" 1). The panel's OK
+    // stores the marker with the gift.
+    void CheckRecompense();
+    void OnStartRecompense();
+    void PressedOkRecompensePanel();
+    void BuildWatchAdsBonus();
+    void BindWatchAdsBonusPanel(qv::Node* root);
 
     // ---- panels still to be built (frontend/ui_pending_panels.cpp) ----
     // Each logs one debug line until its panel's file takes it over.
@@ -453,9 +504,6 @@ public:
     void GetOutfitUnlockOutfitPanel(int outfitId);
     // Outfit store: the store is open and an outfit was equipped: its preview and selection follow.
     void RefreshOutfitStoreEquipped(int outfitId);
-    // Video-reward ladder: the day step of a new day opens it; the one-time compensation offer.
-    void ShowWatchAdsBonusPanel();
-    void OnStartRecompense();
     // Black list: its bounty's levels are all passed (the completion panel and its spins).
     void OnCompleteBlackListPanel(bool isRandom);
     void RandomGiftCompleteBlackList(float waitTime);
