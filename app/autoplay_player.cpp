@@ -82,7 +82,8 @@ AutoplayPlayer::AutoplayPlayer(Settings settings) : settings_(settings) {
                            "Card/replayEndLose", "Modes/modeCampain", "item/HealBtn",     "item/ShieldBtn",
                            "Noel/gift1/giftBtnNoel", "Noel/gift2/giftBtnNoel", "Noel/gift3/giftBtnNoel",
                            "Card/menuEndWin", "BowStoreBtn", "Back", "unlock", "Showcase/Upgrade/upgradeBtnBowStore",
-                           "Card/Ok", "Card/Close", "Card/okBtn", "Card/menuEndLose", "MissionBtn"};
+                           "Card/Ok", "Card/Close", "Card/okBtn", "Card/menuEndLose", "MissionBtn",
+                           "Card/WatchBtn/raycastWatchAdsBonusPanel", "Card/Back", "Card/Equip", "Card/NoThanks", "Card/OkBtn"};
     for (int i = 0; i < static_cast<int>(Panel::Count); ++i) watches_[static_cast<size_t>(i)].path = paths[i];
     for (size_t r = 0; r < missionClaims_.size(); ++r) missionClaims_[r].path = "Card/Rows/row" + std::to_string(r + 1) + "/Claim";
     for (size_t d = 0; d < missionTabs_.size(); ++d) missionTabs_[d].path = "Card/Week/Tabs/day" + std::to_string(d + 1);
@@ -287,6 +288,14 @@ qv::Node* AutoplayPlayer::PanelOf(Panel p) const {
             return ui->modeCampainPanel.get();
         case Panel::DailyOk:
             return DailyBonusManager::instance ? DailyBonusManager::instance->dailyBonusPanel.get() : nullptr;
+        case Panel::LadderWatch:
+        case Panel::LadderBack:
+            return ui->watchAdsBonusPanel.get();
+        case Panel::LadderEquip:
+        case Panel::LadderNoThanks:
+            return ui->getVideoRewardPanel.get();
+        case Panel::RecompenseOk:
+            return ui->recompensePanel.get();
         case Panel::Count:
             break;
     }
@@ -351,6 +360,7 @@ bool AutoplayPlayer::HandlePanels() {
     }
     if (reviveAsked_ && PressIfReady(Panel::ReviveDecline)) return true;
     if (qv::IsShown(ui->revivePanel)) return true;
+    if (HandleWatchAdsBonus()) return true;
     if (HandleDailyBonus()) return true;
     if (HandleMissions()) return true;
     if (HandleBowStore()) return true;
@@ -600,6 +610,7 @@ void AutoplayPlayer::Fill(RunReport& report, const qv::Scene* scene) const {
     }
     FillDaily(report);
     FillMissions(report);
+    FillLadder(report);
     report.frames = qv::Time::frameCount;
     report.simSeconds = qv::Time::time;
     if (scene) report.peakLiveNodes = scene->peakLiveNodeCount();

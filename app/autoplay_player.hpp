@@ -77,6 +77,7 @@ private:
         StoreBack, StoreUnlock, StoreUpgrade, UpgradeOk, DetailsClose,
         DailyOk,                       // the daily calendar's OK
         HomeLose, MissionBtn,          // to the mission panel after a level
+        LadderWatch, LadderBack, LadderEquip, LadderNoThanks, RecompenseOk,  // the video ladder
         Count
     };
 
@@ -135,6 +136,13 @@ private:
     bool MissionVisitOwed() const;
     void FillMissions(RunReport& report) const;
 
+    // ---- the video ladder (autoplay_ladder.cpp) ----
+    // The ladder, its reward panel or the compensation gift is up: it climbs the ladder while
+    // videos come, equips a rung's bow when it is the strongest it owns, takes the gift, and
+    // closes the ladder when a video does not come (true while they keep the finger busy).
+    bool HandleWatchAdsBonus();
+    void FillLadder(RunReport& report) const;
+
     // ---- the match ----
     bool InRunningMatch() const;
     void PlayMatch();
@@ -160,6 +168,11 @@ private:
     bool done_ = false;
     std::array<Watch, static_cast<int>(Panel::Count)> watches_;
     bool reviveAsked_ = false;
+
+    // The video ladder: the rung whose video it asked for, when, and how often.
+    int ladderAskedRung_ = -1;
+    float ladderAskedAt_ = -1.f;
+    int ladderTries_ = 0;
 
     // The bow store.
     bool storePending_ = false;   // a visit wanted: home from the win panel, then the store

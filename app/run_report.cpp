@@ -39,6 +39,7 @@ nlohmann::json RunReport::ToJson(const RunStats& stats) const {
     j["daily_gifts"] = dailyGifts;
     j["missions_claimed"] = missionsClaimed;
     j["mission_score"] = missionScore;
+    j["ladder_rungs"] = ladderRungs;
     j["frames"] = frames;
     j["sim_seconds"] = Round3(simSeconds);
     j["peak_live_nodes"] = peakLiveNodes;

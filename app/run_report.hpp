@@ -43,6 +43,8 @@ struct RunReport {
     // the end.
     int missionsClaimed = 0;
     int missionScore = 0;
+    // The video ladder: rungs received in the run.
+    int ladderRungs = 0;
 
     long frames = 0;
     double simSeconds = 0;

@@ -46,6 +46,7 @@ void UIManager::GetVideoRewardWatchAdsBonusPanel(bool isOpenWatchAds) {
         gc->countWatchAdsBonus = k + 1;
         qv::PlayerPrefs::SetInt(GamePlayVariable::countWatchAdsBonus, gc->countWatchAdsBonus);
     }
+    ++rungsPaidWatchAdsBonus;
     if (rung.coins != 0) ShowStoredGold();
     isOpenWatchAdsPanel = isOpenWatchAds && gc->countWatchAdsBonus <= kRungsWatchAdsBonus - 1;
     if (gc->countWatchAdsBonus >= kRungsWatchAdsBonus) SetWatchAdsBonusIcons();

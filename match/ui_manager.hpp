@@ -448,6 +448,7 @@ public:
         glowBtntWatchAdsBonusPanel, claimTabWatchAdsBonusPanel, unClaimTabWatchAdsBonusPanel,
         bowParentWatchAdsBonusPanel;
     int curBonusWatAdsBonusPanel = 0;  // the rung shown
+    int rungsPaidWatchAdsBonus = 0;    // rungs paid in this run (the run report counts them)
     qv::Ref<qv::Node> leftBtnWatchAdsBonusPanel, rightBtnWatchAdsBonusPanel;
     qv::Ref<qv::Text> raycastWatchAdsBonusPanel;  // the watch button (a text that takes touches)
     qv::Ref<qv::Node> maskWatchAdsBonusPanel;     // cover over the watch button

@@ -27,6 +27,7 @@
 #include "engine/ui/ui_rect.hpp"
 #include "services/bridge_controller.hpp"
 #include "services/face_book.hpp"
+#include "support/profile_days.hpp"
 #include "support/scene_fixture.hpp"
 
 class MenuScene : public SceneFixture {
@@ -62,6 +63,7 @@ public:
             // Today's daily gift is taken: a first match hands over without the calendar.
             qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstGetGift, 1);
             LocalDate::WritePref(GamePlayVariable::lastOpenDay, LocalDate::Today());
+            ProfileDays::TodayBegun();
             if (setup.profile) setup.profile();
         });
     }

@@ -29,6 +29,7 @@
 #include "match/manager.hpp"
 #include "match/ui_manager.hpp"
 #include "support/game_harness.hpp"
+#include "support/profile_days.hpp"
 
 namespace {
 
@@ -78,6 +79,7 @@ struct NoelGame {
         o.seed = seed;
         o.profile = [profile] {
             qv::PlayerPrefs::SetInt(G::isPlayTutorial, 1);
+            ProfileDays::TodayBegun();
             if (profile) profile();
         };
         h = std::make_unique<GameHarness>(o);

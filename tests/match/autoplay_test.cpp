@@ -2,6 +2,7 @@
 // touches from a fresh profile, and the same seed plays the same run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/autoplay_player.hpp"
@@ -10,6 +11,7 @@
 #include "core/prefs_array_store.hpp"
 #include "engine/core/time.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "engine/platform/settings.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -163,4 +165,25 @@ TEST(Autoplay, AfterAWinItBuysASpinUpgradesAndTakesUpItsStrongestBow) {
     // The twig bow it started with is the weakest there is: it fights with something better.
     EXPECT_NE(p.curBow, 0);
     for (const char* key : {"bows_owned", "bow_upgrades", "spins"}) EXPECT_TRUE(p.json.contains(key)) << key;
+}
+
+TEST(Autoplay, ClimbsTheVideoLadderTheNewDayOpensWhileVideosComeAndClosesItWhenNoneDoes) {
+    const struct {
+        const char* ads;
+        int rungs;
+    } cases[] = {{"instant", 5}, {"no-fill", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ads);
+        const Played p = Play(7, 1, [&c] { qv::Settings::Override("ads.mode", c.ads); });
+        ASSERT_TRUE(p.done);
+        EXPECT_EQ(p.report.levelsPlayed, 1);
+        EXPECT_EQ(p.json["ladder_rungs"], c.rungs);
+        EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::countWatchAdsBonus, -1), c.rungs);
+        // Each rung's bow was received: the day's five are owned after a full climb.
+        const std::vector<int> day = PrefsArrayStore::GetIntArray(GamePlayVariable::idBowBonusWatAdsBonusPanel);
+        const std::vector<int> owned = PrefsArrayStore::GetIntArray(GamePlayVariable::bowUnlocked);
+        ASSERT_EQ(day.size(), 5u);
+        for (int r = 0; r < c.rungs; ++r)
+            EXPECT_NE(std::find(owned.begin(), owned.end(), day[static_cast<size_t>(r)]), owned.end()) << "rung " << r;
+    }
 }

@@ -10,6 +10,7 @@
 #include "engine/render/camera.hpp"
 #include "match/manager.hpp"
 #include "support/game_harness.hpp"
+#include "support/profile_days.hpp"
 
 namespace {
 
@@ -25,7 +26,10 @@ float Offset(qv::Vec3 a, qv::Vec3 b) { return qv::Vec2::Distance(a.xy(), b.xy())
 
 TEST(CameraKick, AHeadShotOnTheEnemyKicksTheViewAndOneOnThePlayerDoesNot) {
     GameHarness::Options o;
-    o.profile = [] { qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1); };
+    o.profile = [] {
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
+        ProfileDays::TodayBegun();
+    };
     GameHarness h(o);
     ASSERT_TRUE(h.started());
     ASSERT_TRUE(h.Tap("modeCampain"));

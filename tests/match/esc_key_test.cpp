@@ -9,6 +9,7 @@
 #include "engine/prefs/prefs.hpp"
 #include "match/ui_manager.hpp"
 #include "support/game_harness.hpp"
+#include "support/profile_days.hpp"
 
 namespace {
 
@@ -23,7 +24,10 @@ void PressEsc() {
 
 TEST(EscKey, PausesAndResumesACampaignMatchThenLeavesFromTheMainPanelAtOnce) {
     GameHarness::Options o;
-    o.profile = [] { qv::PlayerPrefs::SetInt("IsPlayTutorial", 1); };
+    o.profile = [] {
+        qv::PlayerPrefs::SetInt("IsPlayTutorial", 1);
+        ProfileDays::TodayBegun();
+    };
     GameHarness game(o);
     ASSERT_TRUE(game.started());
     game.StepFrames(5);
