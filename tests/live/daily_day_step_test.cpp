@@ -15,6 +15,7 @@
 #include "engine/core/random.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "live/daily_bonus_manager.hpp"
+#include "frontend/watch_ads_bonus_rungs.hpp"
 #include "match/ui_manager.hpp"
 #include "support/game_harness.hpp"
 
@@ -94,9 +95,16 @@ TEST_P(DayStepDays, ANewCalendarDayIsOneStepAndStartsTheDailyValuesAgain) {
     EXPECT_EQ(qv::PlayerPrefs::GetInt(G::dayMission, 0), c.newDay ? 4 : 3);
     for (const char* key : kDaily) EXPECT_EQ(qv::PlayerPrefs::GetInt(key, -1), c.newDay ? 0 : 3) << key;
     EXPECT_EQ(GameController::instance->countWatchAdsBonus, c.newDay ? 0 : 3);
-    const std::vector<int> bows = c.newDay ? std::vector<int>{} : std::vector<int>{4, 8, 15, 16, 23};
-    EXPECT_EQ(PrefsArrayStore::GetIntArray(G::idBowBonusWatAdsBonusPanel), bows);
-    EXPECT_EQ(UIManager::instance->idBowBonusWatAdsBonusPanel, bows);
+    // A new day empties the bows of the day and opens the ladder, which draws the new day's five.
+    const std::vector<int> stored = PrefsArrayStore::GetIntArray(G::idBowBonusWatAdsBonusPanel);
+    if (c.newDay) {
+        EXPECT_TRUE(WatchAdsBonusRungs::IsValidBows(stored, static_cast<int>(GameController::instance->bows.size())));
+        EXPECT_TRUE(UIManager::IsShown(UIManager::instance->watchAdsBonusPanel));
+    } else {
+        EXPECT_EQ(stored, (std::vector<int>{4, 8, 15, 16, 23}));
+        EXPECT_FALSE(UIManager::IsShown(UIManager::instance->watchAdsBonusPanel));
+    }
+    EXPECT_EQ(UIManager::instance->idBowBonusWatAdsBonusPanel, stored);
     EXPECT_EQ(LocalDate::ReadPref(G::lastOpenDayMission, {}), c.newDay ? c.today : c.last);
 }
 
