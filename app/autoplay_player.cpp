@@ -105,7 +105,13 @@ void AutoplayPlayer::PrepareProfile() {
 void AutoplayPlayer::BeforeFrame() {
     if (done_) return;
     if (!GameController::instance) return;  // still loading
-    if (!begun_) Begin();
+    if (!begun_) {
+        // The counters are read once the game scene's managers have started (its first frame):
+        // a new day's step resets them.
+        if (firstSceneFrame_ < 0) firstSceneFrame_ = qv::Time::frameCount;
+        if (qv::Time::frameCount == firstSceneFrame_) return;
+        Begin();
+    }
     TrackLevels();
     if (done_) {
         if (gesture_ != Gesture::None) Release(fingerAt_);

@@ -165,6 +165,7 @@ private:
 
     Settings settings_;
     bool begun_ = false;
+    long firstSceneFrame_ = -1;  // the frame the game scene was first seen in
     bool done_ = false;
     std::array<Watch, static_cast<int>(Panel::Count)> watches_;
     bool reviveAsked_ = false;
