@@ -8,6 +8,7 @@
 #include "app/autoplay_player.hpp"
 #include "app/run_report.hpp"
 #include "core/game_play_variable.hpp"
+#include "core/local_date.hpp"
 #include "core/prefs_array_store.hpp"
 #include "engine/core/time.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -186,4 +187,26 @@ TEST(Autoplay, ClimbsTheVideoLadderTheNewDayOpensWhileVideosComeAndClosesItWhenN
         for (int r = 0; r < c.rungs; ++r)
             EXPECT_NE(std::find(owned.begin(), owned.end(), day[static_cast<size_t>(r)]), owned.end()) << "rung " << r;
     }
+}
+
+TEST(Autoplay, AfterALevelItTakesTheBigGiftOfABoardPastAThousandPoints) {
+    // The first week's last day with every row claimed.
+    const Played p = Play(7, 1, [] {
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstPlay, 1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::level, 4);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::curOutfit, -1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstMission, 1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::dayMission, 7);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isReceiveRecompense, 1);
+        LocalDate::WritePref(GamePlayVariable::lastOpenDayMission, LocalDate::Today());
+        for (const char* day : GamePlayVariable::days) PrefsArrayStore::SetIntArray(day, {2, 2, 2, 2, 2, 2});
+    });
+    ASSERT_TRUE(p.done);
+    EXPECT_EQ(p.report.levelsPlayed, 1);
+    ASSERT_GE(p.report.missionScore, 1000);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::isRewarded, 0), 1);
+    const std::vector<int> owned = PrefsArrayStore::GetIntArray(GamePlayVariable::bowUnlocked);
+    EXPECT_EQ(std::count(owned.begin(), owned.end(), 34), 3);
+    EXPECT_EQ(p.report.missionsClaimed, 0);  // nothing was left to claim
 }
