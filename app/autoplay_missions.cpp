@@ -104,9 +104,10 @@ bool AutoplayPlayer::HandleMissions() {
         PressIfReady(Panel::HomeLose);
         return true;
     }
-    // On the main panel: the mission button.
+    // On the main panel: the mission button (while something covers it, the other panels'
+    // handlers deal with that first).
     if (PressIfReady(Panel::MissionBtn)) return true;
-    return watches_[static_cast<size_t>(Panel::MissionBtn)].seenAt >= 0.f || qv::IsShown(ui->mainPanel);
+    return watches_[static_cast<size_t>(Panel::MissionBtn)].seenAt >= 0.f;
 }
 
 void AutoplayPlayer::FillMissions(RunReport& report) const {
