@@ -90,15 +90,9 @@ void DailyBonusManager::UpdateDateDataDailyMission() {
     SetNotDayTabs(c);
 
     if (dayCount <= 0) {
-        if (qv::PlayerPrefs::GetInt(G::isReceiveRecompense, 0) == 0) {
-            // From level 2 the compensation panel shows and stores its marker with its payment
-            // on OK; below, where it never shows, the marker is stored at once.
-            if (gc && gc->level >= 2) {
-                if (ui) ui->OnStartRecompense();
-            } else {
-                qv::PlayerPrefs::SetInt(G::isReceiveRecompense, 1);
-            }
-        }
+        // The one-time compensation: from level 2 its panel shows and stores its marker with its
+        // payment on OK; below, where it never shows, the marker is stored at once.
+        if (ui) ui->CheckRecompense();
         if (ui) ui->idBowBonusWatAdsBonusPanel = PrefsArrayStore::GetIntArray(G::idBowBonusWatAdsBonusPanel);
     } else {
         if (ui) {
