@@ -40,11 +40,9 @@ bool IsWatchable(int rung) {
     return c >= 0 && c <= kLastRung && rung == c;
 }
 
-}  // namespace
-
 // The watch button's state for the rung shown: watchable only on the current rung; a received
 // rung covers it, a locked rung covers it and names the rung to receive first.
-static void SetWatchButton(UIManager& ui, int shown) {
+void SetWatchButton(UIManager& ui, int shown) {
     const bool watchable = IsWatchable(shown);
     const bool locked = shown > ReceivedRungs();
     qv::Node* watch = ui.raycastWatchAdsBonusPanel ? ui.raycastWatchAdsBonusPanel->node() : nullptr;
@@ -65,10 +63,12 @@ static void SetWatchButton(UIManager& ui, int shown) {
         StopPulse(watchBtn);
 }
 
-static void SetArrows(UIManager& ui, int shown) {
+void SetArrows(UIManager& ui, int shown) {
     UIManager::SetShown(ui.leftBtnWatchAdsBonusPanel, shown > 0);
     UIManager::SetShown(ui.rightBtnWatchAdsBonusPanel, shown < kLastRung);
 }
+
+}  // namespace
 
 void UIManager::OnStartWatchAdsBonusPanel() {
     GameController* gc = GameController::instance;

@@ -21,6 +21,31 @@ void ClearHolder(qv::Node* holder) {
         if (c->scene()) c->scene()->Destroy(c.get());
 }
 
+
+// Both buttons close the panel; equip makes the rung's bow the current bow first.
+void CloseGetVideoRewardPanel(UIManager& ui, bool equip) {
+    // Two taps in one frame close it once.
+    if (!UIManager::IsShown(ui.getVideoRewardPanel)) return;
+    UIManager::SetShown(ui.getVideoRewardPanel, false);
+    const int k = ui.rungGetVideoRewardPanel;
+    ui.rungGetVideoRewardPanel = -1;
+    GameController* gc = GameController::instance;
+    if (equip && gc && k >= 0 && k < static_cast<int>(ui.idBowBonusWatAdsBonusPanel.size())) {
+        const int bow = ui.idBowBonusWatAdsBonusPanel[static_cast<size_t>(k)];
+        if (ui.BowCellOf(bow)) {
+            gc->currentBow = bow;
+            qv::PlayerPrefs::SetInt(GamePlayVariable::curBow, bow);
+            ui.RefreshBowStoreEquipped(bow);
+        }
+    }
+    ClearHolder(ui.bowParentGetVideoRewardPanel.get());
+    ui.OnHome();
+    if (ui.isOpenWatchAdsPanel)
+        ui.OnStartWatchAdsBonusPanel();
+    else
+        ui.CheckRecompense();
+}
+
 }  // namespace
 
 void UIManager::GetVideoRewardWatchAdsBonusPanel(bool isOpenWatchAds) {
@@ -71,30 +96,6 @@ void UIManager::OnStartGetVideoRewardPanel() {
     if (qv::Text* t = shieldBonusGetVideoRewardPanel.get()) t->text = slots[1].text;
     ReplaceLargePicture(idBowBonusWatAdsBonusPanel[static_cast<size_t>(k)], bowParentGetVideoRewardPanel.get());
     SetShown(getVideoRewardPanel, true);
-}
-
-// Both buttons close the panel; equip makes the rung's bow the current bow first.
-static void CloseGetVideoRewardPanel(UIManager& ui, bool equip) {
-    // Two taps in one frame close it once.
-    if (!UIManager::IsShown(ui.getVideoRewardPanel)) return;
-    UIManager::SetShown(ui.getVideoRewardPanel, false);
-    const int k = ui.rungGetVideoRewardPanel;
-    ui.rungGetVideoRewardPanel = -1;
-    GameController* gc = GameController::instance;
-    if (equip && gc && k >= 0 && k < static_cast<int>(ui.idBowBonusWatAdsBonusPanel.size())) {
-        const int bow = ui.idBowBonusWatAdsBonusPanel[static_cast<size_t>(k)];
-        if (ui.BowCellOf(bow)) {
-            gc->currentBow = bow;
-            qv::PlayerPrefs::SetInt(GamePlayVariable::curBow, bow);
-            ui.RefreshBowStoreEquipped(bow);
-        }
-    }
-    ClearHolder(ui.bowParentGetVideoRewardPanel.get());
-    ui.OnHome();
-    if (ui.isOpenWatchAdsPanel)
-        ui.OnStartWatchAdsBonusPanel();
-    else
-        ui.CheckRecompense();
 }
 
 void UIManager::PressedEquipGetVideoRewardPanel() { CloseGetVideoRewardPanel(*this, true); }

@@ -480,8 +480,7 @@ public:
         coin2GetVideoRewardPanel;
     qv::Ref<qv::Text> healBonusGetVideoRewardPanel, shieldBonusGetVideoRewardPanel;
     int rungGetVideoRewardPanel = -1;  // the rung the panel shows, -1 while it is closed
-    // Shows rung k's reward (k: the rung being paid).
-    void OnStartGetVideoRewardPanel(int k);
+    // Shows the reward of the rung being paid (countWatchAdsBonus before it rises).
     void OnStartGetVideoRewardPanel();
     void PressedEquipGetVideoRewardPanel();
     void PressedNoThanksGetVideoRewardPanel();
