@@ -40,8 +40,11 @@ rc=0
 reports=$(sanitizer_reports "$out/campaign.log")
 echo "  exit $rc, $reports sanitizer reports, $(( $(date +%s) - start )) s"
 [ "$rc" -eq 0 ] && [ "$reports" -eq 0 ] || { failed=1; grep -m5 -E "ERROR|runtime error|SUMMARY" "$out/campaign.log" | sed 's/^/    /'; }
-# Memory is judged on the plain build: ASan's allocator keeps what it frees and records every new
-# allocation's stack, so under it resident memory grows with any long run (printed, not judged).
+# Memory is judged on the plain build. Under ASan it grows with any long run (printed, not judged):
+# ASan keeps every allocation's 20-frame stack, and its fast unwinder walks into libraries built
+# without frame pointers (Box2D, the C++ library) and reads junk frames there, so thousands of
+# "new" stacks are kept each level (measured: 35,000 after 9 levels, 541,000 after 100; with the
+# exact unwinder 12,300 and 13,200; with 5 frames resident memory grows 3.6 % from level 20 to 100).
 echo "soak: the same $levels levels without sanitizers, for memory"
 "$plain/quiver" --headless --autoplay --levels "$levels" --seed "$seed" >"$out/campaign_plain.log" 2>&1 || failed=1
 for kind in sanitized plain; do
