@@ -427,7 +427,7 @@ void GameApp::Shutdown() {
     scene_.reset();
     Analytics::Close();
     // A clean quit: every change is in the profile file before the process ends.
-    PlayerPrefs::Save();
+    PlayerPrefs::SaveForExit();
     AudioSystem::Shutdown();
     renderer_.reset();
     target_.reset();

@@ -129,6 +129,7 @@ void PlayerPrefs::DeleteKey(const std::string& key) { Store()->Erase(key); }
 void PlayerPrefs::DeleteAll() { Store()->EraseAll(); }
 
 void PlayerPrefs::Save() { Store()->Flush(); }
+void PlayerPrefs::SaveForExit() { Store()->FlushForExit(); }
 
 PrefsStatus PlayerPrefs::Status() { return Store()->Status(); }
 

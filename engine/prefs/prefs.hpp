@@ -44,6 +44,8 @@ public:
     virtual void CommitTransaction() {}
     // Returns once every change made so far is in the file, or was refused by it.
     virtual void Flush() {}
+    // As Flush, for a process about to end: what the next start can do as well is left to it.
+    virtual void FlushForExit() { Flush(); }
     virtual PrefsStatus Status() const { return {}; }
 };
 
@@ -68,6 +70,9 @@ public:
     // Waits until every change made so far is in the file (they are committed in the
     // background within milliseconds anyway): a clean quit calls it.
     static void Save();
+    // Save, at a clean quit: the file's write-ahead log is left for the next start to read
+    // instead of being copied into the file now, which waits for the disk twice.
+    static void SaveForExit();
     // What the store can do now; the game tells the player when it is not Saving.
     static PrefsStatus Status();
 };

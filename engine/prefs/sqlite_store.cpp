@@ -369,6 +369,7 @@ bool SqliteStore::ReadWithoutWriting(std::string* reason) {
 }
 
 void SqliteStore::CloseFile() {
+    if (db_ && leaveLog_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     for (sqlite3_stmt** s : {&upsert_, &erase_, &eraseAll_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
@@ -391,7 +392,8 @@ SqliteStore::~SqliteStore() {
         if (pendingCount_.load() > 0)
             Log::Error("Profile: " + std::to_string(pendingCount_.load()) + " change(s) could not be written to " + path_);
     }
-    // The last connection to close copies the log into the file and removes it.
+    // The last connection to close copies the log into the file and removes it (unless the
+    // process is ending: FlushForExit).
     CloseFile();
     if (traceFd_ >= 0) ::close(traceFd_);
     for (Change* list : {incoming_.load(), recycled_.load(), spare_, transaction_.newest}) {
@@ -541,6 +543,13 @@ void SqliteStore::Flush() {
     // The writer's own wait for a locked file is about a second; a disk that refuses the change
     // answers sooner.
     done_.wait_for(lock, std::chrono::seconds(10), [&] { return flushDone_ >= want; });
+}
+
+void SqliteStore::FlushForExit() {
+    Flush();
+    // Read by the destructor, after the writer has stopped.
+    std::lock_guard lock(mutex_);
+    leaveLog_ = true;
 }
 
 size_t SqliteStore::pendingWrites() const {

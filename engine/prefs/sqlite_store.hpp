@@ -52,6 +52,9 @@ public:
     void BeginTransaction() override;
     void CommitTransaction() override;
     void Flush() override;
+    // Flushes; the connection then closes without copying the log into the file (the log holds
+    // at most about kCheckpointAbove; the next open reads it as it reads any log).
+    void FlushForExit() override;
     PrefsStatus Status() const override;
 
     const std::string& path() const { return path_; }
@@ -152,6 +155,7 @@ private:
     uint64_t flushSeen_ = 0;   // the last one a round of the writer began after
     uint64_t flushDone_ = 0;   // the last one whose round ended (committed, or refused)
     int restartsAtAsk_ = 0;
+    bool leaveLog_ = false;  // close without the final checkpoint (FlushForExit)
     PrefsStatus status_;
     std::thread writer_;
 

@@ -320,4 +320,39 @@ TEST_F(QuietLog, TheLogStaysSmallUnderManyWrites) {
     EXPECT_FLOAT_EQ(static_cast<float>(store->Read("TimeGift")->f), 9999.f / 50.f);
 }
 
+// A clean quit leaves the log beside the file instead of copying it in (which waits for the disk);
+// the next start reads everything, and a store closed as usual folds the log in and removes it.
+TEST(QuitLeavesTheLog, AndTheNextStartReadsEveryChange) {
+    qv_test::TempFolder folder;
+    const std::string path = folder.File("profile.db");
+    {
+        auto store = SqliteStore::Open(path);
+        store->Write("Gold", PrefsStore::Value{PrefType::Int, 70, 0, ""});
+        store->Write("BowUnlocked", PrefsStore::Value{PrefType::String, 0, 0, "1,2,3"});
+        store->FlushForExit();
+        store->Write("Late", PrefsStore::Value{PrefType::Int, 1, 0, ""});  // still written at close
+    }
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+    EXPECT_GT(fs::file_size(path + "-wal"), 0u);
+    {
+        auto store = SqliteStore::Open(path);
+        EXPECT_TRUE(store->movedAside().empty());
+        ASSERT_TRUE(store->Read("Gold").has_value());
+        EXPECT_EQ(store->Read("Gold")->i, 70);
+        EXPECT_EQ(store->Read("BowUnlocked")->s, "1,2,3");
+        ASSERT_TRUE(store->Read("Late").has_value());
+        EXPECT_EQ(store->Read("Late")->i, 1);
+    }
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    // A plain reader of the file alone sees the values now.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key='Gold'", -1, &q, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(q, 0), 70);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
 }  // namespace
