@@ -20,6 +20,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "frontend/accessory_ui.hpp"
 #include "frontend/bow_ui.hpp"
 #include "frontend/info_char_store_ui.hpp"
 #include "frontend/store_cell.hpp"
@@ -252,7 +253,10 @@ void SuperScrollUI::BuildCandidates(int page, std::vector<qv::Ref<StoreCell>>& o
     const UIManager* ui = UIManager::instance;
     if (!ui) return;
     if (isOutfit) {
-        // The outfit store's cells come with that store.
+        // The page's outfits not owned yet (ids from 1).
+        for (const qv::Ref<AccessoryUI>& ref : ui->outfitLockeds)
+            if (AccessoryUI* cell = ref.get(); cell && cell->ID > page * 6 && cell->ID <= page * 6 + 6)
+                out.emplace_back(static_cast<StoreCell*>(cell));
         return;
     }
     for (const qv::Ref<BowUI>& ref : ui->bowUI) {

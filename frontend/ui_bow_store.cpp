@@ -17,6 +17,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "frontend/accessory_ui.hpp"
 #include "frontend/bow_store_art.hpp"
 #include "frontend/bow_ui.hpp"
 #include "frontend/bow_ui_anim.hpp"
@@ -122,13 +123,15 @@ BowUI* UIManager::BowCellOf(int ID) const {
 
 bool UIManager::IsBowStoreOpen() const { return IsShown(bowStorePanel); }
 
-bool UIManager::IsOutfitStoreOpen() const { return false; }
-
 void UIManager::SetUnlockBtnOpenStore() {
     if (IsBowStoreOpen()) {
         if (SuperScrollUI* s = scrollBowStorePanel.get()) s->SetUnlockBtn();
     } else if (IsOutfitStoreOpen()) {
-        qv::Log::Info("outfit store: its unlock button comes with the outfit store");
+        if (SuperScrollUI* s = scrollOutfitPanel.get()) s->SetUnlockBtn();
+        // The upgrade's button lights with the balance too.
+        const AccessoryUI* selected = curOutfitSelectedOutfitPanel.get();
+        const GameController* gc = GameController::instance;
+        SetValueUpgradeOutfitSelectedOufitStorePanel(selected ? selected->ID - 1 : gc ? gc->currentOutfit : -1);
     }
 }
 

@@ -112,19 +112,3 @@ void UIManager::OnRewardedWatchVideoBowStorePanel() {
     SetShown(watchAdsBowStorePanel, false);
     ShowPaidRewardPanel(kWatchAdsBowStoreCoins);
 }
-
-// ---------------------------------------------------------------- the outfit store's strip
-
-void UIManager::PressedOutfitBtnOutfitPanel(StoreCell& cell) {
-    qv::Log::Info("outfit store: outfit " + std::to_string(cell.ID) + " tapped (the outfit store is not built yet)");
-}
-
-void UIManager::PressedInfoBtnOutfitPanel() { qv::Log::Info("outfit store: details asked for (the outfit store is not built yet)"); }
-
-void UIManager::StoreOutfitCopy(StoreCell& cell) {
-    qv::Log::Info("outfit store: outfit " + std::to_string(cell.ID) + " won (the outfit store is not built yet)");
-}
-
-void UIManager::ShowOutfitSpinWon(StoreCell& cell) {
-    qv::Log::Info("outfit store: outfit " + std::to_string(cell.ID) + " shown (the outfit store is not built yet)");
-}

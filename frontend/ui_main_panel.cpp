@@ -32,7 +32,6 @@
 #include "match/ui_effect.hpp"
 #include "match/ui_bind.hpp"
 #include "match/ui_fit_text.hpp"
-#include "frontend/outfit_ui_art.hpp"
 #include "match/ui_manager.hpp"
 #include "services/moregame_item_ui.hpp"
 
@@ -74,6 +73,7 @@ void UIManager::BuildMenus(const Arena* arena) {
     BindSettingPanel(settings);
     BindMode2Player(twoPlayer);
     BuildBowStore();
+    BuildOutfitStore();
     for (Node* n : {menu, settings, twoPlayer}) {
         UIEffect::AttachAll(n);
         FitText::AttachTo(n);
@@ -187,7 +187,7 @@ void UIManager::StartMainPanel() {
     if (gc && gc->control == 1) ConvertScoreTxtMode2PlayerFollowControl();
     // 9. The bow store's cells; the outfits' store pictures (the outfit store and the black list).
     BuildBowCells();
-    if (gc) OutfitUIArt::RegisterTemplates(gc->outfitOfPlayers);
+    BuildOutfitCells();
     OnStartBowStorePanel();
     // 10. (the black list's gift) comes with its panel.
     giftRewarded = -2;

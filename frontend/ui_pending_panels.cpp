@@ -9,23 +9,6 @@ namespace {
 void NotBuilt(const std::string& what) { qv::Log::Debug("not built yet: UIManager." + what); }
 }  // namespace
 
-// ---- outfit store ----
-void UIManager::UpdateListOutfitUnlockeds() {
-    // No outfit can be earned before the outfit store exists; the check still ends with the
-    // rating prompt's rule.
-    NotBuilt("UpdateListOutfitUnlockeds");
-    OpenRatePanelIfDue();
-}
-
-void UIManager::GetOutfitUnlockOutfitPanel(int outfitId) {
-    NotBuilt("GetOutfitUnlockOutfitPanel(" + std::to_string(outfitId) + ")");
-}
-
-void UIManager::RefreshOutfitStoreEquipped(int outfitId) {
-    NotBuilt("RefreshOutfitStoreEquipped(" + std::to_string(outfitId) + ")");
-}
-
-
 // ---- black list ----
 void UIManager::OnCompleteBlackListPanel(bool isRandom) {
     NotBuilt(std::string("OnCompleteBlackListPanel(") + (isRandom ? "true" : "false") + ")");

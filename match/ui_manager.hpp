@@ -32,6 +32,8 @@ class BowUIAnim;
 class SuperScrollUI;
 class InfoCharStoreUI;
 class StoreCell;
+class AccessoryUI;
+class CharacterPreviewAnim;
 struct Arena;
 
 class UIManager : public qv::Behaviour {
@@ -167,14 +169,67 @@ public:
     // game state has loaded it (the start-up's step 9).
     void BuildBowCells();
     void BindBowStorePanel(qv::Node* root);
-    // The outfit store's strip calls these in its outfit mode (that store comes later; until
-    // then each logs that it was reached): a cell tapped, the bubble's details, the winner of a
-    // spin stored with its charge, and announced when the spin ends.
+
+    // ---- outfit store (frontend/ui_outfit_store.cpp: opening, cells, selection, bars, wearing;
+    // the missions' check and receiving an outfit in ui_outfit_store_unlock.cpp; the upgrade and
+    // the video offer in ui_outfit_store_upgrade.cpp; building in ui_outfit_store_build.cpp) ----
+    qv::Ref<qv::Node> outfitPanel, watchAdsOutfitPanel;
+    // Its rows in order: three rows of six ordinary outfits (a page each), then the bonus rows.
+    qv::Ref<qv::Node> contentOutfitPanel;
+    qv::Ref<SuperScrollUI> scrollOutfitPanel;  // the strip over the rows, in its outfit mode
+    std::vector<qv::Ref<AccessoryUI>> outfitUI;      // the cells in id order (index = id - 1)
+    std::vector<qv::Ref<AccessoryUI>> outfitLockeds;  // ordinary outfits not owned, in id order
+    qv::Ref<AccessoryUI> curOutfitSelectedOutfitPanel;
+    qv::Color useColorOutfitPanel{1.f, 0.82f, 0.25f, 1.f};  // the worn outfit's cell
+    qv::Ref<CharacterPreviewAnim> animOutfit;
+    qv::Ref<qv::Text> outfitSelectedTxtOutfitPanel;
+    qv::Ref<InfoCharStoreUI> infoObjOutfitPanel;  // the bubble over a locked mission outfit
+    qv::Ref<qv::Node> infoCharOutfitPanel;        // the mission details panel
+    qv::Ref<qv::Text> missionInfoCharOutfitPanel, progressTxtInfoOutfitPanel;
+    qv::Ref<qv::Image> progressInfoCharOutfitPanel;
+    qv::Ref<qv::Image> progressDmgOutfit, progressHpOutfit;
+    std::vector<qv::Ref<qv::Image>> progressDamageOutfitStore, progressHpOutfitStore;  // ten segments each
+    qv::Ref<qv::Button> upgradeBtnOutfitStore;
+    qv::Ref<qv::Text> goldEnoughUpgradeOutfitStore;
+    static constexpr int kWatchAdsOutfitStoreCoins = 70;
+    static constexpr int kMaxOutfitLevel = 6;
+    int outfitUpgrades = 0;  // upgrades bought in this run
+    // The health the fighter has in a match wearing outfit `index` (-1 none) at its level.
+    static float OutfitHealth(int index);
+    // 2^L x costUpgrade for outfit `index` at level L; 0 for no outfit.
+    static int OutfitUpgradePrice(int index);
+    // Owned: in outfitUnlockeds, or a bonus outfit (every player has those).
+    bool OwnsOutfit(int index) const;
+
+    void PressedOutFitBtnMainPanel();
+    void PressedBackBtnOutFitPanel();
+    void OnStartOutfitPanel();
+    // A cell tapped (called by the strip).
     void PressedOutfitBtnOutfitPanel(StoreCell& cell);
+    void SetValueUpgradeOutfitSelectedOufitStorePanel(int index);
+    void SetValueInfoOutfitSelectedOutfitStorePanel(int index, bool isUpgrade = false);
+    void PressedUpgradeOutfitStore();
+    void PressedWatchVideooutfitPanel();
+    // The video was watched: "WatchAds" and the 70 coins stored together, then shown.
+    void OnRewardedWatchVideoOutfitPanel();
     void PressedInfoBtnOutfitPanel();
+    void PressedCloseInfoOutfitPanel();
+    // The storing half of receiving an outfit: the id in outfitUnlockeds and "OutfitUnlocked",
+    // the cell owned and out of outfitLockeds. Nothing happens for an outfit already owned.
     void StoreOutfitCopy(StoreCell& cell);
+    // The id in outfitUnlockeds and "OutfitUnlocked" (once).
+    void StoreOutfitId(int ID);
+    // The spin's winner (stored with its charge) announced when the spin ends.
     void ShowOutfitSpinWon(StoreCell& cell);
     bool IsOutfitStoreOpen() const;
+    AccessoryUI* OutfitCellOf(int ID) const;
+    // The store's bars, segments, price and preview for outfit `index` (-1 none).
+    void ShowOutfitFigures(int index);
+    void BuildOutfitStore();
+    void BindOutfitStorePanel(qv::Node* root);
+    // The cells, one per outfit of the game state's catalogue, the page prices and the outfits'
+    // pictures: made once the game state has loaded it (the start-up's step 9).
+    void BuildOutfitCells();
 
     // ---- timed gift on the main panel (frontend/ui_time_gift.cpp) ----
     bool isGiftCollected = false;  // authored: while set the timer does not count

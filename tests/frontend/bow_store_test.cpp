@@ -296,8 +296,9 @@ TEST(BowStoreSpin, EveryCandidateOfAPageIsDrawnAboutEquallyOften) {
 TEST(BowStoreSpin, APageWithNothingToSpinForChargesNothing) {
     Store s({0}, 500);
     SuperScrollUI& strip = s.strip();
-    // The outfit strip has no candidates in the bow store's cells.
+    // In outfit mode the candidates are the page's outfits not owned: none here.
     strip.isOutfit = true;
+    s.m.ui->outfitLockeds.clear();
     strip.PressedUnlockBowBtn();
     EXPECT_FALSE(strip.isSpinning());
     EXPECT_EQ(s.m.gc->gold, 500);

@@ -153,14 +153,17 @@ TEST(MainMenuRatePrompt, OpensOnTheFifthMatchEndOnlyWhenNoEarnedOutfitWaits) {
     MenuScene m;
     ASSERT_NE(m.ui->ratePanel.get(), nullptr);
     m.gc->countPlay = 5;
-    m.ui->newOutfits = {3};
-    // Back from the settings runs the outfit check: an outfit is waiting, so no prompt.
+    // Two days played: the first outfit's mission is complete.
+    qv::PlayerPrefs::SetInt(GamePlayVariable::day, 2);
+    // Back from the settings runs the outfit check: an outfit is announced, so no prompt.
     m.Tap(MenuScene::Main("SettingBtn"));
     m.Tap(MenuScene::Settings("ok"));
+    EXPECT_EQ(m.ui->newOutfits, std::vector<int>{1});
     EXPECT_FALSE(MenuScene::Shown(m.ui->ratePanel.get()));
     EXPECT_FALSE(m.gc->isShowRatePanel);
     // The outfit announced, a later return to the menu with countPlay still 5 opens it.
-    m.ui->newOutfits.clear();
+    m.ui->PressedNoThankGetNewWeaponPanel();
+    ASSERT_TRUE(m.ui->newOutfits.empty());
     m.Tap(MenuScene::Main("SettingBtn"));
     m.Tap(MenuScene::Settings("ok"));
     EXPECT_TRUE(MenuScene::Shown(m.ui->ratePanel.get()));

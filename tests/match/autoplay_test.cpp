@@ -122,6 +122,8 @@ TEST(Autoplay, AtAHardLevelItFightsOnThroughRevivesAndReplays) {
             qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstPlay, 1);
             qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
             qv::PlayerPrefs::SetInt(GamePlayVariable::level, 60);
+            // The outfits 59 passed levels earn are owned already, and none is worn.
+            PrefsArrayStore::SetIntArray(GamePlayVariable::outfitUnlocked, {5, 17});
             qv::PlayerPrefs::SetInt(GamePlayVariable::curOutfit, -1);
             qv::PlayerPrefs::SetInt(GamePlayVariable::heal, 3);
             qv::PlayerPrefs::SetInt(GamePlayVariable::shield, 3);

@@ -364,8 +364,11 @@ TEST(RatePrompt, TheFifthMatchEndAsksOnce) {
 
 TEST(NewWeaponPanel, EquipWearsTheBowNoThanksDoesNotAndTheNextOutfitIsAnnounced) {
     UIScene u;
-    auto announced = [](int id) { return LogCount("UIManager.GetOutfitUnlockOutfitPanel(" + std::to_string(id) + ")"); };
-    qv::Log::Clear();
+    // The panel announcing outfit `id`: shown with its name.
+    auto announcing = [&u](int id) {
+        return UIScene::Shown(u.ui->getNewWeaponPanel.get()) && u.ui->idCurrentOutfitUnlock == id &&
+               u.ui->nameNewWeapon->text == u.gc->outfitOfPlayers[static_cast<size_t>(id - 1)].nameOutfit;
+    };
     const int before = u.gc->currentBow;
     UIManager::SetShown(u.ui->getNewWeaponPanel, true);
     u.ui->isEquipBow = true;
@@ -373,19 +376,17 @@ TEST(NewWeaponPanel, EquipWearsTheBowNoThanksDoesNotAndTheNextOutfitIsAnnounced)
     u.ui->newBowGetNewWeaponPanel->CreateChild("BowPicture");
     u.ui->newOutfits = {3, 9};
     u.Tap("NewWeaponCanvas/getNewWeaponPanel/Card/noThank");
-    EXPECT_FALSE(UIScene::Shown(u.ui->getNewWeaponPanel.get()));
     EXPECT_EQ(u.gc->currentBow, before);
     EXPECT_EQ(u.ui->newBowGetNewWeaponPanel->childCount(), 0) << "the picture is removed";
     EXPECT_EQ(u.ui->newOutfits, std::vector<int>{9});
-    EXPECT_EQ(announced(9), 1);
-    EXPECT_EQ(announced(3), 0) << "the one just shown is not announced again";
+    EXPECT_TRUE(announcing(9)) << "the next one waiting is announced; the one just shown is not again";
 
-    UIManager::SetShown(u.ui->getNewWeaponPanel, true);
+    u.ui->isEquipBow = true;
     u.Tap("NewWeaponCanvas/getNewWeaponPanel/Card/equip");
     EXPECT_EQ(u.gc->currentBow, 7);
     EXPECT_EQ(Pref(GamePlayVariable::curBow), 7);
     EXPECT_TRUE(u.ui->newOutfits.empty());
-    EXPECT_EQ(announced(9), 1) << "nothing waits any more";
+    EXPECT_FALSE(UIScene::Shown(u.ui->getNewWeaponPanel.get())) << "nothing waits any more";
 
     // An outfit: its id is one more than its index.
     UIManager::SetShown(u.ui->getNewWeaponPanel, true);
