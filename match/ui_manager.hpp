@@ -301,8 +301,9 @@ public:
     static std::string ResultLine(int score1, int score2);
 
     // ---- coin counter and the coin change (ui_coin_effect.cpp) ----
-    // Every change of the coin balance goes through RunEffectGold / EffectCoinMoneyPanel: the
-    // balance, "Gold" and (for gains) "MaxGold" change at once, and the counter counts to it.
+    // Every change of the coin balance is stored at once: the balance, "Gold" and (for gains)
+    // "MaxGold". RunEffectGold / EffectCoinMoneyPanel store a change and count the counter to it;
+    // coins thrown to the counter are stored as they are thrown and counted up as they arrive.
     qv::Ref<qv::Node> goldPanel;                      // the coin counter
     qv::Ref<qv::Text> goldTxtMainPanel;               // its number
     qv::Ref<qv::Node> goldMainPanel;                  // where flying coins fly to
