@@ -358,7 +358,7 @@ bool AutoplayPlayer::HandlePanels() {
     UIManager* ui = UIManager::instance;
     if (!ui) return false;
     if (!qv::IsShown(ui->revivePanel)) reviveAsked_ = false;
-    if (PressIfReady(Panel::Rate) || PressIfReady(Panel::NewWeapon)) return true;
+    if (PressIfReady(Panel::Rate) || DeclineWeakerOutfit() || PressIfReady(Panel::NewWeapon)) return true;
     if (!reviveAsked_ && PressIfReady(Panel::ReviveVideo)) {
         // The revive's video is worth watching; if it cannot be shown, the offer is declined.
         reviveAsked_ = true;
@@ -371,7 +371,7 @@ bool AutoplayPlayer::HandlePanels() {
     if (HandleMissions()) return true;
     if (HandleBowStore()) return true;
     // After a win, a visit to the bow store when there is something to do there.
-    if (!storePending_ && ReadyToPress(Panel::NextLevel) && WantsBowStore()) storePending_ = true;
+    if (!storePending_ && ReadyToPress(Panel::NextLevel) && (WantsBowStore() || WantsOutfitStore())) storePending_ = true;
     if (storePending_ && PressIfReady(Panel::HomeWin)) return true;
     if (!storePending_ && (PressIfReady(Panel::NextLevel) || PressIfReady(Panel::Replay))) return true;
     if (storePending_ && qv::IsShown(ui->endWinModeCampainPanel)) return true;
@@ -382,6 +382,8 @@ bool AutoplayPlayer::HandlePanels() {
         boxReady = boxReady || watches_[static_cast<size_t>(box)].seenAt >= 0.f;
     }
     if (boxReady) return true;
+    // Home for the outfit store alone: the bow store has nothing to offer.
+    if (storePending_ && !qv::IsShown(ui->endWinModeCampainPanel) && !WantsBowStore()) storePending_ = false;
     if (storePending_) {
         if (PressIfReady(Panel::BowStoreBtn)) {
             storePending_ = false;
@@ -391,6 +393,7 @@ bool AutoplayPlayer::HandlePanels() {
         }
         return true;
     }
+    if (HandleOutfitStore()) return true;
     return PressIfReady(Panel::Campaign);
 }
 
@@ -617,6 +620,7 @@ void AutoplayPlayer::Fill(RunReport& report, const qv::Scene* scene) const {
     FillDaily(report);
     FillMissions(report);
     FillLadder(report);
+    FillOutfits(report);
     report.frames = qv::Time::frameCount;
     report.simSeconds = qv::Time::time;
     if (scene) report.peakLiveNodes = scene->peakLiveNodeCount();

@@ -25,6 +25,7 @@ class BowScript;
 class PlayerController;
 class StickMan;
 class GiftNoel;
+class SuperScrollUI;
 
 class AutoplayPlayer {
 public:
@@ -116,9 +117,24 @@ private:
     int UpgradableBow() const;
     // Brings the strip to a page with a finger's swipe; true once it is there.
     bool ReachPage(int page);
+    bool ReachPage(SuperScrollUI* strip, int page);
     // Taps a bow's cell, once it has been in view for the reaction time.
     bool TapBowCell(int id);
     void StartSwipe(qv::Vec2 from, qv::Vec2 to);
+
+    // ---- the outfit store (autoplay_outfit.cpp) ----
+    // On the menu with something to do there, or in the store: the best outfit it owns worn,
+    // its upgrades bought while coins allow, and back (true while it keeps the finger busy).
+    bool HandleOutfitStore();
+    // An owned outfit that gives more health than the worn one, or an upgrade it can pay for.
+    bool WantsOutfitStore() const;
+    // The owned outfit (index) whose fighter has the most health; -1 for none.
+    int BestOwnedOutfit() const;
+    bool TapOutfitCell(int id);
+    // The new-weapon panel announces an outfit no better than the worn one: "No, thanks" (true
+    // while it waits to press it).
+    bool DeclineWeakerOutfit();
+    void FillOutfits(RunReport& report) const;
 
     // ---- the daily calendar (autoplay_daily.cpp) ----
     // The first match's check is under way or the calendar is up: the gift is taken with OK
@@ -183,6 +199,12 @@ private:
     float storeActAt_ = -1.f;     // the next store action waits for this time
     qv::Vec2 swipeFrom_, swipeTo_;
     int swipeFrames_ = 0;
+
+    // The outfit store.
+    bool inOutfitVisit_ = false;
+    int outfitVisitedFor_ = -1;  // the levels played when the last visit ended
+    int visitOutfitUpgrades_ = 0;
+    Watch outfitBtn_, outfitBack_, outfitUpgrade_, outfitDetailsClose_, outfitNoThanks_;
 
     // The mission panel.
     bool missionPending_ = false;  // a visit wanted: home from the end panel, then the panel

@@ -89,7 +89,10 @@ void AutoplayPlayer::StartSwipe(qv::Vec2 from, qv::Vec2 to) {
 
 bool AutoplayPlayer::ReachPage(int page) {
     UIManager* ui = UIManager::instance;
-    SuperScrollUI* strip = ui ? ui->scrollBowStorePanel.get() : nullptr;
+    return ReachPage(ui ? ui->scrollBowStorePanel.get() : nullptr, page);
+}
+
+bool AutoplayPlayer::ReachPage(SuperScrollUI* strip, int page) {
     if (!strip) return false;
     const float target = -static_cast<float>(page * strip->sizeX);
     if (strip->curContent == page && std::abs(strip->ContentX() - target) < 1.f) return true;

@@ -36,6 +36,8 @@ nlohmann::json RunReport::ToJson(const RunStats& stats) const {
     j["bows_owned"] = bowsOwned;
     j["bow_upgrades"] = bowUpgrades;
     j["spins"] = spins;
+    j["outfits_owned"] = outfitsOwned;
+    j["outfit_upgrades"] = outfitUpgrades;
     j["daily_gifts"] = dailyGifts;
     j["missions_claimed"] = missionsClaimed;
     j["mission_score"] = missionScore;

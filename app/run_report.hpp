@@ -37,6 +37,9 @@ struct RunReport {
     int bowsOwned = 0;
     int bowUpgrades = 0;
     int spins = 0;
+    // The outfit store: outfits owned at the end (the two bonus ones among them), levels bought.
+    int outfitsOwned = 0;
+    int outfitUpgrades = 0;
     // The daily calendar: gifts taken.
     int dailyGifts = 0;
     // The missions: rows claimed in this run, and the board's score (its claimed rows' points) at

@@ -112,7 +112,9 @@ TEST(Autoplay, TheSameSeedPlaysTheSameRun) {
 }
 
 TEST(Autoplay, AtAHardLevelItFightsOnThroughRevivesAndReplays) {
-    // Level 60: two enemies at a time, a fair share of their arrows aimed to hit.
+    // Level 200: two enemies at a time with most of their arrows aimed to hit. (A player this far
+    // has earned the outfits its passed levels give, and wears the best of them.)
+    constexpr int kHardLevel = 200;
     // A profile that has played before (its first-run defaults are not written again).
     // Which run dies where moves with any change to play, so a few seeds are played: every one
     // plays its levels, and the hard fight shows every answer in one of them.
@@ -121,16 +123,14 @@ TEST(Autoplay, AtAHardLevelItFightsOnThroughRevivesAndReplays) {
         const Played p = Play(seed, 3, [] {
             qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstPlay, 1);
             qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
-            qv::PlayerPrefs::SetInt(GamePlayVariable::level, 60);
-            // The outfits 59 passed levels earn are owned already, and none is worn.
-            PrefsArrayStore::SetIntArray(GamePlayVariable::outfitUnlocked, {5, 17});
+            qv::PlayerPrefs::SetInt(GamePlayVariable::level, kHardLevel);
             qv::PlayerPrefs::SetInt(GamePlayVariable::curOutfit, -1);
             qv::PlayerPrefs::SetInt(GamePlayVariable::heal, 3);
             qv::PlayerPrefs::SetInt(GamePlayVariable::shield, 3);
         });
         ASSERT_TRUE(p.done) << seed;
         EXPECT_EQ(p.report.levelsPlayed, 3) << seed;
-        EXPECT_EQ(p.report.finalLevel, 60 + p.report.levelsWon) << seed;
+        EXPECT_EQ(p.report.finalLevel, kHardLevel + p.report.levelsWon) << seed;
         EXPECT_GT(p.report.enemiesKilled, 0) << seed;
         // The game used no more items than were pressed for. (A press can come too late: the
         // fighter dies while the finger is still on the button.)
@@ -168,6 +168,28 @@ TEST(Autoplay, AfterAWinItBuysASpinUpgradesAndTakesUpItsStrongestBow) {
     // The twig bow it started with is the weakest there is: it fights with something better.
     EXPECT_NE(p.curBow, 0);
     for (const char* key : {"bows_owned", "bow_upgrades", "spins"}) EXPECT_TRUE(p.json.contains(key)) << key;
+}
+
+TEST(Autoplay, BackOnTheMenuItWearsTheOutfitThatGivesMostHealthAndUpgradesIt) {
+    // It wears the Scout (+2 health) and owns the Pharaoh (+10): the store is worth a visit.
+    const Played p = Play(9, 2, [] {
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstPlay, 1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::level, 4);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::gold, 5000);
+        PrefsArrayStore::SetIntArray(GamePlayVariable::outfitUnlocked, {3, 12});
+        qv::PlayerPrefs::SetInt(GamePlayVariable::curOutfit, 2);
+    });
+    ASSERT_TRUE(p.done);
+    const RunReport& r = p.report;
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::curOutfit, -1), 11);
+    const std::vector<int> levels = PrefsArrayStore::GetIntArray(GamePlayVariable::outfitLevel);
+    ASSERT_GT(levels.size(), 11u);
+    EXPECT_GE(levels[11], 1);
+    EXPECT_EQ(r.outfitUpgrades, levels[11]) << "only the worn outfit is upgraded";
+    // The Scout, the Pharaoh and the two bonus outfits at least.
+    EXPECT_GE(r.outfitsOwned, 4);
+    for (const char* key : {"outfits_owned", "outfit_upgrades"}) EXPECT_TRUE(p.json.contains(key)) << key;
 }
 
 TEST(Autoplay, ClimbsTheVideoLadderTheNewDayOpensWhileVideosComeAndClosesItWhenNoneDoes) {
