@@ -429,10 +429,6 @@ public:
     // Dresses the preview on `preview` by the outfit's and the bow's animation ids and starts
     // its cycle (SetSkinAndWeapon, then OnStart with the same ids).
     void StartCharacterPreview(qv::Node& preview, const std::string& skin, const std::string& weapon);
-    // The panel's side of announcing an earned outfit (GetOutfitUnlockOutfitPanel stores it):
-    // the panel with the outfit's name, its jingle, the frame, the rays and the preview wearing
-    // the outfit with the equipped bow; any bow picture left goes; Equip then wears outfitId.
-    void ShowNewOutfitGetNewWeaponPanel(int outfitId);
     bool isEquipBow = false;
     int idCurrentBowUnlock = 0;
     int idCurrentOutfitUnlock = 0;

@@ -3,12 +3,12 @@
 
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
-#include "engine/audio/audio_source.hpp"
-#include "engine/core/log.hpp"
+#include "core/language_manager.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_layout.hpp"
 #include "match/ui_manager.hpp"
 
 namespace {
@@ -17,6 +17,12 @@ void CloseNewWeaponPanel(UIManager& ui) {
     UIManager::SetShown(ui.effectNewBow, false);
     UIManager::SetShown(ui.getNewWeaponPanel, false);
     UIManager::SetShown(ui.newBowPanel, false);
+    // An outfit's announcement retitles the panel; the next opener (a bow) finds its own title.
+    if (qv::Node* panel = ui.getNewWeaponPanel.get())
+        if (auto* title = qv::UILayout::Find<qv::Text>(panel, "Card/Ribbon/Title")) {
+            const std::string word = LanguageManager::instance ? LanguageManager::instance->GetText("newWeapon") : "";
+            title->text = word.empty() ? "New weapon!" : word;
+        }
 }
 
 // The new bow's picture was put under its holder by the store that opened the panel.
@@ -59,27 +65,3 @@ void Close(UIManager& ui, bool equip) {
 void UIManager::PressedEquipGetNewWeaponPanel() { Close(*this, true); }
 
 void UIManager::PressedNoThankGetNewWeaponPanel() { Close(*this, false); }
-
-void UIManager::ShowNewOutfitGetNewWeaponPanel(int outfitId) {
-    GameController* gc = GameController::instance;
-    if (!gc || outfitId < 1 || outfitId > static_cast<int>(gc->outfitOfPlayers.size())) {
-        qv::Log::Warning("new-weapon panel: no outfit " + std::to_string(outfitId) + " to announce");
-        return;
-    }
-    const OutfitRecord& outfit = gc->outfitOfPlayers[static_cast<size_t>(outfitId - 1)];
-    SetShown(getNewWeaponPanel, true);
-    if (qv::Text* t = nameNewWeapon.get()) t->text = outfit.nameOutfit;
-    if (gc->music == 1)
-        if (qv::Node* p = getNewWeaponPanel.get())
-            if (auto* jingle = p->GetComponent<qv::AudioSource>()) jingle->Play();
-    SetShown(animGetNewWeapon, true);
-    SetShown(newBowPanel, true);
-    SetShown(effectNewBow, true);
-    // The figure holds the bow the player fights with.
-    const bool hasBow = gc->currentBow >= 0 && gc->currentBow < static_cast<int>(gc->bows.size());
-    const std::string bow = hasBow ? gc->bows[static_cast<size_t>(gc->currentBow)].idAnim : "0";
-    if (qv::Node* preview = animGetNewWeapon.get()) StartCharacterPreview(*preview, outfit.idAnim, bow);
-    idCurrentOutfitUnlock = outfitId;
-    RemoveBowPicture(*this);
-    isEquipBow = false;
-}

@@ -405,7 +405,7 @@ TEST(NewWeaponPanel, AnEarnedOutfitShowsOnTheFigureWithTheEquippedBowAndEquipWea
     // A bow announced before leaves its picture; the outfit's announcement clears it.
     u.ui->isEquipBow = true;
     u.ui->newBowGetNewWeaponPanel->CreateChild("BowPicture");
-    u.ui->ShowNewOutfitGetNewWeaponPanel(12);
+    u.ui->GetOutfitUnlockOutfitPanel(12);
     u.Step();
     EXPECT_TRUE(UIScene::Shown(u.ui->getNewWeaponPanel.get()));
     EXPECT_EQ(u.TextAt("NewWeaponCanvas/getNewWeaponPanel/Card/nameNewWeapon"), u.gc->outfitOfPlayers[11].nameOutfit);
@@ -419,15 +419,19 @@ TEST(NewWeaponPanel, AnEarnedOutfitShowsOnTheFigureWithTheEquippedBowAndEquipWea
     EXPECT_EQ(sk.FindSlot("bow")->attachment, "bowl/bow" + u.gc->bows[5].idAnim);
     EXPECT_EQ(LogCount("no skin"), 0);
 
+    const std::string title = "NewWeaponCanvas/getNewWeaponPanel/Card/Ribbon/Title";
+    EXPECT_EQ(u.TextAt(title), "New outfit!");
     u.Tap("NewWeaponCanvas/getNewWeaponPanel/Card/equip");
     EXPECT_EQ(u.gc->currentOutfit, 11);
     EXPECT_EQ(Pref(GamePlayVariable::curOutfit), 11);
     EXPECT_FALSE(UIScene::Shown(figure)) << "the figure goes with the panel";
+    // A bow announced next is not called an outfit.
+    EXPECT_EQ(u.TextAt(title), "New weapon!");
 
     // No such outfit: a log line, nothing shown.
-    u.ui->ShowNewOutfitGetNewWeaponPanel(21);
+    u.ui->GetOutfitUnlockOutfitPanel(21);
     EXPECT_FALSE(UIScene::Shown(u.ui->getNewWeaponPanel.get()));
-    EXPECT_EQ(LogCount("no outfit 21 to announce"), 1);
+    EXPECT_EQ(LogCount("no outfit 21"), 1);
 }
 
 TEST(Buttons, EveryButtonPressesDownWithAClick) {

@@ -55,12 +55,12 @@ bool NewOutfit(const std::string& dir) {
     MenuScene m(s);
     // Outfit ids: set1, set12, set18, Santa; then the bare figure.
     for (int id : {1, 12, 18, 19}) {
-        m.ui->ShowNewOutfitGetNewWeaponPanel(id);
+        m.ui->GetOutfitUnlockOutfitPanel(id);
         m.StepSeconds(0.7f);
         ok &= Shoot(m, dir, "new_outfit_" + m.gc->outfitOfPlayers[static_cast<size_t>(id - 1)].idAnim);
         m.Tap("NewWeaponCanvas/getNewWeaponPanel/Card/noThank");
     }
-    m.ui->ShowNewOutfitGetNewWeaponPanel(1);
+    m.ui->GetOutfitUnlockOutfitPanel(1);
     m.ui->StartCharacterPreview(*m.ui->animGetNewWeapon, "0", m.gc->bows[12].idAnim);
     if (auto* t = m.ui->nameNewWeapon.get()) t->text = "(no outfit)";
     m.StepSeconds(4.3f);  // at the shot
