@@ -1,12 +1,16 @@
 // Pictures of the animated character for a person to look at (scripts/preview_screenshots.sh):
 // a sheet of every outfit with its own bow, the figure in a few skins at the new-weapon panel's
-// size, the new-weapon panel announcing an outfit and a bow, and the win panel's next boss.
+// size, the new-weapon panel announcing an outfit and a bow, the outfit store's figure walking in
+// and out, and the win panel's next boss.
 #include <cstdio>
 #include <string>
 
+#include "core/prefs_array_store.hpp"
 #include "frontend/main_menu_scene.hpp"
 #include "match/character_preview_anim.hpp"
 #include "match/ui_test_scene.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/software_target.hpp"
 #include "engine/ui/ui_layout.hpp"
 
 namespace {
@@ -75,6 +79,31 @@ bool NewOutfit(const std::string& dir) {
     return ok;
 }
 
+// The outfit store's walking figure: walking in, standing, shooting, walking on out.
+bool Walk(const std::string& dir) {
+    MenuScene::Setup s;
+    s.profile = [] {
+        PrefsArrayStore::SetIntArray(GamePlayVariable::outfitUnlocked, {11});
+        qv::PlayerPrefs::SetInt(GamePlayVariable::curOutfit, 10);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::curBow, 22);
+    };
+    MenuScene m(s);
+    m.Tap(MenuScene::Main("OutfitStoreBtn"));
+    bool ok = true;
+    float at = 0.f;
+    // Drawn every frame as the game draws it: the interface lays a moving element out as it goes.
+    qv::SoftwareTarget target(1280, 720);
+    qv::Renderer renderer;
+    for (auto [t, name] : {std::pair{0.5f, "walk_in"}, {1.6f, "standing"}, {3.3f, "shooting"}, {5.5f, "walk_out"}}) {
+        for (; at < t; at += SceneFixture::kFrame) {
+            m.Step();
+            renderer.Render(*m.scene, target);
+        }
+        ok &= Shoot(m, dir, std::string("store_") + name);
+    }
+    return ok;
+}
+
 bool NextBoss(const std::string& dir) {
     UIScene::Setup s;
     s.level = 11;
@@ -101,6 +130,7 @@ int main(int argc, char** argv) {
     qv::Log::SetEcho(false);
     bool ok = Sheet(dir);
     ok &= NewOutfit(dir);
+    ok &= Walk(dir);
     ok &= NextBoss(dir);
     return ok ? 0 : 1;
 }
