@@ -167,6 +167,8 @@ void SuperScrollUI::OnEnable() {
     rdAccessory = 0;
     curAccessory = 0;
     dragging_ = false;
+    // The page in view is marked from the first look, not only after a swipe.
+    ColourDots();
 }
 
 void SuperScrollUI::OnPointerDown(const qv::PointerEventData& e) {

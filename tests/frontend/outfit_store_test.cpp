@@ -63,6 +63,10 @@ TEST(OutfitStore, AFreshProfileOwnsTheBonusOutfitsAndShowsEachMissionsProgressFr
     EXPECT_TRUE(o.cell(19).canUse);
     EXPECT_TRUE(o.cell(20).canUse);
     EXPECT_EQ(o.ui().outfitLockeds.size(), 18u);
+    const SuperScrollUI& strip = *o.ui().scrollOutfitPanel;
+    ASSERT_EQ(strip.scrollHorizontal.size(), 4u);
+    EXPECT_EQ(strip.scrollHorizontal[0]->color, strip.isContent) << "the page in view is marked at once";
+    EXPECT_EQ(strip.scrollHorizontal[1]->color, strip.notContent);
     // A mission page shows progress; the spin page shows none and its price on the button.
     EXPECT_EQ(o.text(o.cell(2).mission), "37/100");
     EXPECT_NEAR(o.cell(2).progressBar->fillAmount, 0.37f, 1e-4f);
