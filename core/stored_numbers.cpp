@@ -18,6 +18,7 @@ struct Range {
 };
 
 // Coins, items, scores, levels and counters. Negative coins, items and counters are not valid.
+// (Lists such as the weekly board's bows, "CountMission", are repaired where they are read.)
 constexpr Range kRanges[] = {
     {G::gold, 0, INT_MAX},
     {G::maxGold, 0, INT_MAX},
@@ -32,7 +33,6 @@ constexpr Range kRanges[] = {
     {G::headshotCount, 0, INT_MAX},
     {G::arrowShootedCount, 0, INT_MAX},
     {G::countWatchAdsBonus, 0, INT_MAX},
-    {G::countMission, 0, INT_MAX},
     {G::countPlayModeCampain, 0, INT_MAX},
     {G::countPlayMode2Player, 0, INT_MAX},
     {G::countWinAbsolute, 0, INT_MAX},

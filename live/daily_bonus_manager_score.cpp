@@ -6,6 +6,7 @@
 #include "combat/upgrade_manager.hpp"
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
+#include "core/language_manager.hpp"
 #include "core/prefs_array_store.hpp"
 #include "core/stored_numbers.hpp"
 #include "engine/anim/skeleton_animation.hpp"
@@ -43,6 +44,19 @@ void ShowScoreReward(DailyBonusManager& dm, int shown) {
         bar->fillAmount = std::clamp(static_cast<float>(shown) / static_cast<float>(DailyBonusManager::kScoreReward), 0.f, 1.f);
 }
 
+// The line under the bar says what there is to do: claim more, open the gift, or that this
+// board's gift is taken (a full bar over "claim missions" read as a fault).
+void SetScoreHint(DailyBonusManager& dm, bool available) {
+    qv::Node* panel = dm.dailyMissionPanel.get();
+    qv::Node* hint = panel ? panel->Find("Card/Score/Hint") : nullptr;
+    qv::Text* t = hint ? hint->GetComponent<qv::Text>() : nullptr;
+    if (!t) return;
+    const bool taken = qv::PlayerPrefs::GetInt(G::isRewarded, 0) != 0;
+    t->textKey = available ? "missionScoreHintReady" : taken ? "missionScoreHintTaken" : "missionScoreHint";
+    t->text = available ? "Tap the gift to open it!" : taken ? "This board's gift is taken" : "Claim missions to fill the bar";
+    LanguageManager::Localise(hint);
+}
+
 // The gift button available (white, clickable, the box "in-time") or not (the lock colour at
 // half alpha, not clickable, the box "idle").
 void SetRewardButton(DailyBonusManager& dm, bool available) {
@@ -51,6 +65,7 @@ void SetRewardButton(DailyBonusManager& dm, bool available) {
         if (auto* b = img->node()->GetComponent<qv::Button>()) b->interactable = available;
     }
     LoopBox(dm.giftBoxAnimMissionPanel, available ? "in-time" : "idle");
+    SetScoreHint(dm, available);
     if (available) qv::PlayerPrefs::SetInt(G::canReward, 1);
 }
 

@@ -1,8 +1,10 @@
 // The profile's numbers on load: each brought into the game's range with one line, the values
 // the game handles itself left as they are; sums that would wrap stay at the top.
 #include <climits>
+#include <vector>
 
 #include "core/game_play_variable.hpp"
+#include "core/prefs_array_store.hpp"
 #include "core/stored_numbers.hpp"
 #include "core_fixture.hpp"
 
@@ -50,10 +52,13 @@ TEST_F(StoredNumbersTest, OutOfRangeValuesAreBroughtInWithOneLineEach) {
         EXPECT_EQ(lines, 1) << s;
     }
     for (const Stored& s : kept) qv::PlayerPrefs::SetInt(s.key, s.stored);
+    // A stored list is no number: left alone, without a line (it used to warn at every start).
+    PrefsArrayStore::SetIntArray(G::countMission, {6, 21, 0, 23, 16, 21, 4});
     qv::Log::Clear();
     EXPECT_EQ(StoredNumbers::ClampStored(), 0);
     EXPECT_TRUE(qv::Log::Lines().empty());
     for (const Stored& s : kept) EXPECT_EQ(qv::PlayerPrefs::GetInt(s.key, 12345), s.loaded) << s;
+    EXPECT_EQ(PrefsArrayStore::GetIntArray(G::countMission), (std::vector<int>{6, 21, 0, 23, 16, 21, 4}));
     // Keys never stored stay unstored.
     EXPECT_FALSE(qv::PlayerPrefs::HasKey(G::countWatchAds));
 }

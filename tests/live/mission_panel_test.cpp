@@ -302,11 +302,13 @@ TEST(MissionScore, TheBoardScoreCountsClaimedRowsOnlyAndOpensTheGiftAtAThousand)
         const char* label;
         float fill;
         bool available;
+        const char* hint;  // the line under the bar
     };
     const Case cases[] = {
-        {"exactly 1000: available", 10, 0, false, "1000/1000", 1.f, true},
-        {"900 and rows done but not claimed: not yet", 9, 3, false, "900/1000", 0.9f, false},
-        {"1500 after the gift was taken: full bar, not available", 15, 0, true, "1500/1000", 1.f, false},
+        {"exactly 1000: available", 10, 0, false, "1000/1000", 1.f, true, "Tap the gift to open it!"},
+        {"900 and rows done but not claimed: not yet", 9, 3, false, "900/1000", 0.9f, false, "Claim missions to fill the bar"},
+        {"1500 after the gift was taken: full bar, not available", 15, 0, true, "1500/1000", 1.f, false,
+         "This board's gift is taken"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -323,6 +325,7 @@ TEST(MissionScore, TheBoardScoreCountsClaimedRowsOnlyAndOpensTheGiftAtAThousand)
         EXPECT_FLOAT_EQ(g.ScoreFill(), c.fill);
         EXPECT_EQ(g.GiftAvailable(), c.available);
         EXPECT_EQ(g.BoxAnimation(), c.available ? "in-time" : "idle");
+        EXPECT_EQ(g.m->TextAt(kPanel + "Card/Score/Hint"), c.hint);
         EXPECT_EQ(qv::PlayerPrefs::GetInt(G::canReward, 0), c.available ? 1 : 0);
     }
 }
