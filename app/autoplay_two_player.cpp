@@ -70,6 +70,7 @@ void AutoplayTwoPlayer::BeforeFrame() {
     Manager* m = Manager::instance;
     if (!gc || !m) return;
     if (!started_ || (tapFrames_ >= 0)) {
+        if (tapFrames_ < 0 && HandleDayStepPanels()) return;
         if (gc->stateGame == StateGame::StartGame || tapFrames_ >= 0) PressTwoPlayerButton();
         return;
     }

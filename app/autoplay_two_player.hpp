@@ -12,6 +12,9 @@
 
 struct RunReport;
 class PlayerController;
+namespace qv {
+class Node;
+}
 
 class AutoplayTwoPlayer {
 public:
@@ -36,6 +39,11 @@ private:
     // The first match's daily check, then the calendar's OK (autoplay_daily.cpp); true while they
     // keep the run from ending.
     bool HandleDailyBonus();
+    // The panels the day step opens over the menu (the video ladder, the compensation gift),
+    // closed before the two-player button is pressed; true while one is up.
+    bool HandleDayStepPanels();
+    // Taps `button` with the calendar's finger once it has been seen a moment; true while busy.
+    bool TapWhenSeen(qv::Node* button);
     void FillDaily(RunReport& report) const;
     void PlaySide(int index, PlayerController* me, PlayerController* other);
     void Continue(int index, PlayerController* me, PlayerController* other);

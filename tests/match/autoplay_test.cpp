@@ -6,12 +6,15 @@
 #include <functional>
 
 #include "app/autoplay_player.hpp"
+#include "app/autoplay_two_player.hpp"
 #include "app/run_report.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/local_date.hpp"
 #include "core/prefs_array_store.hpp"
 #include "engine/core/time.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "engine/core/node.hpp"
+#include "match/ui_manager.hpp"
 #include "engine/platform/settings.hpp"
 #include "support/game_harness.hpp"
 
@@ -233,4 +236,28 @@ TEST(Autoplay, AfterALevelItTakesTheBigGiftOfABoardPastAThousandPoints) {
     const std::vector<int> owned = PrefsArrayStore::GetIntArray(GamePlayVariable::bowUnlocked);
     EXPECT_EQ(std::count(owned.begin(), owned.end(), 34), 3);
     EXPECT_EQ(p.report.missionsClaimed, 0);  // nothing was left to claim
+}
+
+TEST(Autoplay, TheTwoPlayerRunClosesTheLadderANewDayOpensThenPlaysAndTakesTheDailyGift) {
+    // A fresh profile: the day step opens the video ladder over the menu (it used to keep the
+    // two-player button covered for good), the first match's end brings the calendar.
+    GameHarness::Options o;
+    o.seed = 7;
+    o.profile = [] { AutoplayPlayer::PrepareProfile(); };
+    GameHarness h(o);
+    ASSERT_TRUE(h.started());
+    h.app().Step();
+    ASSERT_TRUE(qv::IsShown(UIManager::instance->watchAdsBonusPanel));
+    AutoplayTwoPlayer autoplay;
+    while (!autoplay.matchEnded() && qv::Time::time < 400.f) {
+        autoplay.BeforeFrame();
+        h.app().Step();
+    }
+    ASSERT_TRUE(autoplay.matchEnded());
+    EXPECT_FALSE(qv::IsShown(UIManager::instance->watchAdsBonusPanel));
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::countPlayMode2Player, 0), 1);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::day, 0), 1);
+    RunReport report;
+    autoplay.Fill(report);
+    EXPECT_EQ(report.dailyGifts, 1);
 }
