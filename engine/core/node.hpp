@@ -161,6 +161,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Behaviour>>& components() const { return components_; }
+    // Changes, to a number no node has had before, whenever a component is attached or marked for
+    // destruction: a cache of what a node's components are compares it instead of the list.
+    uint64_t componentsStamp() const { return componentsStamp_; }
 
 private:
     friend class Scene;
@@ -171,7 +174,12 @@ private:
         void* first;
         bool several;
     };
-    void ForgetLookups() { lookups_.clear(); }
+    void ForgetLookups() {
+        lookups_.clear();
+        componentsStamp_ = ++componentsStamps_;
+    }
+    static inline uint64_t componentsStamps_ = 0;
+    uint64_t componentsStamp_ = ++componentsStamps_;
     // The world matrix is kept until a setter (or a new parent) marks the node and everything below
     // it stale. A stale node's subtree is stale too, so marking stops at the first stale node.
     const Mat2D& World() const { return transform_.stale ? WorkOutWorld() : transform_.world; }

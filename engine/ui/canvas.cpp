@@ -141,8 +141,9 @@ void RaycastTree(const Node* n, const LayoutRect& rect, const Mat2D& toScreen, G
 struct Canvas::RaycastMemo {
     // A record belongs to a child slot, not to a node: whatever node is in the slot, only values
     // of that node are compared, so a node replaced or moved there is simply looked at anew.
-    // The node's components when they were looked up: id, top bit set while its destroy is pending.
-    std::vector<uint64_t> components;
+    // The node's components stamp when they were looked up (0: not yet): it changes with every
+    // component attached or marked for destruction, and no two nodes share one.
+    uint64_t componentsStamp = 0;
     CanvasGroup* canvasGroup = nullptr;
     RectMask* rectMask = nullptr;
     UIRect* layout = nullptr;
@@ -164,12 +165,8 @@ struct Canvas::RaycastMemo {
     std::vector<RaycastMemo> children;  // by child index
 
     void LookUp(const Node* n) {
-        const auto& comps = n->components();
-        bool same = comps.size() == components.size();
-        for (size_t i = 0; same && i < comps.size(); ++i) same = KeyOf(comps[i].get()) == components[i];
-        if (same) return;
-        components.clear();
-        for (const auto& c : comps) components.push_back(KeyOf(c.get()));
+        if (componentsStamp == n->componentsStamp()) return;
+        componentsStamp = n->componentsStamp();
         canvasGroup = n->GetComponent<CanvasGroup>();
         rectMask = n->GetComponent<RectMask>();
         layout = n->GetComponent<UIRect>();
@@ -236,7 +233,6 @@ struct Canvas::RaycastMemo {
         }
     }
 
-    static uint64_t KeyOf(const Behaviour* b) { return b->id() | (b->destroyPending() ? uint64_t{1} << 63 : 0); }
 };
 
 Canvas::Canvas() { sortingLayer = "UI"; }
