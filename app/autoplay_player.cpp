@@ -90,6 +90,10 @@ AutoplayPlayer::AutoplayPlayer(Settings settings) : settings_(settings) {
     missionReward_.path = "Card/Score/rewardBtn";
     missionBack_.path = "Card/Back";
     missionGiftClaim_.path = "Card/Claim";
+    const char* blackList[] = {"Card/spinCompleteBlackList/claimCompleteBlackList", "Card/spinAgain", "Card/refreshCompleteBlackList",
+                               "Card/backCompleteBlackList", "tradeCompleteBlackList/Dialog/Yes", "tradeCompleteBlackList/Dialog/No",
+                               "BlackListBtn", "Back"};
+    for (int i = 0; i < static_cast<int>(BlackListButton::Count); ++i) blackListWatches_[static_cast<size_t>(i)].path = blackList[i];
 }
 
 void AutoplayPlayer::PrepareProfile() {
@@ -369,6 +373,7 @@ bool AutoplayPlayer::HandlePanels() {
     if (HandleWatchAdsBonus()) return true;
     if (HandleDailyBonus()) return true;
     if (HandleMissions()) return true;
+    if (HandleBlackList()) return true;
     if (HandleBowStore()) return true;
     // After a win, a visit to the bow store when there is something to do there.
     if (!storePending_ && ReadyToPress(Panel::NextLevel) && (WantsBowStore() || WantsOutfitStore())) storePending_ = true;
@@ -616,11 +621,14 @@ void AutoplayPlayer::Fill(RunReport& report, const qv::Scene* scene) const {
             if (const BowUI* cell = c.get(); cell && cell->canUse) ++report.bowsOwned;
         report.bowUpgrades = ui->bowUpgrades;
         if (const SuperScrollUI* strip = ui->scrollBowStorePanel.get()) report.spins = strip->spins;
+        report.blackListRuns = ui->blackListRuns;
+        report.wheelPrizes = ui->wheelPrizes;
     }
     FillDaily(report);
     FillMissions(report);
     FillLadder(report);
     FillOutfits(report);
+    report.blackListViews = blackListViews_;
     report.frames = qv::Time::frameCount;
     report.simSeconds = qv::Time::time;
     if (scene) report.peakLiveNodes = scene->peakLiveNodeCount();

@@ -62,6 +62,7 @@ public:
     int shieldTaps() const { return shieldTaps_; }
     int giftShotsAimed() const { return giftShots_; }
     int storeVisits() const { return storeVisits_; }
+    int blackListViews() const { return blackListViews_; }
 
 private:
     // A button on some panel, found once and then followed.
@@ -151,6 +152,17 @@ private:
     // The end of the run waits for it, a little while.
     bool MissionVisitOwed() const;
     void FillMissions(RunReport& report) const;
+    // ---- the black list (autoplay_black_list.cpp) ----
+    // The completion panel: the free refresh, the spin, the trade (taken for coins, declined for
+    // the bow prize), the second spin by video, back. The list panel: looked at once a run from
+    // the main menu once a target of the run is beaten. True while they keep the finger busy.
+    bool HandleBlackList();
+    bool HandleCompleteBlackList();
+    bool HandleBlackListPanel();
+    // A button of a black-list panel pressed once it has been pressable for the reaction time.
+    bool PressBlackListButton(Watch& w, qv::Node* panel);
+    enum class BlackListButton { Claim, SpinAgain, Refresh, Back, TradeYes, TradeNo, ListBtn, ListBack, Count };
+    Watch& BlackListWatch(BlackListButton b) { return blackListWatches_[static_cast<size_t>(b)]; }
 
     // ---- the video ladder (autoplay_ladder.cpp) ----
     // The ladder, its reward panel or the compensation gift is up: it climbs the ladder while
@@ -216,6 +228,13 @@ private:
     std::array<Watch, 6> missionClaims_;
     std::array<Watch, 7> missionTabs_;
     Watch missionReward_, missionBack_, missionGiftClaim_;
+    // The black list.
+    std::array<Watch, static_cast<int>(BlackListButton::Count)> blackListWatches_;
+    float tradeAskedAt_ = -1.f;     // Yes pressed on this trade offer (a video that never came is declined)
+    bool spinAgainAsked_ = false;   // the second spin's video asked for on this panel
+    int blackListViewedRun_ = -1;   // the run (its first level) last looked at on the list panel
+    float blackListOpenedAt_ = -1.f;
+    int blackListViews_ = 0;
 
     // The finger.
     Gesture gesture_ = Gesture::None;

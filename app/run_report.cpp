@@ -42,6 +42,9 @@ nlohmann::json RunReport::ToJson(const RunStats& stats) const {
     j["missions_claimed"] = missionsClaimed;
     j["mission_score"] = missionScore;
     j["ladder_rungs"] = ladderRungs;
+    j["blacklist_runs"] = blackListRuns;
+    j["wheel_prizes"] = wheelPrizes;
+    j["blacklist_views"] = blackListViews;
     j["frames"] = frames;
     j["sim_seconds"] = Round3(simSeconds);
     j["peak_live_nodes"] = peakLiveNodes;

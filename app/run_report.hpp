@@ -3,6 +3,7 @@
 // what it cost (wall clock). Everything but the wall-clock fields is the same for the same seed,
 // profile and options.
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,11 @@ struct RunReport {
     int missionScore = 0;
     // The video ladder: rungs received in the run.
     int ladderRungs = 0;
+    // The black list: runs finished (the completion panel opened), the prizes taken on its
+    // wheel in order ("120 coins", "bow 7", "240 coins by video", ...), list panel visits.
+    int blackListRuns = 0;
+    std::vector<std::string> wheelPrizes;
+    int blackListViews = 0;
 
     long frames = 0;
     double simSeconds = 0;

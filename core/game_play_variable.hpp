@@ -37,6 +37,11 @@ struct GamePlayVariable {
     static constexpr const char* bowBoss = "BowBoss";
     static constexpr const char* outfitBoss = "OutfitBoss";
     static constexpr const char* isFreeRefresh = "IsFreeRefresh";
+    // A finished black-list run whose prize is not settled yet (the wheel's state: what is owed,
+    // the prize taken, the refreshes, the four amounts, the bow prize) and that run's targets.
+    static constexpr const char* blackListPrize = "BlackListPrize";
+    static constexpr const char* oldBowBoss = "OldBowBoss";
+    static constexpr const char* oldOutfitBoss = "OldOutfitBoss";
     static constexpr const char* timeOfGift = "TimeOfGift";
     static constexpr const char* timeGift = "TimeGift";
     static constexpr const char* isRate = "IsRate";

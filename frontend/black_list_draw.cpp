@@ -63,18 +63,32 @@ BowGroups BlackListDraw::GroupsOf(const GameController& gc) {
     return g;
 }
 
-void BlackListDraw::RandomBlackList(GameController& gc, UIManager* ui) {
+void BlackListDraw::DrawIntoGame(GameController& gc, UIManager* ui) {
     const Run run = Draw(gc.level, GroupsOf(gc));
     gc.startLv = run.startLv;
-    qv::PlayerPrefs::SetInt(GamePlayVariable::startLv, run.startLv);
     gc.endLv = run.endLv;
-    qv::PlayerPrefs::SetInt(GamePlayVariable::endLv, run.endLv);
     if (ui) {
         ui->bowBlackLists = run.bows;
         ui->outfitBlackLists = run.outfits;
     }
-    PrefsArrayStore::SetIntArray(GamePlayVariable::bowBoss, run.bows);
-    PrefsArrayStore::SetIntArray(GamePlayVariable::outfitBoss, run.outfits);
+}
+
+void BlackListDraw::StoreRun(const GameController& gc, const std::vector<int>& bows, const std::vector<int>& outfits) {
+    qv::PrefsTransaction tx;
+    qv::PlayerPrefs::SetInt(GamePlayVariable::startLv, gc.startLv);
+    qv::PlayerPrefs::SetInt(GamePlayVariable::endLv, gc.endLv);
+    PrefsArrayStore::SetIntArray(GamePlayVariable::bowBoss, bows);
+    PrefsArrayStore::SetIntArray(GamePlayVariable::outfitBoss, outfits);
+}
+
+void BlackListDraw::RandomBlackList(GameController& gc, UIManager* ui) {
+    DrawIntoGame(gc, ui);
+    if (ui) {
+        StoreRun(gc, ui->bowBlackLists, ui->outfitBlackLists);
+    } else {
+        const Run run = Draw(gc.level, GroupsOf(gc));
+        StoreRun(gc, run.bows, run.outfits);
+    }
 }
 
 void BlackListDraw::RandomBlackList() {

@@ -31,6 +31,11 @@ struct BlackListDraw {
     static void RandomBlackList(GameController& gc, UIManager* ui);
     // The same on the scene's game state and interface.
     static void RandomBlackList();
+    // The two halves: the new run into the game state and target lists only, and the run they
+    // hold now into "StartLv", "EndLv", "BowBoss" and "OutfitBoss" (a completion keeps the next
+    // run unstored until its prize is paid, and stores both in one transaction).
+    static void DrawIntoGame(GameController& gc, UIManager* ui);
+    static void StoreRun(const GameController& gc, const std::vector<int>& bows, const std::vector<int>& outfits);
 
     // The start-up's black-list steps: the target lists are read from "BowBoss" and "OutfitBoss";
     // an empty list, a run already passed (endLv < level) or lists that do not match the stored

@@ -74,6 +74,7 @@ void UIManager::BuildMenus(const Arena* arena) {
     BindMode2Player(twoPlayer);
     BuildBowStore();
     BuildOutfitStore();
+    BuildBlackList();
     for (Node* n : {menu, settings, twoPlayer}) {
         UIEffect::AttachAll(n);
         FitText::AttachTo(n);
@@ -189,8 +190,10 @@ void UIManager::StartMainPanel() {
     BuildBowCells();
     BuildOutfitCells();
     OnStartBowStorePanel();
-    // 10. (the black list's gift) comes with its panel.
+    // 10. The black list's gift: none rolled; a finished run whose prize was not paid when the
+    // game stopped opens its panel again.
     giftRewarded = -2;
+    ReopenPendingBlackListPrize();
     // 11. The outfit check, which ends with the rating prompt's rule.
     UpdateListOutfitUnlockeds();
     // The menu is what the game opens on; the match's picture waits for a match.

@@ -84,13 +84,15 @@ qv::Routine Manager::SpawnBossRoutine(int idPosY, qv::Vec2 prevPos, bool isMove)
     boss->isJump = true;
     if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) sm->SetAudio(boss->audioSource.get());
 
-    // Dressed and armed as the black list's target of this level (no health bonus). A run that
-    // nobody drew yet, or one already passed, is drawn now.
-    if (gc && ui && (ui->bowBlackLists.empty() || gc->endLv < gc->level)) ui->LoadBlackLists();
+    // Dressed and armed as the black list's target of this level (no health bonus). The run is
+    // drawn at start-up and at each completion; lists that do not reach this level (a scene
+    // without the menus) leave the boss bare with the first bow.
     const int i = gc ? UIManager::BlackListIndex(gc->level, gc->startLv, gc->endLv) : 0;
     int outfitIndex = -1, bowId = 0;
     if (ui && i >= 0 && i < static_cast<int>(ui->outfitBlackLists.size())) outfitIndex = ui->outfitBlackLists[static_cast<std::size_t>(i)];
     if (ui && i >= 0 && i < static_cast<int>(ui->bowBlackLists.size())) bowId = ui->bowBlackLists[static_cast<std::size_t>(i)];
+    else
+        qv::Log::Warning("Manager: no black-list target " + std::to_string(i) + " for the boss of this level; it comes bare with bow 0");
     if (outfitIndex >= 0) Dress(*boss, outfitIndex, false);
 
     const EnemyLayout layout = EnemySideLayout();

@@ -28,6 +28,8 @@ class AudioSource;
 class SoundAndAudioManager;
 class Mode2PlayerController;
 class BowUI;
+class BlackListUI;
+class CompleteBlackListAnim;
 class BowUIAnim;
 class SuperScrollUI;
 class InfoCharStoreUI;
@@ -467,10 +469,14 @@ public:
     qv::Ref<qv::Node> animTutorial;  // the hand demonstrating the first shot
     qv::Ref<qv::Node> tay0, tay1;    // its markers: tay1 shown = finger down there, tay0 = lifted
 
-    // ---- black list (frontend/black_list_draw.cpp; the panels come with the front end) ----
+    // ---- black list (the run in frontend/black_list_draw.cpp; the list panel in
+    // frontend/ui_black_list.cpp; the completion panel in frontend/ui_black_list_complete.cpp,
+    // its wheel in ui_black_list_wheel.cpp, its trade and refresh in ui_black_list_trade.cpp) ----
     // The targets of the run startLv..endLv, one per level in level order: bow ids and outfit
     // indices ("BowBoss", "OutfitBoss").
     std::vector<int> bowBlackLists, outfitBlackLists;
+    // The finished run's targets, shown on the completion panel.
+    std::vector<int> oldBowBlackLists, oldOutfitBlackLists;
     bool isRandomGift = false;  // the black list's gift spin is running
     // A new run of wanted bosses from the current level (stored at once).
     void RandomBlackList();
@@ -547,18 +553,117 @@ public:
     void PressedOkRecompensePanel();
     void BuildWatchAdsBonus();
     void BindWatchAdsBonusPanel(qv::Node* root);
+    // The list panel: one card per target (from the card template), the defeated ones stamped.
+    qv::Ref<qv::Node> blackListPanel, contentParentBlackList, rewardBtnBlackList;
+    qv::Ref<qv::Node> blackListBtnMainPanel;  // the main panel's button (its bar is progressBlackListMainPanel)
+    static constexpr const char* kBlackListCardLayout = "ui/black_list_card.json";
+    std::string contentBlackList = kBlackListCardLayout;  // the card template (a layout)
+    static constexpr float kCardStepSeconds = 0.25f;
+    void PressedBlackListBtnMainPanel();
+    void OnStartBlackListPanel(bool isComplete);
+    void PressedBackBtnBlackListPanel();
+    // A card for target (bow, outfit) under `parent`, its stamp hidden; null when no template.
+    BlackListUI* MakeBlackListCard(qv::Node* parent, int bowId, int outfitIndex);
+    // The number of targets of a run startLv..endLv with the given lists (0 for a bad range, at
+    // most the shorter list) and how many of them are defeated at `level`.
+    static int BlackListTargets(int startLv, int endLv, size_t bows, size_t outfits);
+    static int BlackListDefeated(int level, int startLv, int endLv, int targets);
 
-    // ---- panels still to be built (frontend/ui_pending_panels.cpp) ----
-    // Each logs one debug line until its panel's file takes it over.
+    // The completion panel.
+    qv::Ref<qv::Node> completeBlackListPanel, contentCompleteBlackList;
+    qv::Ref<CompleteBlackListAnim> animCompleteBlackList;
+    std::vector<qv::Ref<qv::Image>> gift;        // five highlight frames, one per prize
+    std::vector<qv::Ref<qv::Node>> giftRewardedImg;  // five "taken" marks
+    std::vector<int> goldBonus = std::vector<int>(4, 0);  // authored base amounts of prizes 0 to 3
+    std::vector<qv::Ref<qv::Text>> goldBonusTxt;
+    qv::Ref<qv::Node> bowCompleteBlackList;
+    int rdBowCompleteBlackList = 1;
+    qv::Ref<qv::Node> spinCompleteBlackList, spinAgain, claimCompleteBlackList, refreshCompleteBlackList,
+        freeRefreshCompleteBlackList, watchAdsRefreshCompleteBlackList, backCompleteBlackList;
+    qv::Ref<qv::Node> tradeCompleteBlackList, coinFromTrade, bowFromTrade, coinToTrade, bowToTradeParent, bowToTrade;
+    qv::Ref<qv::Text> coinFromTradeTxt, coinToTradeTxt;
+    int curGift = 0;       // steps made; the lit prize is curGift mod 5
+    float curTime = 0.f;
+    int rd = 0;            // the step the wheel stops at
+    bool isSpinAgain = false;
+    int countRefresh = 0;
+    // What a completion still owes, re-checked by every handler that pays or spins: a spin not
+    // yet started (the free one, or the one a video bought), a spin waiting to turn, a prize
+    // waiting to be settled (paid or traded, once), a trade's video on its way.
+    bool blackListSpinOwed = false, blackListSpinStarting = false, blackListPrizeOwed = false;
+    // What "BlackListPrize" holds now: 0 nothing owed, 1 the free spin's prize, 2 the prize of
+    // the spin a video bought.
+    int blackListPrizeStage = 0;
+    int blackListTakenBefore = -2;  // the prize taken before the owed spin (the wheel skips it)
+    int litGiftCompleteBlackList = -1;  // the frame lit by the wheel
+    // Run figures for the report: completions and the prizes taken ("120 coins", "bow 7",
+    // "ladder rung 2", "240 coins by video").
+    int blackListRuns = 0;
+    std::vector<std::string> wheelPrizes;
+
+    void OnCompleteBlackListPanel(bool isRandom);
+    qv::Routine OnCompleteBlackListPanelRoutine(bool isRandom);
+    // A finished run whose prize was not settled when the game stopped: its panel again.
+    // Returns whether one was found (start-up, step 10).
+    bool ReopenPendingBlackListPrize();
+    void PressedClaimBtnCompleteBlackList();
+    // Starts the owed spin after waitTime; a start with no spin owed, or while one is starting,
+    // turning or waiting for its prize to be settled, does nothing.
+    void RandomGiftCompleteBlackList(float waitTime);
+    qv::Routine RandomGiftCompleteBlackListRoutine(float waitTime);
+    qv::Routine EndRandomGiftCompleteBlackList();
+    // The wheel's step of this frame (while isRandomGift).
+    void Update() override;
+    void UpdateWheelCompleteBlackList(float deltaTime);
+    void OnTradeCompleteBlackList();
+    void PressedYesTrade();
+    void OnRewardedTradeCompleteBlackList();
+    void PressedNoTrade();
+    // Pays the won prize; then the closing steps.
+    void EndCompleteBlackList();
+    // Coins stored with the prize's settlement, then shown on the reward panel.
+    void PayCoinsCompleteBlackList(int coins, const char* what);
+    // After a prize is settled: spin again while isSpinAgain, back, the taken mark.
+    void CloseSettledPrizeCompleteBlackList();
+    void PressedSpinAgainCompleteBlackListPanel();
+    void OnRewardedSpinAgainCompleteBlackList();
+    void PressedRefreshBtnCompleteBlackListPanel();
+    void OnRewardedRefreshCompleteBlackList();
+    void RefreshBonus();
+    // A rewarded video for one of the panel's offers; its handler re-checks the offer.
+    void ShowVideoCompleteBlackList(const char* what, void (UIManager::*onRewarded)());
+    void PressedBackBtnCompleteBlackListPanel();
+    // The four amounts' texts and the bow prize's picture as they are.
+    void SetGoldBonusTxtCompleteBlackList();
+    void SetBowPrizeCompleteBlackList();
+    // The completion's state into "BlackListPrize" (what is owed, the prize taken, the
+    // refreshes, the amounts, the bow) while a prize is owed; cleared once it is settled.
+    void StorePendingBlackListPrize(int stage);
+    // The prize is settled: the marker cleared and the next run stored (inside the caller's
+    // transaction with what paid it).
+    void SettleBlackListPrize();
+    // The panel as the completion's state stands (opened by the routine or by a start-up that
+    // found a prize owed): its buttons, amounts, bow prize, marks and the finished run's cards.
+    void ShowCompleteBlackListPanel();
+    void BuildCompleteBlackListCards();
+    qv::Routine StartCompleteBlackListAnimAfter(float seconds);
+    // The ladder's bow offered by the trade, or -1 when the trade is for coins (the ladder is
+    // spent, or its stored list cannot be read).
+    int LadderTradeBowCompleteBlackList();
+    // Coins the trade gives and the won prize's amount.
+    int TradeCoinsCompleteBlackList() const;
+    int PrizeCoinsCompleteBlackList() const;
+    void BuildBlackList();
+    void BindBlackListPanel(qv::Node* root);
+    void BindCompleteBlackListPanel(qv::Node* root);
+
+    // ---- the outfit store's checks used by other panels (frontend/ui_outfit_store*.cpp) ----
     // Outfit store: the outfits earned since the last check (ends with the rating prompt's rule).
     void UpdateListOutfitUnlockeds();
     // Outfit store: announces an earned outfit on the new-weapon panel.
     void GetOutfitUnlockOutfitPanel(int outfitId);
     // Outfit store: the store is open and an outfit was equipped: its preview and selection follow.
     void RefreshOutfitStoreEquipped(int outfitId);
-    // Black list: its bounty's levels are all passed (the completion panel and its spins).
-    void OnCompleteBlackListPanel(bool isRandom);
-    void RandomGiftCompleteBlackList(float waitTime);
 
     // ---- building (ui_build.cpp) ----
     // Builds the interface of the game scene: the UIManager object with its sound source, the

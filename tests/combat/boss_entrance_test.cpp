@@ -10,7 +10,8 @@
 #include "combat/oufit_controller.hpp"
 #include "core/game_play_variable.hpp"
 #include "engine/ui/image.hpp"
-#include "frontend/black_list_draw.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "support/test_log.hpp"
 #include "tests/combat/enemy_scene_fixture.hpp"
 
 namespace {
@@ -96,17 +97,21 @@ TEST(BossEntrance, CarriesTheBlackListTargetOfItsLevel) {
     EXPECT_FLOAT_EQ(boss->hp, s.manager->hpBoss);
 }
 
-TEST(BossEntrance, ARunNobodyDrewIsDrawnWhenTheBossIsCalled) {
+TEST(BossEntrance, ABossWithoutATargetComesBareAndDrawsNoRun) {
+    // Runs are drawn at start-up and at a completion only: a boss never redraws the list.
     EnemyScene s(45);
     s.StartLevel(7);
     ASSERT_TRUE(s.ui->bowBlackLists.empty());
+    const int startLv = s.gc->startLv, endLv = s.gc->endLv;
     BossController* boss = WaitForBoss(s, 0, {12.f, -7.5f}, false);
     ASSERT_TRUE(boss);
-    EXPECT_EQ(s.gc->startLv, 7);
-    EXPECT_EQ(s.gc->endLv, 9);
-    const BlackListDraw::Run run = BlackListDraw::Draw(7, BlackListDraw::GroupsOf(*s.gc));
-    EXPECT_EQ(s.ui->bowBlackLists, run.bows);
-    EXPECT_EQ(boss->bow->node()->name, "bow_" + std::to_string(run.bows[0]));
+    EXPECT_TRUE(s.ui->bowBlackLists.empty());
+    EXPECT_EQ(s.gc->startLv, startLv);
+    EXPECT_EQ(s.gc->endLv, endLv);
+    EXPECT_FALSE(qv::PlayerPrefs::HasKey(GamePlayVariable::bowBoss));
+    EXPECT_EQ(boss->bow->node()->name, "bow_0");
+    EXPECT_FALSE(boss->node()->GetComponentInChildren<OufitController>(true));
+    EXPECT_EQ(LogCount("no black-list target"), 1);
 }
 
 TEST(BossEntrance, AMovingFightsBossKeepsMoving) {

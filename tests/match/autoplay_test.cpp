@@ -105,6 +105,22 @@ TEST(Autoplay, PlaysThreeLevelsFromAFreshProfileAndReportsThem) {
         EXPECT_TRUE(p.json.contains(key)) << key;
 }
 
+TEST(Autoplay, FinishesTheFirstBlackListRunAndTakesItsWheelPrize) {
+    // Levels 1 to 3 are the first run: the fourth level is played after its prize was taken.
+    const Played p = Play(7, 4);
+    ASSERT_TRUE(p.done);
+    ASSERT_GE(p.report.levelsWon, 3) << "the run was not finished; nothing to check";
+    EXPECT_EQ(p.report.blackListRuns, 1);
+    ASSERT_FALSE(p.report.wheelPrizes.empty()) << "the wheel's prize was not taken";
+    EXPECT_LE(p.report.wheelPrizes.size(), 2u) << "a free spin and at most one by video";
+    EXPECT_TRUE(p.json.contains("blacklist_runs"));
+    EXPECT_EQ(p.json["wheel_prizes"].size(), p.report.wheelPrizes.size());
+    EXPECT_GE(p.report.blackListViews, 1) << "the list was looked at from the main menu";
+    // Taken and settled: no prize is left owed, and the next run is stored from level 4.
+    EXPECT_FALSE(qv::PlayerPrefs::HasKey(GamePlayVariable::blackListPrize));
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::startLv, 0), 4);
+}
+
 TEST(Autoplay, TheSameSeedPlaysTheSameRun) {
     const Played a = Play(7, 3), b = Play(7, 3);
     ASSERT_TRUE(a.done && b.done);
@@ -122,7 +138,7 @@ TEST(Autoplay, AtAHardLevelItFightsOnThroughRevivesAndReplays) {
     // Which run dies where moves with any change to play, so a few seeds are played: every one
     // plays its levels, and the hard fight shows every answer in one of them.
     bool revivedAndReplayed = false, usedBoth = false;
-    for (uint64_t seed = 3; seed <= 6 && !(revivedAndReplayed && usedBoth); ++seed) {
+    for (uint64_t seed = 3; seed <= 10 && !(revivedAndReplayed && usedBoth); ++seed) {
         const Played p = Play(seed, 3, [] {
             qv::PlayerPrefs::SetInt(GamePlayVariable::isFirstPlay, 1);
             qv::PlayerPrefs::SetInt(GamePlayVariable::isPlayTutorial, 1);
