@@ -47,14 +47,21 @@ int UIManager::LadderTradeBowCompleteBlackList() {
         qv::Log::Warning("black list: the video ladder's rung " + std::to_string(rung) + " is not one of its five; the trade is for coins");
         return -1;
     }
-    qv::Log::Info("black list: the video ladder is not built yet; the trade is for coins");
-    return -1;
+    // The day's bows are read checked (and drawn first when the stored list is not five bows).
+    const int bow = BowOfCurrentRungWatchAdsBonusPanel();
+    if (bow < 0 || !BowCellOf(bow)) {
+        qv::Log::Warning("black list: the video ladder's rung " + std::to_string(rung) + " has no bow to offer; the trade is for coins");
+        return -1;
+    }
+    return bow;
 }
 
 void UIManager::OnTradeCompleteBlackList() {
     if (!blackListPrizeOwed) return;
     const int ladderBow = LadderTradeBowCompleteBlackList();
     const bool bowPrize = giftRewarded == W::kBowPrize;
+    const GameController* gc = GameController::instance;
+    blackListTradeRung = ladderBow >= 0 && gc ? gc->countWatchAdsBonus : -1;
     if (ladderBow >= 0) {
         SetShown(bowToTradeParent, true);
         BlackListPictures::PutBow(*this, ladderBow, bowToTrade.get());
@@ -97,6 +104,22 @@ void UIManager::OnRewardedTradeCompleteBlackList() {
     if (!blackListPrizeOwed) return;
     blackListPrizeOwed = false;
     SetShown(tradeCompleteBlackList, false);
+    const GameController* gc = GameController::instance;
+    const int rung = blackListTradeRung;
+    blackListTradeRung = -1;
+    if (rung >= 0 && gc && gc->countWatchAdsBonus == rung) {
+        // The ladder's rung offered is paid (its bow, items and coins, its reward panel; the
+        // ladder does not open after it) instead of the prize, with the prize's settlement.
+        {
+            qv::PrefsTransaction tx;
+            GetVideoRewardWatchAdsBonusPanel(false);
+            SettleBlackListPrize();
+        }
+        wheelPrizes.push_back("ladder rung " + std::to_string(rung));
+        CloseSettledPrizeCompleteBlackList();
+        return;
+    }
+    if (rung >= 0) qv::Log::Warning("black list: the ladder moved on while the trade's video played; the trade pays coins");
     PayCoinsCompleteBlackList(TradeCoinsCompleteBlackList(), " coins by video");
 }
 

@@ -595,6 +595,7 @@ public:
     // the spin a video bought.
     int blackListPrizeStage = 0;
     int blackListTakenBefore = -2;  // the prize taken before the owed spin (the wheel skips it)
+    int blackListTradeRung = -1;    // the ladder's rung the trade offers, -1 for the coin trade
     int litGiftCompleteBlackList = -1;  // the frame lit by the wheel
     // Run figures for the report: completions and the prizes taken ("120 coins", "bow 7",
     // "ladder rung 2", "240 coins by video").

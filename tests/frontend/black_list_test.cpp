@@ -3,6 +3,7 @@
 // after a stop before it was paid.
 #include "frontend/main_menu_scene.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "core/prefs_array_store.hpp"
@@ -340,6 +341,51 @@ TEST(CompleteBlackList, WithTheLadderSpentTheTradeDoublesTheCoins) {
     EXPECT_EQ(c.m.gc->gold, gold + trade);
     EXPECT_FALSE(MenuScene::Shown(ui.tradeCompleteBlackList.get()));
     EXPECT_FALSE(qv::PlayerPrefs::HasKey(G::blackListPrize));
+}
+
+TEST(CompleteBlackList, TheTradeAtRungTwoPaysTheLaddersRungInsteadOfThePrize) {
+    Completion c(InRun(13, [] {
+        qv::PlayerPrefs::SetInt(G::countWatchAdsBonus, 2);
+        PrefsArrayStore::SetIntArray(G::idBowBonusWatAdsBonusPanel, {1, 6, 12, 13, 18});
+        qv::PlayerPrefs::SetInt(G::heal, 0);
+        qv::PlayerPrefs::SetInt(G::shield, 0);
+    }));
+    UIManager& ui = c.ui();
+    ASSERT_TRUE(c.WaitForTrade());
+    // The ladder's current bow is offered.
+    EXPECT_TRUE(MenuScene::Shown(ui.bowToTradeParent.get()));
+    EXPECT_FALSE(MenuScene::Shown(ui.coinToTrade.get()));
+    EXPECT_GT(ui.bowToTrade->childCount(), 0);
+    const int gold = c.m.gc->gold;
+    const size_t copies = std::count(ui.bowUnlockeds.begin(), ui.bowUnlockeds.end(), 12);
+    c.Tap("tradeCompleteBlackList/Dialog/Yes");
+    ASSERT_TRUE(c.m.StepUntil([&] { return !ui.blackListPrizeOwed; }, 3.f));
+    // Rung 2: its bow, one heal, one shield, no coins; the wheel's prize is not paid.
+    EXPECT_EQ(static_cast<size_t>(std::count(ui.bowUnlockeds.begin(), ui.bowUnlockeds.end(), 12)), copies + 1);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(G::heal, -1), 1);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(G::shield, -1), 1);
+    EXPECT_EQ(c.m.gc->gold, gold);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(G::countWatchAdsBonus, 0), 3);
+    EXPECT_TRUE(MenuScene::Shown(ui.getVideoRewardPanel.get())) << "the ladder's reward panel shows what came";
+    EXPECT_FALSE(ui.isOpenWatchAdsPanel) << "and the ladder does not open after it";
+    EXPECT_FALSE(qv::PlayerPrefs::HasKey(G::blackListPrize));
+    EXPECT_EQ(ui.wheelPrizes, (std::vector<std::string>{"ladder rung 2"}));
+    // A "No" after it pays nothing more.
+    ui.PressedNoTrade();
+    EXPECT_EQ(c.m.gc->gold, gold);
+}
+
+TEST(CompleteBlackList, ATradeOfferReadsADamagedLadderListOnlyAfterDrawingIt) {
+    Completion c(InRun(13, [] {
+        qv::PlayerPrefs::SetInt(G::countWatchAdsBonus, 1);
+        PrefsArrayStore::SetIntArray(G::idBowBonusWatAdsBonusPanel, {1, 99});
+    }));
+    c.m.gc->countWatchAdsBonus = 1;
+    ASSERT_TRUE(c.WaitForTrade());
+    const std::vector<int> drawn = PrefsArrayStore::GetIntArray(G::idBowBonusWatAdsBonusPanel);
+    ASSERT_EQ(drawn.size(), 5u);
+    for (int id : drawn) EXPECT_TRUE(c.ui().BowCellOf(id)) << id;
+    EXPECT_TRUE(MenuScene::Shown(c.ui().bowToTradeParent.get()));
 }
 
 TEST(CompleteBlackList, RefreshesFreeOnceADayThenByVideo) {
