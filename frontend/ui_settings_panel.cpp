@@ -164,13 +164,19 @@ void UIManager::PressedLanguageBtnSettingPanel(bool isLeft) {
 void UIManager::PayFollowReward(const char* flagKey, bool isFb) {
     // The page may report back more than once; the reward is paid once.
     if (qv::PlayerPrefs::GetInt(flagKey, 0) != 0) return;
-    ShowRewardPanel(Prices::Get().followReward);
-    qv::PlayerPrefs::SetInt(flagKey, 1);
+    const int coins = Prices::Get().followReward;
+    {
+        // The flag, the share count and the coins are stored together; the panel only shows them.
+        qv::PrefsTransaction tx;
+        qv::PlayerPrefs::SetInt(flagKey, 1);
+        StoredNumbers::AddToCounter(GamePlayVariable::countShareGame);
+        ApplyGoldChange(coins);
+    }
     if (isFb)
         SetFbTxtSettingPanel();
     else
         SetInsTxtSettingPanel();
-    StoredNumbers::AddToCounter(GamePlayVariable::countShareGame);
+    ShowPaidRewardPanel(coins);
 }
 
 void UIManager::PressedFBBtnSettingPanel() {

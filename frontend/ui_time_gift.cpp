@@ -61,11 +61,17 @@ void UIManager::PressedGiftBtnMainPanel() {
     // The button takes touches only while the gift is ready; nothing else may claim it early.
     if (stateGift != 1) return;
     const int amount = TimeGiftRules::RewardAmount(qv::Random::Range(TimeGiftRules::kDrawMin, TimeGiftRules::kDrawEnd));
-    ShowRewardPanel(amount);
     timeGift = TimeGiftRules::NextInterval(timeGift);
-    qv::PlayerPrefs::SetInt(GamePlayVariable::timeOfGift, timeGift);
-    qv::PlayerPrefs::SetFloat(GamePlayVariable::timeGift, 0.f);
+    {
+        // The coins, the next interval and the restarted timer are stored together: a kill
+        // leaves the gift either paid and waiting again, or still ready.
+        qv::PrefsTransaction tx;
+        ApplyGoldChange(amount);
+        qv::PlayerPrefs::SetInt(GamePlayVariable::timeOfGift, timeGift);
+        qv::PlayerPrefs::SetFloat(GamePlayVariable::timeGift, 0.f);
+    }
     // Waiting again at once (what the next step would show), so a second tap pays nothing.
     isRunGiftAnim = false;
     SetGiftBtnMainPanel(false);
+    ShowPaidRewardPanel(amount);
 }

@@ -1,14 +1,8 @@
 #include "match/end_animation.hpp"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-
-#include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/tween/node_tweens.hpp"
 #include "engine/tween/tweens.hpp"
-#include "engine/ui/text.hpp"
 #include "match/ui_manager.hpp"
 
 void EndAnimation::OnEnable() {
@@ -17,10 +11,9 @@ void EndAnimation::OnEnable() {
 }
 
 void EndAnimation::OnDisable() {
-    // A paid reward's panel closed early still leaves the counter on the stored balance.
-    if (isPlaying && alreadyPaid)
+    // A panel closed early still leaves the counter on the stored balance.
+    if (isPlaying)
         if (UIManager* ui = UIManager::instance) ui->ShowStoredGold();
-    alreadyPaid = false;
     isPlaying = false;
 }
 
@@ -45,33 +38,12 @@ qv::Routine EndAnimation::Play() {
     End();
 }
 
-int EndAnimation::AmountOf(const std::string& text) {
-    if (text.size() < 2) {
-        qv::Log::Warning("reward panel: no amount in \"" + text + "\"");
-        return 0;
-    }
-    const char* s = text.c_str() + 1;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s, &end, 10);
-    if (end == s || errno == ERANGE || v > INT_MAX || v < INT_MIN) {
-        qv::Log::Warning("reward panel: no amount in \"" + text + "\"");
-        return 0;
-    }
-    return static_cast<int>(v);
-}
-
 void EndAnimation::End() {
-    if (!isPlaying) return;  // credited once per opening
+    if (!isPlaying) return;  // once per opening
     isPlaying = false;
-    UIManager* ui = UIManager::instance;
-    if (ui) ui->PlayGoldEffect();
-    if (alreadyPaid) {
-        alreadyPaid = false;
-        if (ui) ui->ShowStoredGold();
-    } else {
-        const int coins = goldAddCoin.get() ? AmountOf(goldAddCoin->text) : 0;
-        if (coins != 0) UIManager::ChangeGold(coins);
+    if (UIManager* ui = UIManager::instance) {
+        ui->PlayGoldEffect();
+        ui->ShowStoredGold();
     }
     // The panel is the object this animation runs on (the reward panel itself).
     node()->SetActive(false);

@@ -283,7 +283,6 @@ void UIManager::BindRewardPanel(Node* root) {
     EffectGoldGiftPanel = panel;
     goldAddEffectGoldGift = Get<qv::Text>(panel, "Card/Amount/goldAddEffectGoldGift");
     auto* anim = panel->AddComponent<EndAnimation>();
-    anim->goldAddCoin = goldAddEffectGoldGift;
     anim->card = At(panel, "Card");
     anim->chest = At(panel, "Card/Chest");
     anim->amount = At(panel, "Card/Amount");

@@ -173,17 +173,26 @@ void UIManager::WatchAdsForCoins(const qv::Ref<qv::Node>& videoButton, const cha
     qv::Ref<qv::Node> button = videoButton;
     bridge->ShowRewardedAd(
         [self, button, line] {
-            UIManager* ui = self.get();
-            // Once per opening: a button already hidden has paid.
-            if (!ui || !UIManager::IsShown(button)) return;
-            qv::Log::Info(line);
-            StoredNumbers::AddToCounter(GamePlayVariable::countWatchAds);
-            if (qv::Node* b = button.get())
-                if (auto* t = b->GetComponent<TweenUI>()) t->OnEndScaleUpdateWatchAds();
-            UIManager::SetShown(button, false);
-            ui->ShowRewardPanel(Prices::Get().endPanelVideoCoins);
+            if (UIManager* ui = self.get()) ui->OnRewardedWatchAdsForCoins(button, line);
         },
         nullptr);
+}
+
+void UIManager::OnRewardedWatchAdsForCoins(const qv::Ref<qv::Node>& videoButton, const std::string& logLine) {
+    // Once per opening: a button already hidden has paid.
+    if (!IsShown(videoButton)) return;
+    qv::Log::Info(logLine);
+    const int coins = Prices::Get().endPanelVideoCoins;
+    {
+        // The mission counter and the coins are stored together; the panel only shows them.
+        qv::PrefsTransaction tx;
+        StoredNumbers::AddToCounter(GamePlayVariable::countWatchAds);
+        ApplyGoldChange(coins);
+    }
+    if (qv::Node* b = videoButton.get())
+        if (auto* t = b->GetComponent<TweenUI>()) t->OnEndScaleUpdateWatchAds();
+    SetShown(videoButton, false);
+    ShowPaidRewardPanel(coins);
 }
 
 void UIManager::GoHomeFromEndPanel(const qv::Ref<qv::Node>& panel) {

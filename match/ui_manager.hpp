@@ -403,8 +403,11 @@ public:
     void PressedHomeWinGameModeCampain();
     // Black-list index of a level: (level - startLv) mod (endLv - startLv + 1); 0 for a bad range.
     static int BlackListIndex(int level, int startLv, int endLv);
-    // The end panels' video offer: 70 coins through the reward panel, once per opening.
+    // The end panels' video offer: 70 coins stored with the "WatchAds" count when the video
+    // pays, once per opening, then shown on the reward panel.
     void WatchAdsForCoins(const qv::Ref<qv::Node>& videoButton, const char* logLine);
+    // The video paid: logs the line and pays, unless the button is already hidden (paid).
+    void OnRewardedWatchAdsForCoins(const qv::Ref<qv::Node>& videoButton, const std::string& logLine);
     // Back to the main menu from an end panel.
     void GoHomeFromEndPanel(const qv::Ref<qv::Node>& panel);
 
@@ -412,13 +415,11 @@ public:
     qv::Ref<qv::Node> EffectGoldGiftPanel;
     qv::Ref<qv::Text> goldAddEffectGoldGift;
     qv::Ref<qv::ParticleSystem> effectGoldGoldGift;
-    // Writes "+" and the amount, plays the box sound, shows the panel and plays its effect; the
-    // panel's animation credits the amount when it ends (EndAnimation.End).
-    void ShowRewardPanel(int amount);
-    // The same panel for an amount already stored with what earned it: its end credits nothing
-    // and only counts the shown balance up.
+    // For an amount already stored, in one transaction with what earned it: writes "+" and the
+    // amount, plays the box sound, shows the panel and plays its effect; the panel's animation
+    // credits nothing, its end (EndAnimation.End) only counts the shown balance up.
     void ShowPaidRewardPanel(int amount);
-    void OpenRewardPanel(qv::Node& panel, int amount, bool alreadyPaid);
+    void OpenRewardPanel(qv::Node& panel, int amount);
 
     // ---- new-weapon panel (ui_new_weapon_panel.cpp; opened by the stores) ----
     qv::Ref<qv::Node> getNewWeaponPanel, newBowPanel, effectNewBow, newBowGetNewWeaponPanel,

@@ -1,4 +1,5 @@
-// The reward panel: a fixed amount shown with an animation and credited when it ends.
+// The reward panel: an amount already stored with what earned it, shown with an animation that
+// ends on the counter counting up to the stored balance.
 #include <string>
 
 #include "core/sound_and_audio_manager.hpp"
@@ -9,34 +10,23 @@
 #include "match/end_animation.hpp"
 #include "match/ui_manager.hpp"
 
-void UIManager::ShowRewardPanel(int amount) {
-    qv::Node* panel = EffectGoldGiftPanel.get();
-    if (!panel) {
-        // No panel to animate: the reward must still be paid.
-        ChangeGold(amount);
-        return;
-    }
-    OpenRewardPanel(*panel, amount, false);
-}
-
 void UIManager::ShowPaidRewardPanel(int amount) {
     qv::Node* panel = EffectGoldGiftPanel.get();
     if (!panel) {
         ShowStoredGold();
         return;
     }
-    OpenRewardPanel(*panel, amount, true);
+    OpenRewardPanel(*panel, amount);
 }
 
-void UIManager::OpenRewardPanel(qv::Node& panelNode, int amount, bool alreadyPaid) {
+void UIManager::OpenRewardPanel(qv::Node& panelNode, int amount) {
     qv::Node* panel = &panelNode;
     auto* anim = panel->GetComponent<EndAnimation>();
-    // A reward still on show is credited before the next one takes the panel.
+    // A reward still on show ends (its count-up starts) before the next one takes the panel.
     if (panel->activeInHierarchy() && anim && anim->isPlaying) anim->End();
     if (qv::Text* t = goldAddEffectGoldGift.get()) t->text = "+" + std::to_string(amount);
     PlayOther(&SoundAndAudioManager::openBox);
     if (panel->activeSelf()) panel->SetActive(false);
-    if (anim) anim->alreadyPaid = alreadyPaid;
     panel->SetActive(true);
     if (qv::ParticleSystem* fx = effectGoldGoldGift.get()) {
         qv::Vec3 at;

@@ -52,13 +52,14 @@ TEST(SettingsPanel, AFollowRewardPaysOnceHoweverOftenThePageReports) {
     EXPECT_TRUE(MenuScene::Shown(m.ui->fbImgSettingPanel.get()));
 
     m.Tap(MenuScene::Settings("Follow/fbBtn"));
-    // The page opened and the reward panel shows the amount; the coins come when it ends.
+    // The page opened, the coins are stored with the flag, and the reward panel shows them.
     ASSERT_FALSE(qv::UrlOpener::Opened().empty());
     EXPECT_EQ(qv::UrlOpener::Opened().back(), qv::Settings::SocialPageUrl(0));
     EXPECT_TRUE(MenuScene::Shown(m.ui->EffectGoldGiftPanel.get()));
     EXPECT_EQ(m.ui->goldAddEffectGoldGift->text, "+100");
     EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::isShareFb, 0), 1);
     EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::countShareGame, 0), 1);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0), 110);
     EXPECT_EQ(m.ui->fbTxtSettingPanel->text, "Visit us");
     EXPECT_FALSE(MenuScene::Shown(m.ui->fbImgSettingPanel.get()));
     ASSERT_TRUE(m.StepUntil([&] { return !MenuScene::Shown(m.ui->EffectGoldGiftPanel.get()); }));
@@ -81,6 +82,27 @@ TEST(SettingsPanel, AFollowRewardPaysOnceHoweverOftenThePageReports) {
     ASSERT_TRUE(m.StepUntil([&] { return !MenuScene::Shown(m.ui->EffectGoldGiftPanel.get()); }));
     m.StepSeconds(0.5f);
     EXPECT_EQ(m.gc->gold, 210);
+}
+
+// The page reports twice in one frame and the game is killed while the reward panel plays: the
+// flag and the coins are both stored, once.
+TEST(SettingsPanel, AKillMidAnimationKeepsEachFollowRewardPaidOnce) {
+    for (bool isFb : {true, false}) {
+        SCOPED_TRACE(isFb ? "fb" : "ins");
+        const char* flag = isFb ? GamePlayVariable::isShareFb : GamePlayVariable::isShareIns;
+        MenuScene::Setup s;
+        s.gold = 10;
+        MenuScene m(s);
+        OpenSettings(m);
+        m.ui->PayFollowReward(flag, isFb);
+        m.ui->PayFollowReward(flag, isFb);
+        m.StepSeconds(0.5f);
+        ASSERT_TRUE(MenuScene::Shown(m.ui->EffectGoldGiftPanel.get())) << "still animating";
+        m.scene.reset();
+        EXPECT_EQ(qv::PlayerPrefs::GetInt(flag, 0), 1);
+        EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0), 110);
+        EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::countShareGame, 0), 1);
+    }
 }
 
 TEST(SettingsPanel, AClaimedFollowRewardShowsVisitUsFromTheStartInEveryLanguage) {

@@ -77,13 +77,16 @@ std::string GiftText(const MenuScene& m) { return m.ui->timeGiftTxt ? m.ui->time
 float StoredTimer() { return qv::PlayerPrefs::GetFloat(GamePlayVariable::timeGift, -1.f); }
 bool GiftTakesTouches(const MenuScene& m) { return m.ui->giftMainPanel && m.ui->giftMainPanel->raycastTarget; }
 
-// Claims the ready gift by tapping it and lets the reward panel pay.
+// Claims the ready gift by tapping it: the coins are stored at the tap, the reward panel shows
+// them and its end leaves the balance as the tap stored it.
 int ClaimByTap(MenuScene& m) {
     const int before = m.gc->gold;
     m.Tap(MenuScene::Main("Gift/giftMainPanel"));
     EXPECT_TRUE(MenuScene::Shown(m.ui->EffectGoldGiftPanel.get()));
+    const int stored = qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0);
     m.StepUntil([&] { return !MenuScene::Shown(m.ui->EffectGoldGiftPanel.get()); }, 10.f);
-    return m.gc->gold - before;
+    EXPECT_EQ(m.gc->gold, stored) << "the panel's end credits nothing more";
+    return stored - before;
 }
 
 TEST(TimeGiftOnMenu, FirstCountdownStartsAtFiveMinutesAndOpensAfterThreeHundredSeconds) {
@@ -157,6 +160,28 @@ TEST(TimeGiftOnMenu, ClaimsPayAndStepTheIntervalFiveTenFifteenTwentyTwenty) {
     qv::PlayerPrefs::SetFloat(GamePlayVariable::timeGift, 0.f);
     m.FixedSteps(1);
     EXPECT_EQ(GiftText(m), "19 59");
+}
+
+// Two taps in one frame and then a kill while the reward panel plays: the coins, the next
+// interval and the restarted timer are all stored, once.
+TEST(TimeGiftOnMenu, AKillMidAnimationKeepsTheGiftPaidOnceAndWaitingAgain) {
+    MenuScene::Setup s;
+    s.gold = 10;
+    s.profile = [] { qv::PlayerPrefs::SetFloat(GamePlayVariable::timeGift, 300.f); };
+    MenuScene m(s);
+    ASSERT_EQ(m.ui->stateGift, 1);
+    m.ui->PressedGiftBtnMainPanel();
+    m.ui->PressedGiftBtnMainPanel();
+    const std::string shownAmount = m.ui->goldAddEffectGoldGift->text;
+    m.Step(30);
+    ASSERT_TRUE(MenuScene::Shown(m.ui->EffectGoldGiftPanel.get())) << "still animating";
+    m.scene.reset();
+    const int paid = qv::PlayerPrefs::GetInt(GamePlayVariable::gold, 0) - 10;
+    EXPECT_GE(paid, 60);
+    EXPECT_LE(paid, 98);
+    EXPECT_EQ(shownAmount, "+" + std::to_string(paid)) << "one gift, the one the panel shows";
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(GamePlayVariable::timeOfGift, 0), 10);
+    EXPECT_LT(StoredTimer(), 1.f) << "counting again from zero since the tap";
 }
 
 TEST(TimeGiftOnMenu, AnUnusualStoredIntervalRunsAsStoredThenBecomesTwenty) {

@@ -1,5 +1,7 @@
 // The lose and win panels and their buttons, the reward panel, the new-weapon panel and the
 // rating prompt.
+#include <algorithm>
+
 #include "engine/anim/skeleton_animation.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/render/font_library.hpp"
@@ -251,12 +253,36 @@ TEST_P(EndPanelVideo, AWatchedVideoPaysSeventyOnceThroughTheRewardPanel) {
     EXPECT_EQ(Pref(GamePlayVariable::countWatchAds), 1);
     EXPECT_FALSE(u.Shown(button)) << "it pays once per opening";
     EXPECT_EQ(u.ui->goldAddEffectGoldGift->text, "+70");
-    EXPECT_EQ(u.gc->gold, 10) << "credited when the animation ends";
+    EXPECT_EQ(Pref(GamePlayVariable::gold), 80) << "stored when the video pays, with its count";
     ASSERT_TRUE(u.StepUntil([&] { return !UIScene::Shown(u.ui->EffectGoldGiftPanel.get()); }, 3.f));
-    EXPECT_EQ(u.gc->gold, 80);
     u.StepSeconds(1.f);
     EXPECT_EQ(u.gc->gold, 80);
     EXPECT_EQ(Pref(GamePlayVariable::gold), 80);
+    EXPECT_EQ(u.ui->shownGold, 80);
+}
+
+// The game is killed while the reward panel still plays: the coins and the count are stored.
+// A second report of the same video in that frame pays nothing more.
+TEST_P(EndPanelVideo, AKillMidAnimationKeepsTheCoinsAndASecondReportPaysNothing) {
+    const VideoCase& c = GetParam();
+    UIScene::Setup s;
+    s.gold = 10;
+    UIScene u(s);
+    u.StartLevel();
+    if (c.win)
+        u.manager->OnEndWinGameCampain();
+    else
+        u.ui->OnLoseGameModeCampain();
+    const std::string path = std::string(c.win ? kWin : kLose) + (c.win ? "/watchAdsWinGame" : "/watchAdsLoseGame");
+    qv::Ref<qv::Node> button(u.Find(path));
+    ASSERT_TRUE(button);
+    u.ui->OnRewardedWatchAdsForCoins(button, c.logLine);
+    u.ui->OnRewardedWatchAdsForCoins(button, c.logLine);
+    u.StepSeconds(0.5f);
+    ASSERT_TRUE(UIScene::Shown(u.ui->EffectGoldGiftPanel.get())) << "still animating";
+    u.scene.reset();
+    EXPECT_EQ(Pref(GamePlayVariable::gold), 80);
+    EXPECT_EQ(Pref(GamePlayVariable::countWatchAds), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,45 +310,60 @@ TEST(EndPanelVideoClosed, AVideoLeftEarlyPaysNothingAndTheButtonStays) {
     EXPECT_EQ(Pref(GamePlayVariable::countWatchAds), 0);
 }
 
-TEST(RewardPanel, CreditsItsAmountWhenItsAnimationEnds) {
+// What a paying handler does: the coins stored (one transaction with its marker), then the panel.
+void EarnAndShow(UIScene& u, int coins) {
+    {
+        qv::PrefsTransaction tx;
+        UIManager::ApplyGoldChange(coins);
+    }
+    u.ui->ShowPaidRewardPanel(coins);
+}
+
+TEST(RewardPanel, ItsAnimationCreditsNothingAndEndsWithTheCounterCountingUpToTheStoredBalance) {
     UIScene::Setup s;
     s.gold = 5;
     UIScene u(s);
+    ASSERT_EQ(u.ui->shownGold, 5);
     qv::AudioSystem::ClearPlayed();
-    u.ui->ShowRewardPanel(120);
+    EarnAndShow(u, 120);
     EXPECT_TRUE(UIScene::Shown(u.ui->EffectGoldGiftPanel.get()));
+    EXPECT_EQ(u.ui->goldAddEffectGoldGift->text, "+120");
     EXPECT_EQ(qv::AudioSystem::CountPlayed("openBox"), 1);
     auto* anim = u.ui->EffectGoldGiftPanel->GetComponent<EndAnimation>();
     int frames = 0;
     while (UIScene::Shown(u.ui->EffectGoldGiftPanel.get()) && frames < 600) {
-        EXPECT_EQ(u.gc->gold, 5) << "frame " << frames;
+        EXPECT_EQ(Pref(GamePlayVariable::gold), 125) << "frame " << frames;
+        EXPECT_EQ(u.ui->shownGold, 5) << "the counter waits for the panel, frame " << frames;
         u.Step();
         ++frames;
     }
-    EXPECT_EQ(u.gc->gold, 125);
     EXPECT_NEAR(frames * UIScene::kFrame, anim->duration, 0.05f);
     EXPECT_TRUE(u.ui->goldEffectMainPanel->isPlaying() || u.ui->goldEffectMainPanel->particleCount() > 0);
+    // The counter climbs, never past the balance, and stops on it.
+    std::vector<int> shown{u.ui->shownGold};
+    for (int f = 0; f < 60; ++f) {
+        u.Step();
+        if (u.ui->shownGold != shown.back()) shown.push_back(u.ui->shownGold);
+    }
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_GT(shown.size(), 3u) << "counted up in steps";
+    EXPECT_EQ(shown.back(), 125);
+    EXPECT_EQ(u.gc->gold, 125);
+    EXPECT_EQ(Pref(GamePlayVariable::gold), 125);
 }
 
-TEST(RewardPanel, ASecondRewardWhileTheFirstShowsLosesNeither) {
+TEST(RewardPanel, ASecondRewardWhileTheFirstShowsIsPaidOnceAndSoIsTheFirst) {
     UIScene u;
-    u.ui->ShowRewardPanel(70);
+    EarnAndShow(u, 70);
     u.StepSeconds(0.5f);
-    u.ui->ShowRewardPanel(500);
-    EXPECT_EQ(u.gc->gold, 70) << "the first is credited as the second takes the panel";
+    EarnAndShow(u, 500);
+    EXPECT_EQ(u.gc->gold, 570);
     EXPECT_EQ(u.ui->goldAddEffectGoldGift->text, "+500");
     u.StepSeconds(3.f);
+    EXPECT_FALSE(UIScene::Shown(u.ui->EffectGoldGiftPanel.get()));
     EXPECT_EQ(u.gc->gold, 570);
-}
-
-TEST(RewardPanel, AnAmountTextWithoutANumberCreditsNothing) {
-    EXPECT_EQ(EndAnimation::AmountOf("+70"), 70);
-    EXPECT_EQ(EndAnimation::AmountOf("+0"), 0);
-    EXPECT_EQ(EndAnimation::AmountOf("x-5"), -5);
-    EXPECT_EQ(EndAnimation::AmountOf("+"), 0);
-    EXPECT_EQ(EndAnimation::AmountOf("+abc"), 0);
-    EXPECT_EQ(EndAnimation::AmountOf("+99999999999999"), 0);
-    EXPECT_TRUE(qv::Log::Contains("reward panel: no amount"));
+    EXPECT_EQ(Pref(GamePlayVariable::gold), 570);
+    EXPECT_EQ(u.ui->shownGold, 570);
 }
 
 TEST(ShareButtons, EachPressCountsAShare) {
