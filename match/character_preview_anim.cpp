@@ -7,6 +7,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/time.hpp"
 #include "engine/tween/node_tweens.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "match/skeleton_graphic.hpp"
 
 CharacterPreviewAnim::Look CharacterPreviewAnim::LookOf(const std::string& idOutfit, const std::string& idBow) {
@@ -79,6 +80,15 @@ void CharacterPreviewAnim::StopCycle() {
     routine_ = {};
 }
 
+void CharacterPreviewAnim::LayOutBeforeMoving() {
+    // An interface element's first layout puts it at its anchored place, undoing any move made
+    // before: a figure whose walk no frame drew on the way (a picture taken at its end) would be
+    // back at its start, out of view. Laid out first, the element keeps where the walk puts it.
+    if (!node()->GetComponent<qv::UIRect>()) return;
+    qv::UIResolved laidOut;
+    qv::ResolveUI(node(), laidOut);
+}
+
 void CharacterPreviewAnim::Awake() { startLocalPosX = node()->localPosition().x; }
 
 void CharacterPreviewAnim::OnEnable() {
@@ -130,6 +140,7 @@ qv::Routine CharacterPreviewAnim::EndAnim() {
 
 void CharacterPreviewAnim::OnCompleteTweenEndAnim() {
     StopCycle();
+    LayOutBeforeMoving();
     node()->SetLocalPositionX(startLocalPosX);
     qv::Ref<CharacterPreviewAnim> self(this);
     qv::DOLocalMoveX(node(), startLocalPosX + kWalkDistance, kWalkSeconds)
@@ -149,6 +160,7 @@ void CharacterPreviewAnim::OnStartMove() {
 
 void CharacterPreviewAnim::OnUpgradeAnim() {
     StopCycle();
+    LayOutBeforeMoving();
     isUpgrading = true;
     node()->SetLocalPositionX(0.f);
     if (qv::SkeletonAnimation* anim = Skeleton()) {

@@ -74,6 +74,8 @@ private:
     void Play(const std::string& animation, bool loop);
     // Stops the walk and the hold; every entry that restarts the cycle calls it first.
     void StopCycle();
+    // An element is laid out once before the figure moves it, so a later first layout keeps it.
+    void LayOutBeforeMoving();
     void StartEndAnim();
     qv::Routine EndAnim();
     qv::Routine UpgradeAnim();

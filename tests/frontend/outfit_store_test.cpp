@@ -8,6 +8,7 @@
 #include "frontend/accessory_ui.hpp"
 #include "frontend/info_char_store_ui.hpp"
 #include "frontend/super_scroll_ui.hpp"
+#include "match/character_preview_anim.hpp"
 #include "match/manager.hpp"
 
 namespace {
@@ -223,6 +224,25 @@ TEST(OutfitUpgrade, ThePriceDoublesLightsOnlyWhenPaidForAndStopsAtLevelSix) {
     o.ui().PressedUpgradeOutfitStore();
     EXPECT_EQ(o.m.gc->gold, gold);
     EXPECT_EQ(Outfits::Stored(G::outfitLevel)[3], 6);
+}
+
+TEST(OutfitStore, ThePreviewWalksIntoTheStageEvenWhenNoFrameIsDrawnOnTheWay) {
+    // A picture taken without drawing the frames before it (a headless screenshot) lays the
+    // figure out for the first time at its end: the figure must be where its walk has taken it.
+    Outfits o([] {
+        PrefsArrayStore::SetIntArray(G::outfitUnlocked, {8});
+        qv::PlayerPrefs::SetInt(G::curOutfit, 7);
+    });
+    for (int visit = 0; visit < 2; ++visit) {
+        o.Open();
+        o.m.StepSeconds(1.5f);  // walked in, not yet shooting
+        qv::Node* figure = o.ui().animOutfit->node();
+        const qv::Vec2 at = figure->GetComponent<qv::UIRect>()->screenCenter();
+        const auto* stage = figure->parent()->GetComponent<qv::UIRect>();
+        EXPECT_TRUE(stage->ContainsScreenPoint(at)) << "visit " << visit << ": the figure stands at " << at.x << "," << at.y;
+        EXPECT_NEAR(figure->localPosition().x, 0.f, 1.f) << "visit " << visit;
+        o.Back();
+    }
 }
 
 TEST(OutfitStore, TheHealthBarShowsTheHealthTheFighterHasInAMatch) {
