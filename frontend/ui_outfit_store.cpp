@@ -10,9 +10,11 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "engine/render/font_library.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "frontend/accessory_ui.hpp"
 #include "frontend/info_char_store_ui.hpp"
 #include "frontend/super_scroll_ui.hpp"
@@ -36,6 +38,27 @@ std::string BowAnimId() {
     const GameController* gc = GameController::instance;
     if (!gc || gc->currentBow < 0 || gc->currentBow >= static_cast<int>(gc->bows.size())) return "0";
     return gc->bows[static_cast<size_t>(gc->currentBow)].idAnim;
+}
+
+// The coin goes with a price, not with "COMING SOON": the price and its coin are centred on the
+// button together, "COMING SOON" by itself.
+void PlaceUpgradeCoin(qv::Text& price, bool withCoin) {
+    constexpr float kGap = 8.f;
+    qv::Node* parent = price.node()->parent();
+    qv::Node* coin = parent ? parent->Find("Coin") : nullptr;
+    auto* priceRect = price.node()->GetComponent<qv::UIRect>();
+    auto* coinRect = coin ? coin->GetComponent<qv::UIRect>() : nullptr;
+    if (coin) UIManager::SetShown(coin, withCoin);
+    if (!priceRect || !coinRect) return;
+    if (!withCoin) {
+        priceRect->anchoredPosition.x = 0.f;
+        return;
+    }
+    const float textWidth = qv::TextMeasure(price.text, price.fontSize, price.bold).x;
+    const float coinWidth = coinRect->sizeDelta.x;
+    const float left = -0.5f * (coinWidth + kGap + textWidth);
+    coinRect->anchoredPosition.x = left + 0.5f * coinWidth;
+    priceRect->anchoredPosition.x = left + coinWidth + kGap + 0.5f * textWidth;
 }
 
 void SetButtonLit(const qv::Ref<qv::Button>& ref, bool lit, qv::Color colour) {
@@ -119,9 +142,7 @@ void UIManager::SetValueUpgradeOutfitSelectedOufitStorePanel(int index) {
     }
     if (qv::Text* t = goldEnoughUpgradeOutfitStore.get()) {
         t->text = text;
-        // The coin goes with a price, not with "COMING SOON".
-        if (qv::Node* parent = t->node()->parent())
-            if (qv::Node* coin = parent->Find("Coin")) SetShown(coin, text != ComingSoonText());
+        PlaceUpgradeCoin(*t, text != ComingSoonText());
     }
     SetButtonLit(upgradeBtnOutfitStore, lit, lit ? enoughUpgrade : notCanUpgrade);
 }

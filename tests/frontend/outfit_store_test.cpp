@@ -4,6 +4,7 @@
 #include "frontend/main_menu_scene.hpp"
 
 #include "combat/stick_man.hpp"
+#include "engine/render/font_library.hpp"
 #include "core/prefs_array_store.hpp"
 #include "frontend/accessory_ui.hpp"
 #include "frontend/info_char_store_ui.hpp"
@@ -198,16 +199,34 @@ TEST(OutfitUpgrade, ThePriceDoublesLightsOnlyWhenPaidForAndStopsAtLevelSix) {
     o.Open();
     EXPECT_EQ(o.text(o.ui().goldEnoughUpgradeOutfitStore), "800");
     EXPECT_FALSE(o.ui().upgradeBtnOutfitStore->interactable) << "799 coins";
+    // The price and its coin sit side by side in the middle of the button; "COMING SOON" alone.
+    qv::Node* button = o.ui().upgradeBtnOutfitStore->node();
+    auto centreX = [](qv::Node* n) { return n->GetComponent<qv::UIRect>()->screenCenter().x; };
+    auto priceLine = [&] {
+        qv::Node* price = o.ui().goldEnoughUpgradeOutfitStore->node();
+        const float width = qv::TextMeasure(o.ui().goldEnoughUpgradeOutfitStore->text, o.ui().goldEnoughUpgradeOutfitStore->fontSize,
+                                            o.ui().goldEnoughUpgradeOutfitStore->bold).x;
+        return std::pair<float, float>{centreX(price) - 0.5f * width, centreX(price) + 0.5f * width};
+    };
+    qv::Node* coin = button->Find("Coin");
+    ASSERT_TRUE(coin);
+    EXPECT_TRUE(MenuScene::Shown(coin));
+    {
+        const auto [from, to] = priceLine();
+        const float coinHalf = 0.5f * coin->GetComponent<qv::UIRect>()->size().x;
+        EXPECT_LT(centreX(coin) + coinHalf, from) << "the coin stands before the price";
+        EXPECT_NEAR(0.5f * (centreX(coin) - coinHalf + to), centreX(button), 1.f) << "coin and price centred together";
+    }
     o.ui().PressedUpgradeOutfitStore();
     EXPECT_EQ(o.m.gc->gold, 799) << "the handler checks for itself";
 
-    UIManager::ChangeGold(1201);  // 2000 now; the open store's button follows the balance
-    EXPECT_TRUE(o.ui().upgradeBtnOutfitStore->interactable);
-    // Two taps in one frame: the second finds 1200 coins for a 1600 price.
+    UIManager::ChangeGold(1);  // 800 now, the price exactly; the open store's button follows the balance
+    EXPECT_TRUE(o.ui().upgradeBtnOutfitStore->interactable) << "800 coins";
+    // Two taps in one frame: the second finds no coins for a 1600 price.
     o.ui().PressedUpgradeOutfitStore();
     o.ui().PressedUpgradeOutfitStore();
-    EXPECT_EQ(o.m.gc->gold, 1200);
-    EXPECT_EQ(qv::PlayerPrefs::GetInt(G::gold, -1), 1200);
+    EXPECT_EQ(o.m.gc->gold, 0);
+    EXPECT_EQ(qv::PlayerPrefs::GetInt(G::gold, -1), 0);
     EXPECT_EQ(Outfits::Stored(G::outfitLevel)[3], 4);
     EXPECT_EQ(o.text(o.ui().goldEnoughUpgradeOutfitStore), "1600");
     EXPECT_FALSE(o.ui().upgradeBtnOutfitStore->interactable);
@@ -220,6 +239,8 @@ TEST(OutfitUpgrade, ThePriceDoublesLightsOnlyWhenPaidForAndStopsAtLevelSix) {
     EXPECT_EQ(Outfits::Stored(G::outfitLevel)[3], 6);
     EXPECT_EQ(o.text(o.ui().goldEnoughUpgradeOutfitStore), "COMING SOON");
     EXPECT_FALSE(o.ui().upgradeBtnOutfitStore->interactable);
+    EXPECT_FALSE(MenuScene::Shown(coin));
+    EXPECT_NEAR(centreX(o.ui().goldEnoughUpgradeOutfitStore->node()), centreX(button), 1.f);
     const int gold = o.m.gc->gold;
     o.ui().PressedUpgradeOutfitStore();
     EXPECT_EQ(o.m.gc->gold, gold);
