@@ -279,7 +279,7 @@ void GameApp::PollEvents() {
 }
 
 void GameApp::Back() {
-    // Esc is "back": out of the settings, into and out of a campaign match's pause, out of a
+    // Esc is "back": out of the settings, off the video ladder's panels, into and out of a campaign match's pause, out of a
     // two-player match; from the main panel, or before the game scene runs, it leaves the game.
     UIManager* ui = UIManager::instance;
     GameController* gc = GameController::instance;
@@ -290,6 +290,8 @@ void GameApp::Back() {
     }
     if (UIManager::IsShown(ui->settingPanel)) {
         ui->PressedBackBtnSettingPanel();
+    } else if (ui->BackKeyWatchAdsBonus()) {
+        // One of the ladder's panels was closed; the menu under it stays.
     } else if (ui->isPause) {
         ui->PressedResumeBtnPausePanel();
     } else if (ui->CanPause()) {

@@ -184,3 +184,17 @@ void UIManager::PressedBackWatchAdsBonusPanel() {
     SetShown(watchAdsBonusPanel, false);
     CheckRecompense();
 }
+
+bool UIManager::BackKeyWatchAdsBonus() {
+    // The topmost first: the gift and the reward panel open over the menu once the ladder is shut.
+    if (IsShown(recompensePanel)) {
+        PressedOkRecompensePanel();
+    } else if (IsShown(getVideoRewardPanel)) {
+        PressedNoThanksGetVideoRewardPanel();
+    } else if (IsShown(watchAdsBonusPanel)) {
+        PressedBackWatchAdsBonusPanel();
+    } else {
+        return false;
+    }
+    return true;
+}

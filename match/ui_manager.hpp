@@ -532,6 +532,9 @@ public:
     // transaction, then the reward panel. Pays nothing when no rung is left.
     void GetVideoRewardWatchAdsBonusPanel(bool isOpenWatchAds);
     void PressedBackWatchAdsBonusPanel();
+    // Esc ("back") on the ladder's panels: the compensation gift is taken as with OK, the reward
+    // panel closes as with No thanks, the ladder as with its close button. False when none is up.
+    bool BackKeyWatchAdsBonus();
 
     // The ladder's reward panel.
     qv::Ref<qv::Node> getVideoRewardPanel, bowParentGetVideoRewardPanel;

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Pictures of the video ladder in English and German (rung 0, a locked rung, the reward panel, the
-# win panel's button and the ladder over it, the compensation gift), from the headless test
+# Pictures of the video ladder in English, Russian and German (rung 0, a locked rung, the reward panel, the
+# win panel's button and the ladder over it, the lose panel's button, the compensation gift), from the headless test
 # build: scripts/ladder_screenshots.sh [DIR]
 set -e
 cd "$(dirname "$0")/.."

@@ -1,6 +1,6 @@
 // Pictures of the video ladder for a person to look at (scripts/ladder_screenshots.sh): the ladder
 // on rung 0, a locked rung, the reward panel after rung 0's video, the ladder opened from the
-// win panel, and the compensation gift, in English and German.
+// win panel, the lose panel's button, and the compensation gift, in English, Russian and German.
 #include <cstdio>
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "core/prefs_array_store.hpp"
 #include "frontend/main_menu_scene.hpp"
 #include "match/manager.hpp"
+#include "match/ui_manager.hpp"
 
 namespace {
 
@@ -37,8 +38,8 @@ const std::string kPanel = "WatchAdsBonusCanvas/watchAdsBonusPanel/Card/";
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : ".";
     bool ok = true;
-    for (int language : {0, 2}) {
-        const std::string lang = language == 0 ? "_en" : "_de";
+    for (int language : {0, 1, 2}) {
+        const std::string lang = language == 0 ? "_en" : language == 1 ? "_ru" : "_de";
         {
             MenuScene m(Profile(language, 0, 3));
             m.StepSeconds(1.1f);  // the first video loads
@@ -59,6 +60,11 @@ int main(int argc, char** argv) {
             m.StepSeconds(1.f);
             Manager::instance->OnEndWinGameCampain();
             m.StepSeconds(1.5f);
+            // An outfit the level earned is announced first; the picture is of the win panel.
+            for (int i = 0; i < 5 && UIManager::IsShown(m.ui->getNewWeaponPanel); ++i) {
+                m.ui->PressedNoThankGetNewWeaponPanel();
+                m.StepSeconds(0.5f);
+            }
             ok &= Shoot(m, dir, "ladder_win_panel_button" + lang);
             m.ui->PressedWatchAdsBonusWinPanel();
             m.StepSeconds(0.3f);
@@ -67,6 +73,15 @@ int main(int argc, char** argv) {
             m.Tap(kPanel + "Back");
             m.StepSeconds(0.3f);
             ok &= Shoot(m, dir, "recompense" + lang);
+        }
+        {
+            MenuScene m(Profile(language, 1, 4));
+            m.Tap(MenuScene::Main("Modes/modeCampain"));
+            m.StepSeconds(1.f);
+            Manager::instance->OnEndLoseGameCampain();
+            m.ui->OnLoseGameModeCampain();
+            m.StepSeconds(1.5f);
+            ok &= Shoot(m, dir, "ladder_lose_panel_button" + lang);
         }
     }
     return ok ? 0 : 1;
