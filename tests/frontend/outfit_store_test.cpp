@@ -11,6 +11,7 @@
 #include "frontend/super_scroll_ui.hpp"
 #include "match/character_preview_anim.hpp"
 #include "match/manager.hpp"
+#include "support/grouping_store.hpp"
 
 namespace {
 
@@ -245,6 +246,23 @@ TEST(OutfitUpgrade, ThePriceDoublesLightsOnlyWhenPaidForAndStopsAtLevelSix) {
     o.ui().PressedUpgradeOutfitStore();
     EXPECT_EQ(o.m.gc->gold, gold);
     EXPECT_EQ(Outfits::Stored(G::outfitLevel)[3], 6);
+}
+
+TEST(OutfitUpgrade, TheChargeAndTheLevelItBuysReachTheProfileTogether) {
+    auto store = std::make_shared<GroupingStore>();
+    MenuScene::Setup s = Outfits::Setup(
+        [] {
+            PrefsArrayStore::SetIntArray(G::outfitUnlocked, {2});
+            qv::PlayerPrefs::SetInt(G::curOutfit, 1);
+        },
+        1000, 0);
+    s.store = store;
+    MenuScene m(s);
+    m.Tap(MenuScene::Main("OutfitStoreBtn"));
+    m.Tap(std::string(kPanel) + "Showcase/upgradeBtnOutfitStore");
+    ASSERT_EQ(m.gc->gold, 1000 - m.gc->outfitOfPlayers[1].costUpgrade) << "the tap upgraded";
+    const std::set<std::string> together = store->GroupOf(G::gold);
+    EXPECT_TRUE(together.count(G::outfitLevel)) << "a kill between them would lose the coins or give the level free";
 }
 
 TEST(OutfitStore, ThePreviewWalksIntoTheStageEvenWhenNoFrameIsDrawnOnTheWay) {

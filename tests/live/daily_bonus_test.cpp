@@ -23,6 +23,7 @@
 #include "match/manager.hpp"
 #include "match/ui_manager.hpp"
 #include "support/game_harness.hpp"
+#include "support/grouping_store.hpp"
 
 namespace {
 
@@ -282,39 +283,6 @@ TEST(DailyBonus, ADamagedStoredDayOrDateIsLoggedAndReadSafely) {
         EXPECT_EQ(qv::PlayerPrefs::GetInt(G::day, 0), 1);
     }
 }
-
-// Groups the writes the game makes into what reaches the profile together: one group per
-// transaction, one per write made outside any.
-class GroupingStore : public qv::PrefsStore {
-public:
-    std::optional<Value> Read(const std::string& key) const override { return inner_->Read(key); }
-    void Write(const std::string& key, const Value& value) override {
-        if (open_)
-            groups.back().insert(key);
-        else
-            groups.push_back({key});
-        inner_->Write(key, value);
-    }
-    void Erase(const std::string& key) override { inner_->Erase(key); }
-    void EraseAll() override { inner_->EraseAll(); }
-    std::vector<std::string> Keys() const override { return inner_->Keys(); }
-    void BeginTransaction() override {
-        open_ = true;
-        groups.emplace_back();
-    }
-    void CommitTransaction() override { open_ = false; }
-    // The group that wrote `key` last.
-    std::set<std::string> GroupOf(const std::string& key) const {
-        for (auto it = groups.rbegin(); it != groups.rend(); ++it)
-            if (it->count(key)) return *it;
-        return {};
-    }
-    std::vector<std::set<std::string>> groups;
-
-private:
-    std::shared_ptr<qv::PrefsStore> inner_ = qv::PlayerPrefs::MakeMemoryStore();
-    bool open_ = false;
-};
 
 TEST(DailyBonus, TheGiftAndTheDayThatRecordsItReachTheProfileTogether) {
     for (int taken : {0, 4}) {
