@@ -9,6 +9,7 @@
 #include "frontend/accessory_ui.hpp"
 #include "frontend/info_char_store_ui.hpp"
 #include "frontend/super_scroll_ui.hpp"
+#include "live/daily_bonus_manager.hpp"
 #include "match/character_preview_anim.hpp"
 #include "match/manager.hpp"
 #include "support/grouping_store.hpp"
@@ -136,6 +137,33 @@ TEST(OutfitMissions, EveryWayBackToTheMenuRunsTheCheck) {
     o.ui().OnLoseGameModeCampain();
     EXPECT_TRUE(o.Announcing(3)) << "the lose panel";
 }
+
+// The other ways back to the menu: each runs the check, which announces an outfit just earned.
+struct WayBack {
+    const char* name;
+    std::function<void(Outfits&)> go;
+};
+class OutfitCheckCallers : public ::testing::TestWithParam<WayBack> {};
+
+TEST_P(OutfitCheckCallers, AnnounceAnOutfitEarnedSinceTheLastCheck) {
+    Outfits o;
+    qv::PlayerPrefs::SetInt(G::day, 2);  // Recruit: two days played
+    GetParam().go(o);
+    EXPECT_TRUE(o.Announcing(1));
+    EXPECT_EQ(Outfits::Stored(G::outfitUnlocked), std::vector<int>{1});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OutfitCheckCallers,
+    ::testing::Values(WayBack{"StoreBack", [](Outfits& o) { o.Open(), o.Back(); }},
+                      WayBack{"WinPanel",
+                              [](Outfits& o) {
+                                  o.m.Tap(MenuScene::Main("Modes/modeCampain"));
+                                  o.ui().OnWinGameModeCampain(true);
+                              }},
+                      WayBack{"BlackListCompletionBack", [](Outfits& o) { o.ui().PressedBackBtnCompleteBlackListPanel(); }},
+                      WayBack{"DailyBonusHandOver", [](Outfits&) { DailyBonusManager::instance->HandOver(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutfitStore, TappingAnOwnedOutfitWearsItALockedOneOnlyShowsIt) {
     Outfits o([] { PrefsArrayStore::SetIntArray(G::outfitUnlocked, {1}); });
