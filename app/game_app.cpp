@@ -320,7 +320,6 @@ bool GameApp::Step() {
     stats_.BeginFrame();
     uint64_t frameStart = SDL_GetPerformanceCounter();
     PollEvents();
-    if (gameSceneActive_ && beforeFrame) beforeFrame();
     if (autoplay_) {
         autoplay_->BeforeFrame();
         if (autoplay_->done()) Application::Quit();
@@ -399,7 +398,6 @@ RunReport GameApp::BuildReport() const {
     observer_.Finish(r);
     if (autoplay_) autoplay_->Fill(r, scene_.get());
     if (autoplayTwoPlayer_) autoplayTwoPlayer_->Fill(r);
-    if (fillReport) fillReport(r);
     return r;
 }
 

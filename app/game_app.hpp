@@ -45,10 +45,6 @@ public:
     std::function<void()> onServicesReady;
     // The summary of the run so far (written to --report FILE when the run ends).
     RunReport BuildReport() const;
-    // Runs before every frame once the game scene is up (the autoplay player's touches).
-    std::function<void()> beforeFrame;
-    // Extra report fields from whoever drove the run (the autoplay player).
-    std::function<void(RunReport&)> fillReport;
     const AppPaths& paths() const { return paths_; }
     const CommandLine& options() const { return options_; }
     // Draws the current frame into the target now (headless: only when asked).
