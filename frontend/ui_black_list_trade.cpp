@@ -7,6 +7,7 @@
 #include "core/game_controller.hpp"
 #include "core/game_play_variable.hpp"
 #include "core/prefs_array_store.hpp"
+#include "core/stored_numbers.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/scene.hpp"
@@ -112,6 +113,7 @@ void UIManager::OnRewardedTradeCompleteBlackList() {
         // ladder does not open after it) instead of the prize, with the prize's settlement.
         {
             qv::PrefsTransaction tx;
+            StoredNumbers::AddToCounter(G::countWatchAds);
             GetVideoRewardWatchAdsBonusPanel(false);
             SettleBlackListPrize();
         }
@@ -120,7 +122,7 @@ void UIManager::OnRewardedTradeCompleteBlackList() {
         return;
     }
     if (rung >= 0) qv::Log::Warning("black list: the ladder moved on while the trade's video played; the trade pays coins");
-    PayCoinsCompleteBlackList(TradeCoinsCompleteBlackList(), " coins by video");
+    PayCoinsCompleteBlackList(TradeCoinsCompleteBlackList(), " coins by video", true);
 }
 
 void UIManager::PressedNoTrade() {
@@ -151,9 +153,10 @@ void UIManager::EndCompleteBlackList() {
     PayCoinsCompleteBlackList(PrizeCoinsCompleteBlackList(), " coins");
 }
 
-void UIManager::PayCoinsCompleteBlackList(int coins, const char* what) {
+void UIManager::PayCoinsCompleteBlackList(int coins, const char* what, bool byVideo) {
     {
         qv::PrefsTransaction tx;
+        if (byVideo) StoredNumbers::AddToCounter(G::countWatchAds);
         ApplyGoldChange(coins);
         SettleBlackListPrize();
     }
@@ -185,8 +188,11 @@ void UIManager::PressedRefreshBtnCompleteBlackListPanel() {
 }
 
 void UIManager::OnRewardedRefreshCompleteBlackList() {
-    // The panel was left while the video played: nothing to refresh.
-    if (IsShown(completeBlackListPanel)) RefreshBonus();
+    // The panel was left while the video played: nothing to refresh, nothing counted.
+    if (!IsShown(completeBlackListPanel)) return;
+    qv::PrefsTransaction tx;
+    StoredNumbers::AddToCounter(G::countWatchAds);
+    RefreshBonus();
 }
 
 void UIManager::RefreshBonus() {

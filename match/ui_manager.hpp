@@ -626,8 +626,9 @@ public:
     void PressedNoTrade();
     // Pays the won prize; then the closing steps.
     void EndCompleteBlackList();
-    // Coins stored with the prize's settlement, then shown on the reward panel.
-    void PayCoinsCompleteBlackList(int coins, const char* what);
+    // Coins stored with the prize's settlement (and, for a video's coins, the video counter),
+    // then shown on the reward panel.
+    void PayCoinsCompleteBlackList(int coins, const char* what, bool byVideo = false);
     // After a prize is settled: spin again while isSpinAgain, back, the taken mark.
     void CloseSettledPrizeCompleteBlackList();
     void PressedSpinAgainCompleteBlackListPanel();

@@ -13,6 +13,7 @@
 #include "frontend/black_list_wheel.hpp"
 #include "frontend/complete_black_list_anim.hpp"
 #include "match/ui_effect.hpp"
+#include "support/grouping_store.hpp"
 #include "support/test_log.hpp"
 
 namespace {
@@ -414,6 +415,52 @@ TEST(CompleteBlackList, RefreshesFreeOnceADayThenByVideo) {
     ASSERT_EQ(marker.size(), 8u);
     EXPECT_EQ(marker[2], 4);
     EXPECT_EQ(std::vector<int>(marker.begin() + 3, marker.begin() + 7), ui.curGoldBonus);
+}
+
+// Every video that pays raises the day's video counter in the transaction that pays it; a
+// declined trade raises nothing.
+TEST(CompleteBlackList, EveryPayingVideoIsCountedWithWhatItPays) {
+    struct Case {
+        const char* name;
+        int rungs;              // "CountWatchAdsBonus"
+        int freeRefreshUsed;    // "IsFreeRefresh"
+        const char* press;      // under the panel
+        const char* paidKey;    // written by the payment
+        int counted;
+    } cases[] = {
+        {"trade for rung 2", 2, 0, "tradeCompleteBlackList/Dialog/Yes", G::countWatchAdsBonus, 1},
+        {"trade for doubled coins", 5, 0, "tradeCompleteBlackList/Dialog/Yes", G::gold, 1},
+        {"declined trade", 2, 0, "tradeCompleteBlackList/Dialog/No", nullptr, 0},
+        {"refresh by video", 2, 1, "Card/refreshCompleteBlackList", G::blackListPrize, 1},
+    };
+    for (const Case& c : cases) {
+        auto store = std::make_shared<GroupingStore>();
+        MenuScene::Setup s = InRun(13, [c] {
+            qv::PlayerPrefs::SetInt(G::countWatchAdsBonus, c.rungs);
+            PrefsArrayStore::SetIntArray(G::idBowBonusWatAdsBonusPanel, {1, 6, 12, 13, 18});
+            qv::PlayerPrefs::SetInt(G::isFreeRefresh, c.freeRefreshUsed);
+            qv::PlayerPrefs::SetInt(G::countWatchAds, 0);
+        });
+        s.store = store;
+        Completion done(s);
+        done.m.gc->countWatchAdsBonus = c.rungs;
+        UIManager& ui = done.ui();
+        const bool refresh = std::string(c.press).find("refresh") != std::string::npos;
+        if (refresh)
+            done.m.StepSeconds(2.6f);  // the panel's animation brings the button in
+        else
+            ASSERT_TRUE(done.WaitForTrade()) << c.name;
+        done.Tap(c.press);
+        ASSERT_TRUE(done.m.StepUntil([&] { return refresh ? ui.countRefresh == 1 : !ui.blackListPrizeOwed; }, 3.f)) << c.name;
+        EXPECT_EQ(qv::PlayerPrefs::GetInt(G::countWatchAds, 0), c.counted) << c.name;
+        if (!c.paidKey) continue;
+        EXPECT_EQ(store->GroupOf(G::countWatchAds).count(c.paidKey), 1u) << c.name << ": counted apart from the payment";
+        // A second report of the same video counts nothing more.
+        if (!refresh) {
+            ui.OnRewardedTradeCompleteBlackList();
+            EXPECT_EQ(qv::PlayerPrefs::GetInt(G::countWatchAds, 0), c.counted) << c.name;
+        }
+    }
 }
 
 TEST(CompleteBlackList, AZeroBaseAmountStaysZeroWhenRefreshed) {
