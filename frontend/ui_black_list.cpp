@@ -176,6 +176,8 @@ BlackListUI* UIManager::MakeBlackListCard(Node* parent, int bowId, int outfitInd
         qv::Log::Error("black list: the card template " + contentBlackList + " makes no card");
         return nullptr;
     }
+    // Its labels keep inside the poster in every language ("WANTED" is much longer in Russian).
+    FitText::AttachTo(n);
     LanguageManager::Localise(n);
     auto* card = n->AddComponent<BlackListUI>();
     card->anim = n->Find("Content");

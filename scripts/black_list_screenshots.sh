@@ -1,5 +1,5 @@
 #!/bin/sh
-# Pictures of the black list in English and German (the list with its stamps, the completion
+# Pictures of the black list in English, Russian and German (the list with its stamps, the completion
 # panel stamped, its wheel turning, the trade dialog), from the headless test build:
 # scripts/black_list_screenshots.sh [DIR]
 set -e

@@ -3,6 +3,10 @@
 // after a stop before it was paid.
 #include "frontend/main_menu_scene.hpp"
 
+#include "engine/render/font_library.hpp"
+#include "engine/ui/text.hpp"
+#include "engine/ui/ui_rect.hpp"
+
 #include <algorithm>
 #include <set>
 
@@ -190,6 +194,29 @@ TEST(BlackListPanel, StampsTheBeatenTargetsOneAfterAnother) {
     m.Tap("BlackListCanvas/blackListPanel/Back");
     EXPECT_FALSE(MenuScene::Shown(m.ui->blackListPanel.get()));
     EXPECT_TRUE(MenuScene::Shown(m.ui->mainPanel.get()));
+}
+
+TEST(BlackListPanel, ThePostersLabelsKeepInsideTheirBoxesInEveryLanguage) {
+    for (int language : {0, 1, 2}) {
+        MenuScene::Setup s = InRun(12);
+        s.language = language;
+        MenuScene m(s);
+        CloseAnnouncements(m);
+        m.ui->PressedBlackListBtnMainPanel();
+        m.StepSeconds(0.2f);
+        const std::vector<BlackListUI*> cards = Cards(m.ui->contentParentBlackList.get());
+        ASSERT_EQ(cards.size(), 4u) << "language " << language;
+        for (BlackListUI* card : cards)
+            for (const char* label : {"Content/Wanted", "Content/Name", "Content/Defeat/Stamp/Label"}) {
+                qv::Node* n = card->node()->Find(label);
+                ASSERT_TRUE(n) << label;
+                auto* t = n->GetComponent<qv::Text>();
+                auto* rect = n->GetComponent<qv::UIRect>();
+                ASSERT_TRUE(t && rect) << label;
+                EXPECT_LE(qv::TextMeasure(t->text, t->fontSize, t->bold).x, rect->size().x)
+                    << "language " << language << " " << label << " \"" << t->text << "\"";
+            }
+    }
 }
 
 TEST(BlackListPanel, ABadStoredRangeShowsNoCardsAndDoesNotFail) {

@@ -1,6 +1,6 @@
 // Pictures of the black list for a person to look at (scripts/black_list_screenshots.sh): the
 // main panel's button with the run's bar, the list panel with its stamps landed, the completion panel with the wheel turning and with the
-// trade dialog, in English and German. Each is reached by the player's own taps.
+// trade dialog, in English, Russian and German. Each is reached by the player's own taps.
 #include <cstdio>
 #include <string>
 
@@ -21,8 +21,8 @@ bool Shoot(MenuScene& m, const std::string& dir, const std::string& name) {
 int main(int argc, char** argv) {
     const std::string dir = argc > 1 ? argv[1] : ".";
     bool ok = true;
-    for (int language : {0, 2}) {
-        const std::string suffix = language == 0 ? "_en" : "_de";
+    for (int language : {0, 1, 2}) {
+        const std::string suffix = language == 0 ? "_en" : language == 1 ? "_ru" : "_de";
         MenuScene::Setup s;
         s.level = 12;
         s.language = language;
