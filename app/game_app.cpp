@@ -23,6 +23,7 @@
 #include "app/game_scene.hpp"
 #include "app/gamepad_fingers.hpp"
 #include "core/game_controller.hpp"
+#include "live/daily_bonus_manager.hpp"
 #include "match/ui_manager.hpp"
 #include "app/loading_scene.hpp"
 #include "core/loading_manager.hpp"
@@ -279,8 +280,10 @@ void GameApp::PollEvents() {
 }
 
 void GameApp::Back() {
-    // Esc is "back": out of the settings, off the video ladder's panels, into and out of a campaign match's pause, out of a
-    // two-player match; from the main panel, or before the game scene runs, it leaves the game.
+    // Esc is "back": it closes the topmost open panel as that panel's own close button does (out of the settings, off the
+    // new-weapon panel, the video ladder's, the calendar's and the missions' panels, the black list and its completion, the
+    // stores), goes into and out of a campaign match's pause and out of a two-player match; only from the bare main panel,
+    // or before the game scene runs, it leaves the game.
     UIManager* ui = UIManager::instance;
     GameController* gc = GameController::instance;
     if (!gameSceneActive_ || !ui || !gc) {
@@ -290,15 +293,21 @@ void GameApp::Back() {
     }
     if (UIManager::IsShown(ui->settingPanel)) {
         ui->PressedBackBtnSettingPanel();
+    } else if (ui->BackKeyNewWeapon()) {
+        // Over a store, the ladder, the completion panel or a match's end: that stays.
     } else if (ui->BackKeyWatchAdsBonus()) {
         // One of the ladder's panels was closed; the menu under it stays.
+    } else if (DailyBonusManager* daily = DailyBonusManager::instance; daily && daily->BackKeyDaily()) {
+    } else if (ui->BackKeyBlackList()) {
+    } else if (ui->BackKeyBowStore()) {
+    } else if (ui->BackKeyOutfitStore()) {
     } else if (ui->isPause) {
         ui->PressedResumeBtnPausePanel();
     } else if (ui->CanPause()) {
         ui->PressedPauseBtnModeCampain();
     } else if (gc->stateGame == StateGame::RunningGame && gc->modePlay == Mode::PvP) {
         ui->PressedBackBtnMode2Player();
-    } else if (gc->stateGame == StateGame::StartGame) {
+    } else if (gc->stateGame == StateGame::StartGame && UIManager::IsShown(ui->mainPanel)) {
         Application::Quit();
         leaveNow_ = true;
     }

@@ -310,3 +310,14 @@ qv::Routine UIManager::StartCompleteBlackListAnimAfter(float seconds) {
         a->Restart();
     }
 }
+
+bool UIManager::BackKeyBlackList() {
+    if (IsShown(completeBlackListPanel)) {
+        // Back appears only once nothing is owed; before that the panel waits for its buttons.
+        if (IsShown(backCompleteBlackList)) PressedBackBtnCompleteBlackListPanel();
+        return true;
+    }
+    if (!IsShown(blackListPanel)) return false;
+    PressedBackBtnBlackListPanel();
+    return true;
+}

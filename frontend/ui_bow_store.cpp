@@ -324,3 +324,17 @@ void UIManager::PressedInfoBtnBowStorePanel() {
 }
 
 void UIManager::PressedCloseInfoBowStorePanel() { SetShown(infoCharBowStorePanel, false); }
+
+bool UIManager::BackKeyBowStore() {
+    // The cards open over the store; the topmost goes first.
+    if (IsShown(upgradeBowPanel)) {
+        PressedCloseUpgradePanel();
+    } else if (IsShown(infoCharBowStorePanel)) {
+        PressedCloseInfoBowStorePanel();
+    } else if (IsShown(bowStorePanel)) {
+        PressedBackBtnBowStorePanel();
+    } else {
+        return false;
+    }
+    return true;
+}

@@ -294,3 +294,14 @@ void UIManager::RefreshOutfitStoreEquipped(int outfitId) {
     if (qv::Text* t = outfitSelectedTxtOutfitPanel.get()) t->text = cell->nameOutfit;
     ShowOutfitFigures(outfitId - 1);
 }
+
+bool UIManager::BackKeyOutfitStore() {
+    if (IsShown(infoCharOutfitPanel)) {
+        PressedCloseInfoOutfitPanel();
+    } else if (IsShown(outfitPanel)) {
+        PressedBackBtnOutFitPanel();
+    } else {
+        return false;
+    }
+    return true;
+}

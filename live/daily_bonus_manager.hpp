@@ -167,6 +167,10 @@ public:
     qv::Routine SetAnimProgressReward(int curProgress, int prevProgress);
     void PressedRewardButton();
     void PressedClaimGiftDailyMission();
+    // Esc: the big gift is claimed as with Claim, the calendar's gift taken as with OK once its
+    // button is up (before that Esc does nothing), the mission panel closed as with Back. False
+    // when none of them is shown.
+    bool BackKeyDaily();
     // Builds the gift panel (the mission panel's score bar and box come with that panel).
     void BuildScoreReward(UIManager* ui);
     // The score's count-up now running (a claim during one starts it again from there).

@@ -155,3 +155,17 @@ void DailyBonusManager::PressedClaimGiftDailyMission() {
     UIManager::SetShown(GetGiftDailyMissionPanel, false);
     ui->OnHome();
 }
+
+bool DailyBonusManager::BackKeyDaily() {
+    // The big gift's panel replaces the mission panel; the calendar opens on its own over the end of a match.
+    if (UIManager::IsShown(GetGiftDailyMissionPanel)) {
+        PressedClaimGiftDailyMission();
+    } else if (UIManager::IsShown(dailyBonusPanel)) {
+        if (qv::Button* ok = okBtn.get(); ok && UIManager::IsShown(ok->node())) GetGiftDaily();
+    } else if (UIManager::IsShown(dailyMissionPanel)) {
+        PressedBackBtnDailyMissionPanel();
+    } else {
+        return false;
+    }
+    return true;
+}

@@ -150,6 +150,9 @@ public:
     void PressedInfoBtnBowStorePanel();
     void PressedCloseInfoBowStorePanel();
     void PressedCloseUpgradePanel();
+    // Esc: the topmost of the upgrade card, the details and the store closes as with its own
+    // button; false when the store is not open.
+    bool BackKeyBowStore();
     void PressedWatchVideoBowStorePanel();
     // The video was watched: "WatchAds" and the 70 coins stored together, then shown.
     void OnRewardedWatchVideoBowStorePanel();
@@ -216,6 +219,9 @@ public:
     void OnRewardedWatchVideoOutfitPanel();
     void PressedInfoBtnOutfitPanel();
     void PressedCloseInfoOutfitPanel();
+    // Esc: the mission details, else the store, closes as with its own button; false when the
+    // store is not open.
+    bool BackKeyOutfitStore();
     // The storing half of receiving an outfit: the id in outfitUnlockeds and "OutfitUnlocked",
     // the cell owned and out of outfitLockeds. Nothing happens for an outfit already owned.
     void StoreOutfitCopy(StoreCell& cell);
@@ -439,6 +445,8 @@ public:
     std::vector<int> newOutfits;  // outfit ids still waiting to be announced
     void PressedEquipGetNewWeaponPanel();
     void PressedNoThankGetNewWeaponPanel();
+    // Esc on the new-weapon panel is No thanks; false when it is not shown.
+    bool BackKeyNewWeapon();
 
     // ---- rating prompt (ui_rate_panel.cpp) ----
     qv::Ref<qv::Node> ratePanel;
@@ -566,6 +574,10 @@ public:
     void PressedBlackListBtnMainPanel();
     void OnStartBlackListPanel(bool isComplete);
     void PressedBackBtnBlackListPanel();
+    // Esc: the completion panel leaves only when its Back button is shown (a spin, a prize or a
+    // trade still to settle keeps it, and Esc does nothing); else the list closes as with Back.
+    // False when neither is open.
+    bool BackKeyBlackList();
     // A card for target (bow, outfit) under `parent`, its stamp hidden; null when no template.
     BlackListUI* MakeBlackListCard(qv::Node* parent, int bowId, int outfitIndex);
     // The number of targets of a run startLv..endLv with the given lists (0 for a bad range, at

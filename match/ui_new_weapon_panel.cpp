@@ -65,3 +65,9 @@ void Close(UIManager& ui, bool equip) {
 void UIManager::PressedEquipGetNewWeaponPanel() { Close(*this, true); }
 
 void UIManager::PressedNoThankGetNewWeaponPanel() { Close(*this, false); }
+
+bool UIManager::BackKeyNewWeapon() {
+    if (!IsShown(getNewWeaponPanel)) return false;
+    PressedNoThankGetNewWeaponPanel();
+    return true;
+}
