@@ -25,6 +25,7 @@
 #include "frontend/info_char_store_ui.hpp"
 #include "frontend/store_cell.hpp"
 #include "match/tween_ui.hpp"
+#include "match/ui_bind.hpp"
 #include "match/ui_manager.hpp"
 
 namespace {
@@ -443,4 +444,34 @@ void SuperScrollUI::FinishSpinNow() {
     isRandomAccessory = false;
     curAccessory = 0;
     ShowWinner();
+}
+
+SuperScrollUI* SuperScrollUI::BuildOn(qv::Node& panel, qv::Node& stripNode, const qv::Ref<qv::Node>& content,
+                                      bool isOutfit, int sizeX, qv::Color isContent, qv::Color notContent,
+                                      const char* bubbleName, qv::Ref<InfoCharStoreUI>& bubble) {
+    using namespace UIBind;
+    auto* strip = stripNode.AddComponent<SuperScrollUI>();
+    strip->isOutfit = isOutfit;
+    strip->contentScroll = content;
+    strip->sizeX = sizeX;
+    strip->isContent = isContent;
+    strip->notContent = notContent;
+    strip->scrollHorizontal.clear();
+    if (qv::Node* dots = At(&panel, "Pages"))
+        for (const auto& d : dots->children())
+            if (auto* img = d->GetComponent<qv::Image>()) strip->scrollHorizontal.emplace_back(img);
+    strip->unlock = Get<qv::Button>(&panel, "unlock");
+    strip->valueUnlock = Get<qv::Text>(&panel, "unlock/valueUnlock");
+    strip->randomSpin = Get<qv::Image>(&stripNode, "randomSpin");
+    if (qv::Image* frame = strip->randomSpin.get()) frame->node()->AddComponent<TweenUI>();
+    if (qv::Node* b = At(&stripNode, bubbleName)) {
+        auto* info = b->AddComponent<InfoCharStoreUI>();
+        bubble = info;
+        strip->infoObj = info;
+    }
+    qv::Ref<SuperScrollUI> s(strip);
+    OnClick(&panel, "unlock", [s] {
+        if (SuperScrollUI* p = s.get()) p->PressedUnlockBowBtn();
+    });
+    return strip;
 }

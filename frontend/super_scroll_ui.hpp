@@ -78,6 +78,12 @@ public:
     bool isSpinning() const { return spinning_; }
     // Back during a spin: the drawn result is shown at once (it is stored already).
     void FinishSpinNow();
+    // Puts a store's strip on `stripNode` of `panel`: the pages, their width and dot colours, the
+    // panel's "Pages" dots, its "unlock" button and price, the highlight frame and the bubble named
+    // `bubbleName` under the strip (given back in `bubble`).
+    static SuperScrollUI* BuildOn(qv::Node& panel, qv::Node& stripNode, const qv::Ref<qv::Node>& content,
+                                  bool isOutfit, int sizeX, qv::Color isContent, qv::Color notContent,
+                                  const char* bubbleName, qv::Ref<InfoCharStoreUI>& bubble);
     // The pages there are (one dot each) and the last one.
     int pageCount() const;
     // Content x now (0 at page 0, -sizeX x k at page k).

@@ -169,32 +169,9 @@ void UIManager::BindBowStorePanel(Node* root) {
     arrowParentUpgradePanel = At(upgrade, "Card/arrowParentUpgradePanel");
 
     // The strip.
-    if (Node* stripNode = At(panel, "Strip")) {
-        auto* strip = stripNode->AddComponent<SuperScrollUI>();
-        strip->isOutfit = false;
-        strip->contentScroll = contentBowStorePanel;
-        strip->sizeX = look.sizeX;
-        strip->isContent = look.isContent;
-        strip->notContent = look.notContent;
-        strip->scrollHorizontal.clear();
-        if (Node* dots = At(panel, "Pages"))
-            for (const auto& d : dots->children())
-                if (auto* img = d->GetComponent<qv::Image>()) strip->scrollHorizontal.emplace_back(img);
-        strip->unlock = Get<qv::Button>(panel, "unlock");
-        strip->valueUnlock = Get<qv::Text>(panel, "unlock/valueUnlock");
-        strip->randomSpin = Get<qv::Image>(stripNode, "randomSpin");
-        if (qv::Image* frame = strip->randomSpin.get()) frame->node()->AddComponent<TweenUI>();
-        if (Node* b = At(stripNode, "infoObjBowStorePanel")) {
-            auto* bubble = b->AddComponent<InfoCharStoreUI>();
-            infoObjBowStorePanel = bubble;
-            strip->infoObj = bubble;
-        }
-        scrollBowStorePanel = strip;
-        qv::Ref<SuperScrollUI> s(strip);
-        OnClick(panel, "unlock", [s] {
-            if (SuperScrollUI* p = s.get()) p->PressedUnlockBowBtn();
-        });
-    }
+    if (Node* stripNode = At(panel, "Strip"))
+        scrollBowStorePanel = SuperScrollUI::BuildOn(*panel, *stripNode, contentBowStorePanel, false, look.sizeX,
+                                        look.isContent, look.notContent, "infoObjBowStorePanel", infoObjBowStorePanel);
 
     qv::Ref<UIManager> self(this);
     auto bind = [&](Node* from, const char* path, void (UIManager::*op)()) {

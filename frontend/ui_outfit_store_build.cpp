@@ -144,32 +144,9 @@ void UIManager::BindOutfitStorePanel(Node* root) {
     progressInfoCharOutfitPanel = Get<qv::Image>(details, "Card/Progress/progressInfoCharOutfitPanel");
     progressTxtInfoOutfitPanel = Get<qv::Text>(details, "Card/Progress/progressTxtInfoOutfitPanel");
 
-    if (Node* stripNode = At(panel, "Strip")) {
-        auto* strip = stripNode->AddComponent<SuperScrollUI>();
-        strip->isOutfit = true;
-        strip->contentScroll = contentOutfitPanel;
-        strip->sizeX = look.sizeX;
-        strip->isContent = look.isContent;
-        strip->notContent = look.notContent;
-        strip->scrollHorizontal.clear();
-        if (Node* dots = At(panel, "Pages"))
-            for (const auto& d : dots->children())
-                if (auto* img = d->GetComponent<qv::Image>()) strip->scrollHorizontal.emplace_back(img);
-        strip->unlock = Get<qv::Button>(panel, "unlock");
-        strip->valueUnlock = Get<qv::Text>(panel, "unlock/valueUnlock");
-        strip->randomSpin = Get<qv::Image>(stripNode, "randomSpin");
-        if (qv::Image* frame = strip->randomSpin.get()) frame->node()->AddComponent<TweenUI>();
-        if (Node* b = At(stripNode, "infoObjOutfitPanel")) {
-            auto* bubble = b->AddComponent<InfoCharStoreUI>();
-            infoObjOutfitPanel = bubble;
-            strip->infoObj = bubble;
-        }
-        scrollOutfitPanel = strip;
-        qv::Ref<SuperScrollUI> s(strip);
-        OnClick(panel, "unlock", [s] {
-            if (SuperScrollUI* p = s.get()) p->PressedUnlockBowBtn();
-        });
-    }
+    if (Node* stripNode = At(panel, "Strip"))
+        scrollOutfitPanel = SuperScrollUI::BuildOn(*panel, *stripNode, contentOutfitPanel, true, look.sizeX,
+                                        look.isContent, look.notContent, "infoObjOutfitPanel", infoObjOutfitPanel);
 
     qv::Ref<UIManager> self(this);
     auto bind = [&](Node* from, const char* path, void (UIManager::*op)()) {
