@@ -280,10 +280,11 @@ void GameApp::PollEvents() {
 }
 
 void GameApp::Back() {
-    // Esc is "back": it closes the topmost open panel as that panel's own close button does (out of the settings, off the
-    // new-weapon panel, the video ladder's, the calendar's and the missions' panels, the black list and its completion, the
-    // stores), goes into and out of a campaign match's pause and out of a two-player match; only from the bare main panel,
-    // or before the game scene runs, it leaves the game.
+    // Esc is "back": it closes the topmost open panel as that panel's own close button does (out of
+    // the settings, off the reward panel, the rating prompt, the new-weapon panel, the video ladder's,
+    // the calendar's and the missions' panels, the black list and its completion, the stores), goes
+    // into and out of a campaign match's pause and out of a two-player match; only from the bare main
+    // panel, or before the game scene runs, it leaves the game.
     UIManager* ui = UIManager::instance;
     GameController* gc = GameController::instance;
     if (!gameSceneActive_ || !ui || !gc) {
@@ -293,6 +294,9 @@ void GameApp::Back() {
     }
     if (UIManager::IsShown(ui->settingPanel)) {
         ui->PressedBackBtnSettingPanel();
+    } else if (ui->BackKeyRewardPanel()) {
+        // The coins were stored when earned; the counter counts up to them now.
+    } else if (ui->BackKeyRatePanel()) {
     } else if (ui->BackKeyNewWeapon()) {
         // Over a store, the ladder, the completion panel or a match's end: that stays.
     } else if (ui->BackKeyWatchAdsBonus()) {

@@ -426,6 +426,9 @@ public:
     // credits nothing, its end (EndAnimation.End) only counts the shown balance up.
     void ShowPaidRewardPanel(int amount);
     void OpenRewardPanel(qv::Node& panel, int amount);
+    // Esc on the reward panel ends its animation at once (the amount is stored already); false
+    // when it is not shown.
+    bool BackKeyRewardPanel();
 
     // ---- new-weapon panel (ui_new_weapon_panel.cpp; opened by the stores) ----
     qv::Ref<qv::Node> getNewWeaponPanel, newBowPanel, effectNewBow, newBowGetNewWeaponPanel,
@@ -453,6 +456,8 @@ public:
     void OpenRatePanel();
     void PressedRateNowRatePanel();
     void PressedLaterNowRatePanel();
+    // Esc on the rating prompt is Later; false when it is not shown.
+    bool BackKeyRatePanel();
 
     // ---- pause panel (ui_pause_panel.cpp) ----
     // A campaign match stops while it shows: game time stands still (match clock, routines,

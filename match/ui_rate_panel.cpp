@@ -22,3 +22,9 @@ void UIManager::PressedRateNowRatePanel() {
 }
 
 void UIManager::PressedLaterNowRatePanel() { SetShown(ratePanel, false); }
+
+bool UIManager::BackKeyRatePanel() {
+    if (!IsShown(ratePanel)) return false;
+    PressedLaterNowRatePanel();
+    return true;
+}

@@ -35,3 +35,13 @@ void UIManager::OpenRewardPanel(qv::Node& panelNode, int amount) {
         fx->Play();
     }
 }
+
+bool UIManager::BackKeyRewardPanel() {
+    qv::Node* panel = EffectGoldGiftPanel.get();
+    if (!panel || !panel->activeInHierarchy()) return false;
+    if (auto* anim = panel->GetComponent<EndAnimation>(); anim && anim->isPlaying)
+        anim->End();
+    else
+        panel->SetActive(false);
+    return true;
+}

@@ -187,6 +187,16 @@ bool CompletionBackUp(GameHarness& g) {
                        5.f);
 }
 
+bool OpenRewardPanel(GameHarness&) {
+    // The amount was stored by whatever earned it; the panel only shows it.
+    Ui().ShowPaidRewardPanel(40);
+    return true;
+}
+bool OpenRatePanel(GameHarness&) {
+    Ui().OpenRatePanel();
+    return true;
+}
+
 qv::Node* MainPanel() { return Ui().mainPanel.get(); }
 qv::Node* BowStore() { return Ui().bowStorePanel.get(); }
 qv::Node* OutfitStore() { return Ui().outfitPanel.get(); }
@@ -203,6 +213,8 @@ struct EscCase {
 };
 
 const EscCase kEscCases[] = {
+    {"RewardPanelEndsAtOnce", OpenRewardPanel, [] { return Ui().EffectGoldGiftPanel.get(); }, MainPanel, nullptr, 0},
+    {"RatePromptIsLater", OpenRatePanel, [] { return Ui().ratePanel.get(); }, MainPanel, nullptr, 0},
     {"NewWeaponIsNoThanks", OpenNewBow, [] { return Ui().getNewWeaponPanel.get(); }, BowStore, nullptr, 0},
     {"BowDetails", OpenBowDetails, [] { return Ui().infoCharBowStorePanel.get(); }, BowStore, nullptr, 0},
     {"BowStore", OpenBowStore, BowStore, MainPanel, nullptr, 0},
