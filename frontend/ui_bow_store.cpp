@@ -22,17 +22,16 @@
 #include "frontend/bow_ui.hpp"
 #include "frontend/bow_ui_anim.hpp"
 #include "frontend/info_char_store_ui.hpp"
+#include "frontend/store_layout.hpp"
 #include "frontend/super_scroll_ui.hpp"
 #include "match/ui_manager.hpp"
 #include "services/pelmar_coi_lam_cc_gi_ko_biet.hpp"
 
 namespace {
 
-// The fighter's own health, before any outfit (the player's template).
-constexpr float kPlayerBaseHealth = 6.f;
-// The bars are full at these.
-constexpr float kHealthBarFull = 60.f;
-constexpr float kDamageBarFull = 25.f;
+using StoreLayout::kDamageBarFull;
+using StoreLayout::kHealthBarFull;
+using StoreLayout::kPlayerBaseHealth;
 
 const BowRecord* RecordOf(int ID) {
     const GameController* gc = GameController::instance;

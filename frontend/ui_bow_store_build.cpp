@@ -19,6 +19,7 @@
 #include "frontend/bow_ui.hpp"
 #include "frontend/bow_ui_anim.hpp"
 #include "frontend/info_char_store_ui.hpp"
+#include "frontend/store_layout.hpp"
 #include "frontend/super_scroll_ui.hpp"
 #include "match/tween_ui.hpp"
 #include "match/ui_bind.hpp"
@@ -27,6 +28,9 @@
 #include "match/ui_manager.hpp"
 
 namespace {
+
+using StoreLayout::Group;
+using StoreLayout::Place;
 
 using qv::Node;
 using UIBind::At;
@@ -82,20 +86,6 @@ BowStoreLook LoadLook() {
     return look;
 }
 
-Node* Group(Node* parent, const std::string& name, float x, float width) {
-    Node* n = parent->CreateChild(name);
-    auto* r = n->AddComponent<qv::UIRect>();
-    r->SetAnchors({0, 0}, {0, 1});
-    r->pivot = {0, 0.5f};
-    r->anchoredPosition = {x, 0};
-    r->sizeDelta = {width, 0};
-    return n;
-}
-
-void Place(Node* cell, float x, float y) {
-    if (auto* r = cell->GetComponent<qv::UIRect>()) r->anchoredPosition = {x, y};
-}
-
 }  // namespace
 
 void UIManager::BuildBowStore() {
@@ -105,12 +95,8 @@ void UIManager::BuildBowStore() {
         return;
     }
     BindBowStorePanel(root);
-    std::vector<qv::Button*> buttons;
-    root->GetComponentsInChildren<qv::Button>(buttons, true);
-    for (qv::Button* b : buttons) UIEffect::Attach(*b);
-    std::vector<qv::Text*> texts;
-    root->GetComponentsInChildren<qv::Text>(texts, true);
-    for (qv::Text* t : texts) t->node()->AddComponent<FitText>();
+    UIEffect::AttachAll(root);
+    FitText::AttachTo(root);
     LanguageManager::Localise(root);
 }
 
@@ -279,10 +265,7 @@ void UIManager::BuildBowCells() {
 
     if (content) {
         // The cells' texts keep inside their boxes and speak the player's language.
-        std::vector<qv::Text*> texts;
-        content->GetComponentsInChildren<qv::Text>(texts, true);
-        for (qv::Text* t : texts)
-            if (!t->node()->GetComponent<FitText>()) t->node()->AddComponent<FitText>();
+        FitText::AttachTo(content);
         LanguageManager::Localise(content);
     }
     if (SuperScrollUI* strip = scrollBowStorePanel.get()) {

@@ -17,6 +17,7 @@
 #include "engine/ui/ui_rect.hpp"
 #include "frontend/accessory_ui.hpp"
 #include "frontend/info_char_store_ui.hpp"
+#include "frontend/store_layout.hpp"
 #include "frontend/super_scroll_ui.hpp"
 #include "match/character_preview_anim.hpp"
 #include "match/ui_manager.hpp"
@@ -24,9 +25,9 @@
 
 namespace {
 
-constexpr float kPlayerBaseHealth = 6.f;
-constexpr float kHealthBarFull = 60.f;
-constexpr float kDamageBarFull = 25.f;
+using StoreLayout::kDamageBarFull;
+using StoreLayout::kHealthBarFull;
+using StoreLayout::kPlayerBaseHealth;
 
 const OutfitRecord* RecordOf(int index) {
     const GameController* gc = GameController::instance;

@@ -19,6 +19,7 @@
 #include "frontend/accessory_ui.hpp"
 #include "frontend/info_char_store_ui.hpp"
 #include "frontend/outfit_ui_art.hpp"
+#include "frontend/store_layout.hpp"
 #include "frontend/super_scroll_ui.hpp"
 #include "match/character_preview_anim.hpp"
 #include "match/tween_ui.hpp"
@@ -28,6 +29,9 @@
 #include "match/ui_manager.hpp"
 
 namespace {
+
+using StoreLayout::Group;
+using StoreLayout::Place;
 
 using qv::Node;
 using UIBind::At;
@@ -76,20 +80,6 @@ OutfitStoreLook LoadLook() {
     return look;
 }
 
-Node* Group(Node* parent, const std::string& name, float x, float width) {
-    Node* n = parent->CreateChild(name);
-    auto* r = n->AddComponent<qv::UIRect>();
-    r->SetAnchors({0, 0}, {0, 1});
-    r->pivot = {0, 0.5f};
-    r->anchoredPosition = {x, 0};
-    r->sizeDelta = {width, 0};
-    return n;
-}
-
-void Place(Node* cell, float x, float y) {
-    if (auto* r = cell->GetComponent<qv::UIRect>()) r->anchoredPosition = {x, y};
-}
-
 }  // namespace
 
 void UIManager::BuildOutfitStore() {
@@ -99,12 +89,8 @@ void UIManager::BuildOutfitStore() {
         return;
     }
     BindOutfitStorePanel(root);
-    std::vector<qv::Button*> buttons;
-    root->GetComponentsInChildren<qv::Button>(buttons, true);
-    for (qv::Button* b : buttons) UIEffect::Attach(*b);
-    std::vector<qv::Text*> texts;
-    root->GetComponentsInChildren<qv::Text>(texts, true);
-    for (qv::Text* t : texts) t->node()->AddComponent<FitText>();
+    UIEffect::AttachAll(root);
+    FitText::AttachTo(root);
     LanguageManager::Localise(root);
 }
 
@@ -233,10 +219,7 @@ void UIManager::BuildOutfitCells() {
     std::sort(outfitUI.begin(), outfitUI.end(), [](const qv::Ref<AccessoryUI>& a, const qv::Ref<AccessoryUI>& b) {
         return a.get() && b.get() && a->ID < b->ID;
     });
-    std::vector<qv::Text*> texts;
-    content->GetComponentsInChildren<qv::Text>(texts, true);
-    for (qv::Text* t : texts)
-        if (!t->node()->GetComponent<FitText>()) t->node()->AddComponent<FitText>();
+    FitText::AttachTo(content);
     LanguageManager::Localise(content);
     if (SuperScrollUI* strip = scrollOutfitPanel.get()) {
         strip->valueAccessory = gc->outfitPagePrices;
