@@ -22,6 +22,7 @@
 #include "live/daily_bonus_manager.hpp"
 #include "match/manager.hpp"
 #include "match/ui_manager.hpp"
+#include "support/dated_game.hpp"
 #include "support/game_harness.hpp"
 #include "support/grouping_store.hpp"
 
@@ -32,24 +33,9 @@ using G = GamePlayVariable;
 constexpr const char* kOk = "UIManager/DailyBonusCanvas/dailyBonusPanel/Card/okBtn";
 constexpr const char* kHandOver = "daily bonus: hand-over to the outfit check and the main panel";
 
-struct DailyGame {
-    std::unique_ptr<GameHarness> h;
-    LocalDate today;
-
-    explicit DailyGame(LocalDate day = {2027, 1, 10}, const std::function<void()>& profile = {}) : today(day) {
-        LocalDate::SetClock([this] { return today; });
-        GameHarness::Options o;
-        o.profile = [profile] {
-            qv::PlayerPrefs::SetInt(G::isPlayTutorial, 1);
-            if (profile) profile();
-        };
-        h = std::make_unique<GameHarness>(o);
-    }
-    ~DailyGame() {
-        h.reset();
-        LocalDate::SetClock(nullptr);
-    }
-    DailyBonusManager& dm() const { return *DailyBonusManager::instance; }
+struct DailyGame : DatedGame {
+    explicit DailyGame(LocalDate day = {2027, 1, 10}, const std::function<void()>& profile = {})
+        : DatedGame(day, profile) {}
     bool PanelShown() const { return qv::IsShown(dm().dailyBonusPanel); }
     bool OkShown() const { return dm().okBtn && dm().okBtn->node()->activeInHierarchy(); }
     // A campaign match of the run ends (lost): the first one runs the check.

@@ -17,6 +17,7 @@
 #include "live/daily_bonus_manager.hpp"
 #include "frontend/watch_ads_bonus_rungs.hpp"
 #include "match/ui_manager.hpp"
+#include "support/dated_game.hpp"
 #include "support/game_harness.hpp"
 
 namespace {
@@ -32,24 +33,8 @@ const char* const kDaily[] = {G::countPlayModeCampain, G::countPlayMode2Player, 
 
 // A game started on `today` on a profile whose missions stood at mission day `dayMission`, last
 // stepped on `last`.
-struct StepGame {
-    std::unique_ptr<GameHarness> h;
-    LocalDate today;
-
-    StepGame(LocalDate day, const std::function<void()>& profile) : today(day) {
-        LocalDate::SetClock([this] { return today; });
-        GameHarness::Options o;
-        o.profile = [profile] {
-            qv::PlayerPrefs::SetInt(G::isPlayTutorial, 1);
-            if (profile) profile();
-        };
-        h = std::make_unique<GameHarness>(o);
-    }
-    ~StepGame() {
-        h.reset();
-        LocalDate::SetClock(nullptr);
-    }
-    DailyBonusManager& dm() const { return *DailyBonusManager::instance; }
+struct StepGame : DatedGame {
+    StepGame(LocalDate day, const std::function<void()>& profile) : DatedGame(day, profile) {}
 
     static std::function<void()> Missions(int dayMission, LocalDate last, const std::function<void()>& more = {}) {
         return [=] {
