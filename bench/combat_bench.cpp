@@ -71,7 +71,7 @@ struct Duel {
         qv::Node* ground = scene->CreateNode("Ground");
         ground->tag = "Ground";
         ground->SetLocalPosition({0, -8.5f, 0});
-        ground->AddComponent<qv::BoxCollider2D>()->size = {80.f, 2.f};
+        ground->AddComponent<qv::BoxCollider2D>()->SetSize({80.f, 2.f});
         scene->Frame(1.f / 60.f);
         gc->width = 17.7778f;
         gc->height = 10.f;

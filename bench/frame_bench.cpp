@@ -49,14 +49,14 @@ void Build(Scene& scene) {
     cam->AddComponent<Camera>();
     Node* ground = scene.CreateNode("Ground");
     ground->SetLocalPosition({0, -9, 0});
-    ground->AddComponent<BoxCollider2D>()->size = {60, 2};
+    ground->AddComponent<BoxCollider2D>()->SetSize({60, 2});
     int nodes = 3;
     for (int i = 0; i < 20; ++i) {  // moving bodies: ragdoll pieces and loose bows
         Node* n = scene.CreateNode("Body");
         n->SetLocalPosition({-15.f + i * 1.5f, 2.f + (i % 4), 0});
         auto* rb = n->AddComponent<Rigidbody2D>();
         rb->SetBodyType(RigidbodyType2D::Dynamic);
-        n->AddComponent<CircleCollider2D>()->radius = 0.3f;
+        n->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
         n->AddComponent<ShapeRenderer>()->AddCircle({0, 0}, 0.3f, Color::Black());
         ++nodes;
     }

@@ -85,7 +85,7 @@ struct Duel {
         auto wall = [&](Vec2 p, Vec2 size) {
             Node* n = scene->CreateNode("Ground");
             n->SetLocalPosition({p.x, p.y, 0});
-            n->AddComponent<BoxCollider2D>()->size = size;
+            n->AddComponent<BoxCollider2D>()->SetSize(size);
         };
         wall({0, -6}, {40, 1});
         wall({-18, 0}, {1, 20});
@@ -104,8 +104,8 @@ struct Duel {
                 p->layer = 9;
                 p->SetLocalPosition({0.3f * static_cast<float>(i % 3) - 0.3f, 2.4f - 0.2f * static_cast<float>(i), 0});
                 auto* box = p->AddComponent<BoxCollider2D>();
-                box->size = i == 0 ? Vec2{0.6f, 0.6f} : Vec2{0.15f, 0.5f};
-                box->isTrigger = true;
+                box->SetSize(i == 0 ? Vec2{0.6f, 0.6f} : Vec2{0.15f, 0.5f});
+                box->SetIsTrigger(true);
                 if (heldParts) p->AddComponent<Rigidbody2D>()->SetConstraints(RigidbodyConstraints2D::FreezeAll);
             }
         }
@@ -113,8 +113,8 @@ struct Duel {
             Node* n = scene->CreateNode("coin");
             n->SetLocalPosition({rng.Next(-15, 15), rng.Next(-4, 6), 0});
             auto* c = n->AddComponent<CircleCollider2D>();
-            c->radius = 0.2f;
-            c->bounciness = 0.4f;
+            c->SetRadius(0.2f);
+            c->SetBounciness(0.4f);
             auto* rb = n->AddComponent<Rigidbody2D>();
             rb->SetVelocity({rng.Next(-5, 5), rng.Next(0, 8)});
             n->AddComponent<Keeper>()->rng = &rng;

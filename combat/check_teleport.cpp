@@ -12,8 +12,8 @@ qv::Node* CheckTeleport::Build(qv::Node& bossRoot, BossController& owner) {
     zone->layer = 0;
     zone->SetLocalPosition({kAhead, kCentreY, 0.f});
     auto* col = zone->AddComponent<qv::BoxCollider2D>();
-    col->isTrigger = true;
-    col->size = {kWidth, kHeight};
+    col->SetIsTrigger(true);
+    col->SetSize({kWidth, kHeight});
     auto* record = zone->AddComponent<CheckTeleport>();
     record->boss = &owner;
     zone->SetActive(false);

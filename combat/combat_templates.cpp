@@ -82,9 +82,9 @@ void CombatTemplates::BuildArrow(Node& root, const BowRecord& r) {
     rb->SetSimulated(false);
     arrow->rigid = rb;
     auto* col = root.AddComponent<qv::BoxCollider2D>();
-    col->isTrigger = true;
-    col->size = {0.6f, 0.16f};
-    col->offset = {kArrowTip - 0.3f, 0.f};
+    col->SetIsTrigger(true);
+    col->SetSize({0.6f, 0.16f});
+    col->SetOffset({kArrowTip - 0.3f, 0.f});
     auto* sweep = root.AddComponent<qv::SweptTrigger>();
     sweep->radius = 0.06f;
     sweep->offset = {kArrowTip - 0.05f, 0.f};
@@ -147,7 +147,7 @@ void CombatTemplates::BuildBow(Node& root, const BowRecord& r) {
     rb->SetSimulated(false);
     bow->rigid = rb;
     auto* col = shaft->AddComponent<qv::BoxCollider2D>();
-    col->size = {0.35f, r.art.length};
+    col->SetSize({0.35f, r.art.length});
 
     auto* art = shaft->AddComponent<qv::ShapeRenderer>();
     art->sortingOrder = kBowOrder;
@@ -246,8 +246,8 @@ void CombatTemplates::RegisterFeedback() {
         rb->SetMass(0.05f);
         rb->SetSimulated(false);
         auto* col = root.AddComponent<qv::CircleCollider2D>();
-        col->radius = 0.3f;
-        col->bounciness = 0.35f;
+        col->SetRadius(0.3f);
+        col->SetBounciness(0.35f);
         root.AddComponent<FlyingCoin>();
     });
     qv::Templates::Register(hintFire, [](Node& root) {

@@ -69,8 +69,8 @@ struct Builder {
     void ArmBone(Node& n, BodyPart_StickMan part, float length, int order) {
         Body(n, part, rig.massArm);
         auto* col = n.AddComponent<qv::CapsuleCollider2D>();
-        col->direction = qv::CapsuleDirection2D::Horizontal;
-        col->size = {length + rig.limbWidth, rig.limbWidth};
+        col->SetDirection(qv::CapsuleDirection2D::Horizontal);
+        col->SetSize({length + rig.limbWidth, rig.limbWidth});
         Limb(n, {-length * 0.5f, 0}, {length * 0.5f, 0}, rig.limbWidth, order);
     }
 
@@ -78,17 +78,17 @@ struct Builder {
     void LegBone(Node& n, BodyPart_StickMan part, float length, int order) {
         Body(n, part, rig.massLeg);
         auto* col = n.AddComponent<qv::CapsuleCollider2D>();
-        col->direction = qv::CapsuleDirection2D::Vertical;
-        col->size = {rig.limbWidth, length + rig.limbWidth};
+        col->SetDirection(qv::CapsuleDirection2D::Vertical);
+        col->SetSize({rig.limbWidth, length + rig.limbWidth});
         Limb(n, {0, -length * 0.5f}, {0, length * 0.5f}, rig.limbWidth, order);
     }
 
     void Hinge(Node& n, qv::Rigidbody2D* to, Vec2 anchor, float lo, float hi) {
         auto* j = n.AddComponent<qv::HingeJoint2D>();
         j->SetConnectedBody(to);
-        j->anchor = anchor;
-        j->useLimits = true;
-        j->limits = {lo, hi};
+        j->SetAnchor(anchor);
+        j->SetUseLimits(true);
+        j->SetLimits({lo, hi});
     }
 
     void Build() {
@@ -125,7 +125,7 @@ struct Builder {
         Node* torso = Child(*torsoPivot, "Torso", {0, rig.torso * 0.5f, 0});
         qv::Rigidbody2D* torsoBody = Body(*torso, BodyPart_StickMan::Torso, rig.massTorso);
         auto* torsoCol = torso->AddComponent<qv::CapsuleCollider2D>();
-        torsoCol->size = {rig.torsoWidth, rig.torso + rig.torsoWidth};
+        torsoCol->SetSize({rig.torsoWidth, rig.torso + rig.torsoWidth});
         {
             auto* sr = torso->AddComponent<qv::ShapeRenderer>();
             sr->sortingOrder = kTorso;
@@ -141,7 +141,7 @@ struct Builder {
         fighter.headParent = neck;
         Node* head = Child(*neck, "Head", {0, rig.headRadius, 0});
         Body(*head, BodyPart_StickMan::Head, rig.massHead);
-        head->AddComponent<qv::CircleCollider2D>()->radius = rig.headRadius;
+        head->AddComponent<qv::CircleCollider2D>()->SetRadius(rig.headRadius);
         {
             auto* sr = head->AddComponent<qv::ShapeRenderer>();
             sr->sortingOrder = kHead;
@@ -212,14 +212,14 @@ struct Builder {
         shield->layer = CombatLayers::Fighter;
         {
             auto* col = shield->AddComponent<qv::CircleCollider2D>();
-            col->isTrigger = true;
-            col->radius = height * 0.5f + 0.35f;
+            col->SetIsTrigger(true);
+            col->SetRadius(height * 0.5f + 0.35f);
             shield->AddComponent<Shield>()->stickMan = &fighter;
             auto* sr = shield->AddComponent<qv::ShapeRenderer>();
             sr->sortingOrder = kOverlay;
-            sr->Add(qv::ShapePrimitive::MakeCircle({0, 0}, col->radius, data.shield));
-            sr->Add(qv::ShapePrimitive::MakeRing({0, 0}, col->radius, 0.12f, data.shield.WithAlpha(0.9f)));
-            sr->Add(qv::ShapePrimitive::MakeArc({0, 0}, col->radius * 0.82f, 100.f, 50.f, 0.1f, Color(1, 1, 1, 0.6f)));
+            sr->Add(qv::ShapePrimitive::MakeCircle({0, 0}, col->radius(), data.shield));
+            sr->Add(qv::ShapePrimitive::MakeRing({0, 0}, col->radius(), 0.12f, data.shield.WithAlpha(0.9f)));
+            sr->Add(qv::ShapePrimitive::MakeArc({0, 0}, col->radius() * 0.82f, 100.f, 50.f, 0.1f, Color(1, 1, 1, 0.6f)));
             Node* spark = Child(*shield, "Spark", {});
             EffectLibrary::Apply("effectShieldSpark", *spark->AddComponent<qv::ParticleSystem>());
         }
@@ -275,8 +275,8 @@ struct Builder {
             Node* n = f.node;
             Body(*n, f.part, rig.massFoot);
             auto* col = n->AddComponent<qv::CapsuleCollider2D>();
-            col->direction = qv::CapsuleDirection2D::Horizontal;
-            col->size = {rig.footLength, rig.limbWidth};
+            col->SetDirection(qv::CapsuleDirection2D::Horizontal);
+            col->SetSize({rig.footLength, rig.limbWidth});
             const float half = (rig.footLength - rig.limbWidth) * 0.5f;
             Limb(*n, {-half, 0}, {half, 0}, rig.limbWidth, f.order);
             Hinge(*n, fighter.bodyPart[static_cast<int>(f.shin)].get(), {-footMid, rig.ankleHeight * 0.5f}, -rig.ankleLimit,

@@ -215,7 +215,7 @@ void OutfitArt::Build(qv::Node& root, const OutfitRecord& record) {
             rb->SetBodyType(qv::RigidbodyType2D::Dynamic);
             rb->SetConstraints(qv::RigidbodyConstraints2D::FreezeAll);
             rb->SetMass(1.5f);
-            piece->AddComponent<qv::CircleCollider2D>()->radius = r + 0.1f;
+            piece->AddComponent<qv::CircleCollider2D>()->SetRadius(r + 0.1f);
             piece->AddComponent<Helmet>()->countBlockArrow = p.countBlockArrow;
         }
         dresser->outfitParts.push_back({p.bodyPart_StickMan, piece, art});

@@ -81,7 +81,7 @@ void GiftNoel::OnGiftExplosion() {
     StopCoroutine(endRoutine_);
     // The box's middle (the node stands at its foot): where the burst and the coins start.
     qv::Vec3 at = node()->GetPosition();
-    if (qv::Collider2D* c = trigger.get()) at.y += c->offset.y;
+    if (qv::Collider2D* c = trigger.get()) at.y += c->offset().y;
     NoelManager* nm = NoelManager::instance;
     if (nm) {
         ++nm->giftsShot;

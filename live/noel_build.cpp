@@ -74,11 +74,11 @@ void RegisterGiftTemplate(const BoxLook& look) {
         auto* rb = root.AddComponent<qv::Rigidbody2D>();
         rb->SetBodyType(qv::RigidbodyType2D::Kinematic);
         auto* col = root.AddComponent<qv::BoxCollider2D>();
-        col->isTrigger = true;
+        col->SetIsTrigger(true);
         // The wrapped box (96 x 88 skeleton units, lid and bow included) from its foot, the node,
         // up; the parachute above it is not a target.
-        col->size = {96.f * look.scale, 88.f * look.scale};
-        col->offset = {0.f, 44.f * look.scale};
+        col->SetSize({96.f * look.scale, 88.f * look.scale});
+        col->SetOffset({0.f, 44.f * look.scale});
         auto* anim = root.AddComponent<qv::SkeletonAnimation>();
         anim->skeletonName = kSkeleton;
         anim->initialSkin = look.skin;

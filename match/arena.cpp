@@ -360,8 +360,8 @@ Arena BuildArena(qv::Scene& scene, const ArenaLayout& layout) {
     ground->tag = "Ground";
     ground->SetLocalPosition({0.f, layout.groundTop - layout.groundDepth * 0.5f, 0.f});
     auto* groundCol = ground->AddComponent<qv::BoxCollider2D>();
-    groundCol->size = {layout.groundWidth, layout.groundDepth};
-    groundCol->friction = 0.8f;
+    groundCol->SetSize({layout.groundWidth, layout.groundDepth});
+    groundCol->SetFriction(0.8f);
     a.ground = ground;
     a.groundCollider = groundCol;
 
@@ -380,7 +380,7 @@ Arena BuildArena(qv::Scene& scene, const ArenaLayout& layout) {
     barrierBody->SetBodyType(qv::RigidbodyType2D::Kinematic);
     barrierBody->SetConstraints(qv::RigidbodyConstraints2D::FreezeAll);  // follows its node
     auto* barrierCol = barrierNode->AddComponent<qv::BoxCollider2D>();
-    barrierCol->size = layout.barrierSize;
+    barrierCol->SetSize(layout.barrierSize);
     auto* barrierArt = barrierNode->AddComponent<qv::ShapeArt>();
     barrierArt->sortingLayer = "Default";
     barrierArt->sortingOrder = kOrderBarrier;

@@ -6,11 +6,15 @@ namespace qv {
 
 class BoxCollider2D : public Collider2D {
 public:
-    Vec2 size{1, 1};
+    const Vec2& size() const { return size_; }
+    void SetSize(Vec2 s) { Edit(size_, s); }
 
 protected:
     bool LocalPieces(std::vector<phys::ConvexPiece>& out, std::string& error) const override;
     void ShapeParams(std::vector<float>& out) const override;
+
+private:
+    Vec2 size_{1, 1};
 };
 
 }  // namespace qv

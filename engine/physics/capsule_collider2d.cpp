@@ -6,12 +6,12 @@
 namespace qv {
 
 bool CapsuleCollider2D::LocalPieces(std::vector<phys::ConvexPiece>& out, std::string& error) const {
-    float w = std::fabs(size.x), h = std::fabs(size.y);
-    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || !phys::Finite(offset)) {
+    float w = std::fabs(size_.x), h = std::fabs(size_.y);
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || !phys::Finite(offset())) {
         error = "capsule size must be positive";
         return false;
     }
-    bool vertical = direction == CapsuleDirection2D::Vertical;
+    bool vertical = direction_ == CapsuleDirection2D::Vertical;
     float across = vertical ? w : h, along = vertical ? h : w;
     float r = across * 0.5f;
     float half = std::max(0.f, along * 0.5f - r);  // from the centre to each end circle
@@ -21,44 +21,44 @@ bool CapsuleCollider2D::LocalPieces(std::vector<phys::ConvexPiece>& out, std::st
     c.circle = true;
     c.radius = r;
     if (half <= 0) {
-        c.center = offset;
+        c.center = offset();
         out.push_back(c);
         return true;
     }
-    c.center = offset + axis * half;
+    c.center = offset() + axis * half;
     out.push_back(c);
-    c.center = offset - axis * half;
+    c.center = offset() - axis * half;
     out.push_back(c);
     phys::ConvexPiece box;
     box.count = 4;
     Vec2 a = axis * half, s = side * r;
     if (vertical) {
-        box.v[0] = offset - s - a;
-        box.v[1] = offset + s - a;
-        box.v[2] = offset + s + a;
-        box.v[3] = offset - s + a;
+        box.v[0] = offset() - s - a;
+        box.v[1] = offset() + s - a;
+        box.v[2] = offset() + s + a;
+        box.v[3] = offset() - s + a;
     } else {
-        box.v[0] = offset - a - s;
-        box.v[1] = offset + a - s;
-        box.v[2] = offset + a + s;
-        box.v[3] = offset - a + s;
+        box.v[0] = offset() - a - s;
+        box.v[1] = offset() + a - s;
+        box.v[2] = offset() + a + s;
+        box.v[3] = offset() - a + s;
     }
     out.push_back(box);
     return true;
 }
 
 bool CapsuleCollider2D::SimulationHull(phys::ConvexPiece& hull, float& exactArea) const {
-    float w = std::fabs(size.x), h = std::fabs(size.y);
-    bool vertical = direction == CapsuleDirection2D::Vertical;
+    float w = std::fabs(size_.x), h = std::fabs(size_.y);
+    bool vertical = direction_ == CapsuleDirection2D::Vertical;
     float across = vertical ? w : h, along = vertical ? h : w;
     float r = across * 0.5f;
     float half = along * 0.5f - r;
-    if (!(r > 0) || !(half > 0) || !std::isfinite(half) || !phys::Finite(offset)) return false;  // a circle: one piece
+    if (!(r > 0) || !(half > 0) || !std::isfinite(half) || !phys::Finite(offset())) return false;  // a circle: one piece
     Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
     Vec2 side = vertical ? Vec2{1, 0} : Vec2{0, 1};
     // Corners half way between the tangent points at 0, 45, 90, 135 and 180 degrees round each end.
     const float t = r * std::tan(kPi / 8);
-    const Vec2 top = offset + axis * half, bottom = offset - axis * half;
+    const Vec2 top = offset() + axis * half, bottom = offset() - axis * half;
     const Vec2 corners[8] = {top + side * r + axis * t,    top + side * t + axis * r,    top - side * t + axis * r,
                              top - side * r + axis * t,    bottom - side * r - axis * t, bottom - side * t - axis * r,
                              bottom + side * t - axis * r, bottom + side * r - axis * t};
@@ -71,7 +71,7 @@ bool CapsuleCollider2D::SimulationHull(phys::ConvexPiece& hull, float& exactArea
 }
 
 void CapsuleCollider2D::ShapeParams(std::vector<float>& out) const {
-    out.insert(out.end(), {size.x, size.y, offset.x, offset.y, direction == CapsuleDirection2D::Vertical ? 0.f : 1.f});
+    out.insert(out.end(), {size_.x, size_.y, offset().x, offset().y, direction_ == CapsuleDirection2D::Vertical ? 0.f : 1.f});
 }
 
 }  // namespace qv

@@ -9,14 +9,20 @@ enum class CapsuleDirection2D { Vertical, Horizontal };
 
 class CapsuleCollider2D : public Collider2D {
 public:
-    Vec2 size{0.5f, 1.f};
-    CapsuleDirection2D direction = CapsuleDirection2D::Vertical;
+    const Vec2& size() const { return size_; }
+    void SetSize(Vec2 s) { Edit(size_, s); }
+    CapsuleDirection2D direction() const { return direction_; }
+    void SetDirection(CapsuleDirection2D d) { Edit(direction_, d); }
 
 protected:
     bool LocalPieces(std::vector<phys::ConvexPiece>& out, std::string& error) const override;
     void ShapeParams(std::vector<float>& out) const override;
     // An octagon whose edges touch the capsule: its long sides and three tangents around each end.
     bool SimulationHull(phys::ConvexPiece& hull, float& exactArea) const override;
+
+private:
+    Vec2 size_{0.5f, 1.f};
+    CapsuleDirection2D direction_ = CapsuleDirection2D::Vertical;
 };
 
 }  // namespace qv

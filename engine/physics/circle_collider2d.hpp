@@ -6,11 +6,15 @@ namespace qv {
 
 class CircleCollider2D : public Collider2D {
 public:
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void SetRadius(float r) { Edit(radius_, r); }
 
 protected:
     bool LocalPieces(std::vector<phys::ConvexPiece>& out, std::string& error) const override;
     void ShapeParams(std::vector<float>& out) const override;
+
+private:
+    float radius_ = 0.5f;
 };
 
 }  // namespace qv

@@ -180,14 +180,9 @@ void Collider2D::Sync() {
     // Neither node's world pose was worked out anew since the last sync: the shape's place on its
     // body is as it was, and only the shape's own fields can have changed.
     const uint64_t nodeVersion = node()->worldVersion(), bodyVersion = bodyNode->worldVersion();
-    if (built_ && nodeVersion == seenNodeVersion_ && bodyVersion == seenBodyVersion_ && body == seenBody_ &&
-        node()->layer == builtLayer_) {
-        scratchParams_.clear();
-        ShapeParams(scratchParams_);
-        if (SameParams(scratchParams_, builtParams_) && isTrigger == builtTrigger_ && SameFloat(density, builtDensity_) &&
-            SameFloat(friction, builtFriction_) && SameFloat(bounciness, builtBounce_))
-            return;
-    }
+    if (built_ && !edited_ && nodeVersion == seenNodeVersion_ && bodyVersion == seenBodyVersion_ && body == seenBody_ &&
+        node()->layer == builtLayer_)
+        return;
     Mat2D world = node()->WorldMatrix();
     Mat2D bodyWorld = bodyNode == node() ? world : bodyNode->WorldMatrix();
     if (!FiniteMatrix(world) || !FiniteMatrix(bodyWorld)) return;  // the body reports the bad pose
@@ -204,11 +199,15 @@ void Collider2D::Sync() {
         Refilter();
     }
     Mat2D rel = phys::RigidInverse(rigid) * world;
-    scratchParams_.clear();
-    ShapeParams(scratchParams_);
-    bool same = built_ && SameParams(scratchParams_, builtParams_) && isTrigger == builtTrigger_ &&
-                SameFloat(density, builtDensity_) && SameFloat(friction, builtFriction_) &&
-                SameFloat(bounciness, builtBounce_) && CloseMatrix(rel, builtRel_);
+    bool same = built_ && CloseMatrix(rel, builtRel_);
+    if (same && edited_) {
+        // Set since the last look, perhaps to what it was.
+        scratchParams_.clear();
+        ShapeParams(scratchParams_);
+        same = SameParams(scratchParams_, builtParams_) && isTrigger_ == builtTrigger_ && SameFloat(density_, builtDensity_) &&
+               SameFloat(friction_, builtFriction_) && SameFloat(bounciness_, builtBounce_);
+    }
+    edited_ = false;
     if (!same) Rebuild(body, rel);
     seenNodeVersion_ = nodeVersion;
     seenBodyVersion_ = bodyVersion;
@@ -218,12 +217,13 @@ void Collider2D::Sync() {
 void Collider2D::Rebuild(b2Body* body, const Mat2D& rel) {
     ClearFixtures();
     if (world_) world_->BumpShapeEpoch();
-    builtParams_ = scratchParams_;
+    builtParams_.clear();
+    ShapeParams(builtParams_);
     builtRel_ = rel;
-    builtTrigger_ = isTrigger;
-    builtDensity_ = density;
-    builtFriction_ = friction;
-    builtBounce_ = bounciness;
+    builtTrigger_ = isTrigger_;
+    builtDensity_ = density_;
+    builtFriction_ = friction_;
+    builtBounce_ = bounciness_;
     builtLayer_ = node()->layer;
     built_ = true;
     fixtureBody_ = body;
@@ -249,12 +249,12 @@ void Collider2D::Rebuild(b2Body* body, const Mat2D& rel) {
             polygon.Set(v, p.count);
             fd.shape = &polygon;
         }
-        fd.isSensor = isTrigger;
+        fd.isSensor = isTrigger_;
         // Triggers have density too (as in Box2D): a ragdoll of trigger parts still swings about
         // the middle of its shapes, not about its node's origin.
-        fd.density = (std::isfinite(density) && density > 0) ? density * densityScale : 0.f;
-        fd.friction = (std::isfinite(friction) && friction > 0) ? friction : 0.f;
-        fd.restitution = std::isfinite(bounciness) ? std::clamp(bounciness, 0.f, 1.f) : 0.f;
+        fd.density = (std::isfinite(density_) && density_ > 0) ? density_ * densityScale : 0.f;
+        fd.friction = (std::isfinite(friction_) && friction_ > 0) ? friction_ : 0.f;
+        fd.restitution = std::isfinite(bounciness_) ? std::clamp(bounciness_, 0.f, 1.f) : 0.f;
         fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
         fixtures_.push_back(body->CreateFixture(&fd));
     };

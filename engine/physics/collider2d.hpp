@@ -2,8 +2,9 @@
 // Base of the 2D colliders. A collider's shapes live on the nearest Rigidbody2D on its node or an
 // ancestor (placed with the node's offset, rotation and lossy scale relative to that body, mirroring
 // included); with none it gets a static body of its own that follows the node. Shape fields
-// (size, offset, radius, points, isTrigger, material) may be changed at any time: the shapes are
-// rebuilt before the next step or query.
+// (size, offset, radius, points, isTrigger, material) may be changed at any time through their
+// setters, which mark the collider edited: its shapes are rebuilt before the next step or query,
+// and a collider nobody edited is not compared field by field each step.
 //
 // Triggers are Box2D sensors. When a trigger and another collider start or stop touching (Box2D
 // sees that only when one of the two bodies is dynamic), every active behaviour on both nodes gets
@@ -34,11 +35,16 @@ class Collider2D : public Behaviour {
 public:
     ~Collider2D() override;
 
-    bool isTrigger = false;
-    Vec2 offset;             // in the node's local space
-    float density = 1.f;     // kg per square metre (mass of bodies with useAutoMass)
-    float friction = 0.4f;
-    float bounciness = 0.f;  // 0 = no bounce, 1 = full
+    bool isTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool on) { Edit(isTrigger_, on); }
+    const Vec2& offset() const { return offset_; }  // in the node's local space
+    void SetOffset(Vec2 o) { Edit(offset_, o); }
+    float density() const { return density_; }  // kg per square metre (mass of bodies with useAutoMass)
+    void SetDensity(float d) { Edit(density_, d); }
+    float friction() const { return friction_; }
+    void SetFriction(float f) { Edit(friction_, f); }
+    float bounciness() const { return bounciness_; }  // 0 = no bounce, 1 = full
+    void SetBounciness(float b) { Edit(bounciness_, b); }
 
     // The node's identity, as trigger handlers ask for it.
     const std::string& name() const { return node()->name; }
@@ -65,9 +71,15 @@ public:
     void OnDestroy() override;
 
 protected:
+    // Sets a shape field; the shapes are looked at again before the next step or query.
+    template <class T>
+    void Edit(T& field, const T& value) {
+        field = value;
+        edited_ = true;
+    }
     // The collider's convex pieces in the node's local space; false with a reason when unusable.
     virtual bool LocalPieces(std::vector<phys::ConvexPiece>& out, std::string& error) const = 0;
-    // Every number the pieces depend on, to notice edits.
+    // Every number the pieces depend on: an edit that leaves them as they were builds nothing.
     virtual void ShapeParams(std::vector<float>& out) const = 0;
     // One convex shape around all the pieces that the simulation may use in their place, with the
     // area of the pieces' union. A capsule is three pieces: three broad-phase entries and up to three
@@ -93,6 +105,12 @@ private:
     void Refilter();
     bool excludedFromContacts() const;
 
+    bool isTrigger_ = false;
+    Vec2 offset_;
+    float density_ = 1.f;
+    float friction_ = 0.4f;
+    float bounciness_ = 0.f;
+
     PhysicsWorld* world_ = nullptr;
     bool live_ = false;                  // switched on in an active node
     std::vector<b2Fixture*> fixtures_;
@@ -104,6 +122,7 @@ private:
     unsigned epoch_ = 0;
     bool attached_ = false;
     bool built_ = false;                 // shapes made (or found unusable) for the current parameters
+    bool edited_ = true;                 // a shape field was set since the shapes were last compared
     Mat2D builtRel_;
     std::vector<float> builtParams_;
     std::vector<float> scratchParams_;

@@ -32,10 +32,19 @@ void HingeJoint2D::Awake() {
 void HingeJoint2D::OnEnable() {
     idleAt_ = {};
     restAngle_ = RelativeLocalAngle();
-    if (world_) world_->MarkStale();
+    MarkEdited();
 }
 
-void HingeJoint2D::OnDisable() { DestroyJoint(); }
+void HingeJoint2D::OnDisable() {
+    DestroyJoint();
+    MarkEdited();
+}
+
+void HingeJoint2D::MarkEdited() {
+    if (!world_) return;
+    world_->MarkStale();
+    world_->MarkJointsStale();
+}
 
 void HingeJoint2D::OnDestroy() {
     if (!world_) return;
@@ -52,7 +61,7 @@ void HingeJoint2D::SetConnectedBody(Rigidbody2D* body) {
     idleAt_ = {};
     DestroyJoint();
     if (isActiveAndEnabled()) restAngle_ = RelativeLocalAngle();
-    if (world_) world_->MarkStale();
+    MarkEdited();
 }
 
 float HingeJoint2D::RelativeLocalAngle() const {
@@ -91,14 +100,14 @@ void HingeJoint2D::Sync() {
     }
     bool want = WantJoint(own);
     if (joint_) {
-        bool rebuilt = enableCollision != builtCollision_ || !(anchor == builtAnchor_) ||
-                       (!autoConfigureConnectedAnchor && !(connectedAnchor == builtConnectedAnchor_));
+        bool rebuilt = enableCollision_ != builtCollision_ || !(anchor_ == builtAnchor_) ||
+                       (!autoConfigureConnectedAnchor_ && !(connectedAnchor_ == builtConnectedAnchor_));
         if (!want || rebuilt) DestroyJoint();
     }
     if (!joint_ && want) Create();
     idleAt_ = {!joint_ && !want, world_->bodyEpoch_, world_->attachEpoch_};
-    if (joint_ && (useLimits != builtLimits_ || !SameLimits(limits, builtLimitValues_))) {
-        float lo = limits.min * kDeg2Rad, hi = limits.max * kDeg2Rad;
+    if (joint_ && (useLimits_ != builtLimits_ || !SameLimits(limits_, builtLimitValues_))) {
+        float lo = limits_.min * kDeg2Rad, hi = limits_.max * kDeg2Rad;
         if (lo > hi) std::swap(lo, hi);
         if (mirrored_) {
             float t = lo;
@@ -106,9 +115,9 @@ void HingeJoint2D::Sync() {
             hi = -t;
         }
         joint_->SetLimits(lo, hi);
-        joint_->EnableLimit(useLimits);
-        builtLimits_ = useLimits;
-        builtLimitValues_ = limits;
+        joint_->EnableLimit(useLimits_);
+        builtLimits_ = useLimits_;
+        builtLimitValues_ = limits_;
     }
 }
 
@@ -117,13 +126,13 @@ void HingeJoint2D::Create() {
     Rigidbody2D* other = connectedBody_.get();
     b2Body* bodyB = own->body_;
     b2Body* bodyA = other ? other->body_ : world_->anchorBody();
-    Vec2 anchorW = node()->TransformPoint(anchor);
+    Vec2 anchorW = node()->TransformPoint(anchor_);
     Vec2 connectedW;
-    if (autoConfigureConnectedAnchor) {
+    if (autoConfigureConnectedAnchor_) {
         connectedW = anchorW;
-        connectedAnchor = other ? other->node()->InverseTransformPoint(anchorW) : anchorW;
+        connectedAnchor_ = other ? other->node()->InverseTransformPoint(anchorW) : anchorW;
     } else {
-        connectedW = other ? other->node()->TransformPoint(connectedAnchor) : connectedAnchor;
+        connectedW = other ? other->node()->TransformPoint(connectedAnchor_) : connectedAnchor_;
     }
     if (!phys::Finite(anchorW) || !phys::Finite(connectedW)) {
         Log::Warning("physics: hinge on \"" + node()->name + "\" has a non-finite anchor; not joined");
@@ -134,7 +143,7 @@ void HingeJoint2D::Create() {
     float rest = restAngle_;
     if (other && other->node()->WorldMatrix().Det() < 0) rest = -rest;
     float current = bodyB->GetAngle() - bodyA->GetAngle();
-    float lo = limits.min * kDeg2Rad, hi = limits.max * kDeg2Rad;
+    float lo = limits_.min * kDeg2Rad, hi = limits_.max * kDeg2Rad;
     if (lo > hi) {
         Log::Warning("physics: hinge on \"" + node()->name + "\" has its limits the wrong way round; swapped");
         std::swap(lo, hi);
@@ -150,17 +159,17 @@ void HingeJoint2D::Create() {
     def.localAnchorA = bodyA->GetLocalPoint(B(connectedW));
     def.localAnchorB = bodyB->GetLocalPoint(B(anchorW));
     def.referenceAngle = current - phys::WrapAngle(current - rest);
-    def.enableLimit = useLimits;
+    def.enableLimit = useLimits_;
     def.lowerAngle = lo;
     def.upperAngle = hi;
-    def.collideConnected = enableCollision;
+    def.collideConnected = enableCollision_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     joint_ = static_cast<b2RevoluteJoint*>(world_->box2d().CreateJoint(&def));
-    builtLimits_ = useLimits;
-    builtLimitValues_ = limits;
-    builtCollision_ = enableCollision;
-    builtAnchor_ = anchor;
-    builtConnectedAnchor_ = connectedAnchor;
+    builtLimits_ = useLimits_;
+    builtLimitValues_ = limits_;
+    builtCollision_ = enableCollision_;
+    builtAnchor_ = anchor_;
+    builtConnectedAnchor_ = connectedAnchor_;
 }
 
 void HingeJoint2D::DestroyJoint() {
@@ -184,12 +193,12 @@ float HingeJoint2D::jointSpeed() const {
     return mirrored_ ? -raw : raw;
 }
 
-Vec2 HingeJoint2D::anchorWorld() const { return node() ? node()->TransformPoint(anchor) : anchor; }
+Vec2 HingeJoint2D::anchorWorld() const { return node() ? node()->TransformPoint(anchor_) : anchor_; }
 
 Vec2 HingeJoint2D::connectedAnchorWorld() const {
     if (joint_) return V(joint_->GetAnchorA());
-    if (Rigidbody2D* other = connectedBody_.get()) return other->node()->TransformPoint(connectedAnchor);
-    return connectedAnchor;
+    if (Rigidbody2D* other = connectedBody_.get()) return other->node()->TransformPoint(connectedAnchor_);
+    return connectedAnchor_;
 }
 
 }  // namespace qv

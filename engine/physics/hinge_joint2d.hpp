@@ -30,13 +30,23 @@ class HingeJoint2D : public Behaviour {
 public:
     ~HingeJoint2D() override;
 
-    Vec2 anchor;            // in this node's local space
-    Vec2 connectedAnchor;   // in the connected body's node space (world space without a body)
+    // Settings are read by the world before the next step or query; a step in which nothing was
+    // set and no body came, went, was switched or re-typed does not look at the joints at all.
+    const Vec2& anchor() const { return anchor_; }  // in this node's local space
+    void SetAnchor(Vec2 a) { Edit(anchor_, a); }
+    // In the connected body's node space (world space without a body).
+    const Vec2& connectedAnchor() const { return connectedAnchor_; }
+    void SetConnectedAnchor(Vec2 a) { Edit(connectedAnchor_, a); }
     // Set connectedAnchor from where `anchor` is each time the joint is made.
-    bool autoConfigureConnectedAnchor = true;
-    bool useLimits = false;
-    JointAngleLimits2D limits;
-    bool enableCollision = false;  // whether the two joined bodies collide with each other
+    bool autoConfigureConnectedAnchor() const { return autoConfigureConnectedAnchor_; }
+    void SetAutoConfigureConnectedAnchor(bool on) { Edit(autoConfigureConnectedAnchor_, on); }
+    bool useLimits() const { return useLimits_; }
+    void SetUseLimits(bool on) { Edit(useLimits_, on); }
+    const JointAngleLimits2D& limits() const { return limits_; }
+    void SetLimits(JointAngleLimits2D l) { Edit(limits_, l); }
+    // Whether the two joined bodies collide with each other.
+    bool enableCollision() const { return enableCollision_; }
+    void SetEnableCollision(bool on) { Edit(enableCollision_, on); }
 
     Rigidbody2D* connectedBody() const { return connectedBody_.get(); }
     void SetConnectedBody(Rigidbody2D* body);
@@ -58,12 +68,25 @@ public:
 private:
     friend class PhysicsWorld;
 
+    template <class T>
+    void Edit(T& field, const T& value) {
+        field = value;
+        MarkEdited();
+    }
+    void MarkEdited();
     bool WantJoint(const Rigidbody2D* own) const;
     void Sync();
     void Create();
     void DestroyJoint();
     float RelativeLocalAngle() const;
     bool Mirrored() const;
+
+    Vec2 anchor_;
+    Vec2 connectedAnchor_;
+    bool autoConfigureConnectedAnchor_ = true;
+    bool useLimits_ = false;
+    JointAngleLimits2D limits_;
+    bool enableCollision_ = false;
 
     PhysicsWorld* world_ = nullptr;
     b2RevoluteJoint* joint_ = nullptr;

@@ -126,7 +126,10 @@ struct PhysicsWorld::Callbacks : b2ContactListener, b2ContactFilter, b2Destructi
     // A body went away with joints or shapes still on it.
     void SayGoodbye(b2Joint* joint) override {
         auto* hinge = reinterpret_cast<HingeJoint2D*>(joint->GetUserData().pointer);
-        if (hinge && static_cast<b2Joint*>(hinge->joint_) == joint) hinge->joint_ = nullptr;
+        if (hinge && static_cast<b2Joint*>(hinge->joint_) == joint) {
+            hinge->joint_ = nullptr;
+            world->MarkJointsStale();
+        }
     }
     void SayGoodbye(b2Fixture* fixture) override {
         Collider2D* c = ColliderOf(fixture);
@@ -220,7 +223,10 @@ void PhysicsWorld::Add(Collider2D* c) {
     InsertById(colliders_, c);
     MarkCollidersStale();
 }
-void PhysicsWorld::Add(HingeJoint2D* j) { InsertById(joints_, j); }
+void PhysicsWorld::Add(HingeJoint2D* j) {
+    InsertById(joints_, j);
+    MarkJointsStale();
+}
 void PhysicsWorld::Add(SweptTrigger* s) { InsertById(sweepers_, s); }
 void PhysicsWorld::Remove(Rigidbody2D* b) {
     EraseFrom(bodies_, b);
@@ -311,7 +317,12 @@ void PhysicsWorld::Sync(bool forStep, bool placeHeld) {
         for (Rigidbody2D* b : bodies_)
             if (b->massDirty_) b->ApplyMass();
     }
-    for (HingeJoint2D* j : joints_) j->Sync();
+    if (JointsNeedSync()) {
+        // Cleared first: a joint's sync may itself mark the joints stale.
+        jointsStale_ = false;
+        for (HingeJoint2D* j : joints_) j->Sync();
+        jointsSeenAt_ = {bodyEpoch_, attachEpoch_};
+    }
     stale_ = false;
 }
 

@@ -115,6 +115,13 @@ private:
     }
     // A collider came or went or was switched on or off.
     void MarkCollidersStale() { collidersStale_ = true; }
+    // A joint came, went, was switched or had a setting set.
+    void MarkJointsStale() { jointsStale_ = true; }
+    // Joints are looked at when one was edited or a body came, went, was switched or re-typed:
+    // nothing else changes what they want of Box2D.
+    bool JointsNeedSync() const {
+        return jointsStale_ || jointsSeenAt_.bodies != bodyEpoch_ || jointsSeenAt_.attach != attachEpoch_;
+    }
     // A body was asked to MovePosition/MoveRotation, or its mass needs working out again.
     void MarkMoveAsked() { moveAsked_ = true; }
     void MarkMassAsked() { massAsked_ = true; }
@@ -159,7 +166,10 @@ private:
     std::vector<Rigidbody2D*> followers_;  // on, held or kinematic: they travel to their nodes
     std::vector<Rigidbody2D*> placed_;     // on, free dynamic or static: a moved node places them
     std::vector<Collider2D*> liveColliders_;  // switched on in an active node
-    bool rolesStale_ = true, collidersStale_ = true;
+    bool rolesStale_ = true, collidersStale_ = true, jointsStale_ = true;
+    struct {
+        unsigned bodies = 0, attach = 0;
+    } jointsSeenAt_;  // the epochs at the joints' last sync
     bool moveAsked_ = false;  // some body has a MovePosition/MoveRotation for the next step
     bool massAsked_ = false;  // some body's mass is to be worked out again
     // The last write order (depth in the tree, body), and the list in id order it was sorted from.

@@ -3,11 +3,10 @@
 namespace qv {
 
 void PolygonCollider2D::Decompose() const {
-    if (cacheValid_ && cachedPoints_ == points) return;
-    cachedPoints_ = points;
+    if (cacheValid_) return;
     cachedPieces_.clear();
     cachedError_.clear();
-    if (!phys::DecomposePolygon(points, cachedPieces_, cachedError_)) cachedPieces_.clear();
+    if (!phys::DecomposePolygon(points_, cachedPieces_, cachedError_)) cachedPieces_.clear();
     cacheValid_ = true;
 }
 
@@ -22,21 +21,21 @@ bool PolygonCollider2D::LocalPieces(std::vector<phys::ConvexPiece>& out, std::st
         error = cachedError_;
         return false;
     }
-    if (!phys::Finite(offset)) {
+    if (!phys::Finite(offset())) {
         error = "offset is not a finite number";
         return false;
     }
     for (phys::ConvexPiece p : cachedPieces_) {
-        for (int i = 0; i < p.count; ++i) p.v[i] += offset;
+        for (int i = 0; i < p.count; ++i) p.v[i] += offset();
         out.push_back(p);
     }
     return true;
 }
 
 void PolygonCollider2D::ShapeParams(std::vector<float>& out) const {
-    out.push_back(offset.x);
-    out.push_back(offset.y);
-    for (Vec2 p : points) {
+    out.push_back(offset().x);
+    out.push_back(offset().y);
+    for (Vec2 p : points_) {
         out.push_back(p.x);
         out.push_back(p.y);
     }

@@ -8,7 +8,11 @@ namespace qv {
 
 class PolygonCollider2D : public Collider2D {
 public:
-    std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    const std::vector<Vec2>& points() const { return points_; }
+    void SetPoints(std::vector<Vec2> p) {
+        Edit(points_, p);
+        cacheValid_ = false;
+    }
 
     // Convex pieces the outline was split into (0 when unusable).
     int pieceCount() const;
@@ -18,8 +22,8 @@ protected:
     void ShapeParams(std::vector<float>& out) const override;
 
 private:
+    std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     void Decompose() const;
-    mutable std::vector<Vec2> cachedPoints_;
     mutable std::vector<phys::ConvexPiece> cachedPieces_;
     mutable std::string cachedError_;
     mutable bool cacheValid_ = false;

@@ -93,8 +93,8 @@ Collider2D* SweptTrigger::EnsureCollider() {
     Collider2D* c = node()->GetComponent<Collider2D>();
     if (!c) {
         auto* circle = node()->AddComponent<CircleCollider2D>();
-        circle->radius = std::max(radius, 0.01f);
-        circle->isTrigger = true;
+        circle->SetRadius(std::max(radius, 0.01f));
+        circle->SetIsTrigger(true);
         c = circle;
     }
     SetOwnedCollider(c);

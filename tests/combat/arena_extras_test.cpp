@@ -239,7 +239,7 @@ TEST_F(CreateEdgeTest, ABodyThrownAtTheEdgesStaysOnScreen) {
     for (const Case& c : cases) {
         qv::Node* n = scene->CreateNode("Part");
         n->SetLocalPosition({c.start.x, c.start.y, 0.f});
-        n->AddComponent<qv::BoxCollider2D>()->size = {0.4f, 0.4f};
+        n->AddComponent<qv::BoxCollider2D>()->SetSize({0.4f, 0.4f});
         auto* rb = n->AddComponent<qv::Rigidbody2D>();
         rb->SetVelocity(c.velocity);
         Step(120);

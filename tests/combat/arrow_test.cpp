@@ -140,7 +140,7 @@ TEST(ArrowTest, HelmetAbsorbsItsCountThenIsKnockedOff) {
     helmet->layer = CombatLayers::Fighter;
     auto* rb = helmet->AddComponent<qv::Rigidbody2D>();
     rb->SetConstraints(qv::RigidbodyConstraints2D::FreezeAll);
-    helmet->AddComponent<qv::CircleCollider2D>()->radius = 0.6f;
+    helmet->AddComponent<qv::CircleCollider2D>()->SetRadius(0.6f);
     auto* record = helmet->AddComponent<Helmet>();
     record->stickMan = e;
     record->countBlockArrow = 2;
@@ -230,13 +230,13 @@ TEST(ArrowTest, GiftAndTeleportZoneReactToPlayerArrowsOnly) {
     qv::Node* gift = arena.scene->CreateNode("Gift");
     gift->tag = "Gift";
     gift->SetLocalPosition({0, 3, 0});
-    gift->AddComponent<qv::CircleCollider2D>()->radius = 0.8f;
+    gift->AddComponent<qv::CircleCollider2D>()->SetRadius(0.8f);
     qv::Node* zone = arena.scene->CreateNode("Zone");
     zone->tag = "CheckTeleport";
     zone->SetLocalPosition({0, -2, 0});
     auto* zc = zone->AddComponent<qv::CircleCollider2D>();
-    zc->radius = 1.f;
-    zc->isTrigger = true;
+    zc->SetRadius(1.f);
+    zc->SetIsTrigger(true);
     arena.Step(1);
     for (OwnArrow own : {OwnArrow::Enemy, OwnArrow::Player}) {
         Arrow* g = arena.LooseArrow(0, {-6, 3}, {30.f, 0.f}, own, 9, 1.f);

@@ -144,7 +144,7 @@ public:
         qv::Node* ground = scene->CreateNode("Ground");
         ground->tag = "Ground";
         ground->SetLocalPosition({0, -8.5f, 0});
-        ground->AddComponent<qv::BoxCollider2D>()->size = {80.f, 2.f};
+        ground->AddComponent<qv::BoxCollider2D>()->SetSize({80.f, 2.f});
 
         Step(1);  // the game state loads the (empty) profile; tests set its fields afterwards
         gc->music = 1;

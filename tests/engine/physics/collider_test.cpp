@@ -29,19 +29,19 @@ TEST_F(ColliderTest, ShapesCoverWhatTheyDescribe) {
     auto* b = AddBox(box, {2, 1}, false, {1, 0});
     Node* circle = MakeNode("circle", {10, 0});
     auto* c = circle->AddComponent<CircleCollider2D>();
-    c->radius = 0.75f;
-    c->offset = {0, 1};
+    c->SetRadius(0.75f);
+    c->SetOffset({0, 1});
     Node* capsule = MakeNode("capsule", {20, 0});
     auto* cap = capsule->AddComponent<CapsuleCollider2D>();
-    cap->size = {1, 3};
+    cap->SetSize({1, 3});
     Node* lshape = MakeNode("L", {30, 0});
     auto* l = lshape->AddComponent<PolygonCollider2D>();
-    l->points = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};  // concave: split into pieces
+    l->SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});  // concave: split into pieces
     Node* ring = MakeNode("twelve", {40, 0});
     auto* r = ring->AddComponent<PolygonCollider2D>();
-    r->points.clear();
-    for (int i = 0; i < 12; ++i)
-        r->points.push_back({std::cos(i * kPi / 6), std::sin(i * kPi / 6)});  // convex, more corners than Box2D takes
+    std::vector<Vec2> twelve;
+    for (int i = 0; i < 12; ++i) twelve.push_back({std::cos(i * kPi / 6), std::sin(i * kPi / 6)});
+    r->SetPoints(twelve);  // convex, more corners than Box2D takes
 
     ExpectPoints(box, b, {{{0.05f, 0}, true}, {{1.95f, 0.45f}, true}, {{-0.05f, 0}, false}, {{1, 0.55f}, false}});
     ExpectPoints(circle, c, {{{0, 1.7f}, true}, {{0.5f, 0.5f}, true}, {{0, 0.2f}, false}});
@@ -65,8 +65,8 @@ TEST_F(ColliderTest, ACapsuleSimulatesAsOneShapeButIsQueriedAsACapsule) {
     // the body weighs, stay the capsule's own.
     Node* n = MakeNode("capsule", {0, 0}, nullptr, 90);  // turned: lying along x
     auto* cap = n->AddComponent<CapsuleCollider2D>();
-    cap->size = {1, 3};
-    cap->density = 2;
+    cap->SetSize({1, 3});
+    cap->SetDensity(2);
     auto* rb = AddBody(n);
     rb->SetUseAutoMass(true);
     rb->SetGravityScale(0);
@@ -88,7 +88,7 @@ TEST_F(ColliderTest, ACapsuleSimulatesAsOneShapeButIsQueriedAsACapsule) {
 TEST_F(ColliderTest, AShapeChangedWhileItsBodyIsOffIsTakenUpWhenItComesBack) {
     Node* n = MakeNode("coin", {0, 0});
     auto* circle = n->AddComponent<CircleCollider2D>();
-    circle->radius = 0.5f;
+    circle->SetRadius(0.5f);
     auto* rb = AddBody(n);
     rb->SetGravityScale(0);
     Step();
@@ -190,17 +190,17 @@ TEST_F(ColliderTest, EditsAndBadShapes) {
     auto* box = AddBox(n, {1, 1});
     Step();
     EXPECT_EQ(Physics2D::OverlapPoint({0.8f, 0}), nullptr);
-    box->size = {2, 1};  // edited at run time: seen by the next query
+    box->SetSize({2, 1});  // edited at run time: seen by the next query
     EXPECT_EQ(Physics2D::OverlapPoint({0.8f, 0}), box);
     n->SetLocalScale({4, 1, 1});  // scaled as the screen walls are
     EXPECT_EQ(Physics2D::OverlapPoint({3.8f, 0}), box);
 
     Node* bow = MakeNode("bowtie", {10, 0});
     auto* bowtie = bow->AddComponent<PolygonCollider2D>();
-    bowtie->points = {{0, 0}, {2, 2}, {2, 0}, {0, 1}};
+    bowtie->SetPoints({{0, 0}, {2, 2}, {2, 0}, {0, 1}});
     Node* flat = MakeNode("flat", {20, 0});
     auto* line = flat->AddComponent<PolygonCollider2D>();
-    line->points = {{0, 0}, {1, 0}, {2, 0}};
+    line->SetPoints({{0, 0}, {1, 0}, {2, 0}});
     Node* empty = MakeNode("empty", {30, 0});
     auto* zero = AddBox(empty, {0, 1});
     Node* tiny = MakeNode("tiny", {40, 0}, nullptr, 0, {0.001f, 0.001f});
@@ -218,7 +218,7 @@ TEST_F(ColliderTest, EditsAndBadShapes) {
     Step(5);
     EXPECT_FALSE(Log::Contains("physics")) << "an unusable shape is reported once, not every step";
 
-    bowtie->points = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};  // fixed at run time
+    bowtie->SetPoints({{0, 0}, {1, 0}, {1, 1}, {0, 1}});  // fixed at run time
     Step();
     EXPECT_EQ(bowtie->shapeCount(), 1);
 }

@@ -33,30 +33,30 @@ Outcome Simulate() {
         nodes.push_back(n);
         return n;
     };
-    make("ground", {0, -1})->AddComponent<BoxCollider2D>()->size = {30, 2};
+    make("ground", {0, -1})->AddComponent<BoxCollider2D>()->SetSize({30, 2});
     for (int i = 0; i < 20; ++i) {
         Node* n = make("crate", {-6 + 0.6f * (i % 10), 1 + 1.1f * (i / 10) + 0.01f * i});
         n->SetLocalRotation(7.f * i);
-        n->AddComponent<BoxCollider2D>()->size = {0.5f, 0.5f};
+        n->AddComponent<BoxCollider2D>()->SetSize({0.5f, 0.5f});
         n->AddComponent<Rigidbody2D>();
     }
     Node* torso = make("Torso", {4, 3});
-    torso->AddComponent<BoxCollider2D>()->size = {0.4f, 1};
+    torso->AddComponent<BoxCollider2D>()->SetSize({0.4f, 1});
     auto* torsoRb = torso->AddComponent<Rigidbody2D>();
     Node* arm = make("Arm", {0.3f, 0.3f}, torso);
     auto* armBox = arm->AddComponent<BoxCollider2D>();
-    armBox->size = {1, 0.15f};
-    armBox->offset = {0.5f, 0};
+    armBox->SetSize({1, 0.15f});
+    armBox->SetOffset({0.5f, 0});
     auto* armRb = arm->AddComponent<Rigidbody2D>();
     auto* hinge = arm->AddComponent<HingeJoint2D>();
     hinge->SetConnectedBody(torsoRb);
-    hinge->useLimits = true;
-    hinge->limits = {-45, 20};
+    hinge->SetUseLimits(true);
+    hinge->SetLimits({-45, 20});
     for (int i = 0; i < 6; ++i) {
         Node* zone = make("Zone", {-8 + 3.f * i, 2});
         auto* box = zone->AddComponent<BoxCollider2D>();
-        box->size = {0.1f, 3};
-        box->isTrigger = true;
+        box->SetSize({0.1f, 3});
+        box->SetIsTrigger(true);
         auto* t = zone->AddComponent<TriggerLog>();
         t->out = &run.log;
         t->who = "zone" + std::to_string(i);

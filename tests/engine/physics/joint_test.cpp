@@ -32,8 +32,8 @@ struct JointTest : PhysicsTest {
         r.armRb->SetConstraints(RigidbodyConstraints2D::FreezeAll);
         r.shoulder = r.arm->AddComponent<HingeJoint2D>();
         r.shoulder->SetConnectedBody(r.torsoRb);
-        r.shoulder->useLimits = true;
-        r.shoulder->limits = {-30, 60};  // lopsided, so a wrong mirroring shows
+        r.shoulder->SetUseLimits(true);
+        r.shoulder->SetLimits({-30, 60});  // lopsided, so a wrong mirroring shows
         return r;
     }
 };
@@ -70,8 +70,8 @@ TEST_F(JointTest, WholeRagdollFallsAndStaysJoined) {
     Node* ground = MakeNode("Ground", {0, -0.5f});
     AddBox(ground, {20, 1});
     Ragdoll r = Make(false);
-    r.torso->GetComponent<BoxCollider2D>()->isTrigger = false;
-    r.arm->GetComponent<BoxCollider2D>()->isTrigger = false;
+    r.torso->GetComponent<BoxCollider2D>()->SetIsTrigger(false);
+    r.arm->GetComponent<BoxCollider2D>()->SetIsTrigger(false);
     Step(3);
     r.torsoRb->SetVelocity({3, 0});  // ignored while held
     r.torsoRb->SetConstraints(RigidbodyConstraints2D::None);

@@ -76,9 +76,9 @@ struct PhysicsTest : ::testing::Test {
 
     BoxCollider2D* AddBox(Node* n, Vec2 size, bool trigger = false, Vec2 offset = {}) {
         auto* b = n->AddComponent<BoxCollider2D>();
-        b->size = size;
-        b->isTrigger = trigger;
-        b->offset = offset;
+        b->SetSize(size);
+        b->SetIsTrigger(trigger);
+        b->SetOffset(offset);
         return b;
     }
 

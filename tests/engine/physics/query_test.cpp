@@ -33,7 +33,7 @@ TEST_F(QueryTest, OverlapCircleReturnsTheFirstCreatedMatchingCollider) {
                           Case{"hand", {0.5f, -2}, 4, true}, Case{"far", {9, 9}, 4, false}}) {
         Node* n = MakeNode(s.name, s.pos);
         n->layer = s.layer;
-        n->AddComponent<CircleCollider2D>()->isTrigger = s.trigger;
+        n->AddComponent<CircleCollider2D>()->SetIsTrigger(s.trigger);
     }
     EXPECT_EQ(Names(Physics2D::OverlapCircleAll({0, 0}, 4)), (std::vector<std::string>{"head", "torso", "hand"}));
     EXPECT_EQ(Physics2D::OverlapCircle({0, 0}, 4)->name(), "head");

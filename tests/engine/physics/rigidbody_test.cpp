@@ -102,7 +102,7 @@ TEST_F(RigidbodyTest, ForcesImpulsesTorqueAndMass) {
     EXPECT_GT(rb->angularVelocity(), 0);
 
     rb->SetUseAutoMass(true);
-    n->GetComponent<BoxCollider2D>()->density = 3;
+    n->GetComponent<BoxCollider2D>()->SetDensity(3);
     Step();
     EXPECT_NEAR(rb->mass(), 6, 1e-4f);  // 2 m^2 at 3 kg/m^2
 }
@@ -172,7 +172,7 @@ TEST_F(RigidbodyTest, HeldBodyFollowsItsNodeAndPushesWhatItMeets) {
     EXPECT_TRUE(rb->isHeld());
 
     Node* ball = MakeNode("ball", {1.2f, 0});
-    ball->AddComponent<CircleCollider2D>()->radius = 0.4f;
+    ball->AddComponent<CircleCollider2D>()->SetRadius(0.4f);
     auto* ballRb = AddBody(ball);
     ballRb->SetGravityScale(0);
 
@@ -215,7 +215,7 @@ TEST_F(RigidbodyTest, AHeldBodyNothingCanMeetSleepsUntilAQueryOrAFreeBodyComesNe
 
     // A free body far away changes nothing; one within reach of a step gets it placed and pushed.
     Node* ball = MakeNode("ball", {40, 0});
-    ball->AddComponent<CircleCollider2D>()->radius = 0.4f;
+    ball->AddComponent<CircleCollider2D>()->SetRadius(0.4f);
     auto* ballRb = AddBody(ball);
     ballRb->SetGravityScale(0);
     Step(2);
@@ -444,13 +444,13 @@ TEST_F(RigidbodyTest, ABodyDoesWhatItsNewRoleAsksAtTheNextStep) {
     Step();
     EXPECT_EQ(box->shapeCount(), 1);
     auto* circle = n->AddComponent<CircleCollider2D>();
-    circle->radius = 0.25f;
+    circle->SetRadius(0.25f);
     Step();
     EXPECT_EQ(circle->shapeCount(), 1);
     rb->SetUseAutoMass(true);
     Step();
     const float before = rb->mass();
-    box->size = {2, 2};
+    box->SetSize({2, 2});
     Step();
-    EXPECT_NEAR(rb->mass() - before, 3.f * box->density, 1e-3f) << "the bigger box weighs more at once";
+    EXPECT_NEAR(rb->mass() - before, 3.f * box->density(), 1e-3f) << "the bigger box weighs more at once";
 }

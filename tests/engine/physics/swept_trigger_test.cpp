@@ -154,8 +154,8 @@ TEST_F(SweptTriggerTest, SweptMoverIsNotAlsoReportedByBox2DContacts) {
     scene->DestroyImmediate(mover);
     mover = MakeNode("Arrow", {0, 0});
     auto* own = mover->AddComponent<CircleCollider2D>();
-    own->radius = 0.05f;
-    own->isTrigger = true;
+    own->SetRadius(0.05f);
+    own->SetIsTrigger(true);
     AddBody(mover, RigidbodyType2D::Kinematic);
     sweep = mover->AddComponent<SweptTrigger>();
     motion = mover->AddComponent<StepMover>();
@@ -173,7 +173,7 @@ TEST_F(SweptTriggerTest, SweptMoverIsNotAlsoReportedByBox2DContacts) {
     bare->AddComponent<StepMover>()->perStep = {0, -1};
     Step(4);
     ASSERT_NE(bareSweep->collider(), nullptr);
-    EXPECT_TRUE(bareSweep->collider()->isTrigger);
+    EXPECT_TRUE(bareSweep->collider()->isTrigger());
     EXPECT_EQ(Count("limb enter Bare"), 1);
 }
 
@@ -207,8 +207,8 @@ TEST_F(SweptTriggerTest, BodyMovedByMovePositionIsSweptAlongTheStep) {
     scene->DestroyImmediate(mover);
     mover = MakeNode("Arrow", {0, 0});
     auto* own = mover->AddComponent<CircleCollider2D>();
-    own->radius = 0.05f;
-    own->isTrigger = true;
+    own->SetRadius(0.05f);
+    own->SetIsTrigger(true);
     auto* rb = AddBody(mover, RigidbodyType2D::Kinematic);
     mover->AddComponent<SweptTrigger>();
     mover->AddComponent<BodyMover>();

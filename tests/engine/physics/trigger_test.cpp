@@ -14,7 +14,7 @@ TEST_F(TriggerTest, EnterAndExitReachBothSidesAfterTheStep) {
     AddBox(zone, {4, 0.5f}, true);
     auto* zoneLog = Listen(zone, "zone");
     Node* ball = MakeNode("Ball", {0, 1.5f});
-    ball->AddComponent<CircleCollider2D>()->radius = 0.25f;
+    ball->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
     auto* ballRb = AddBody(ball);
     Listen(ball, "ball");
 
@@ -58,7 +58,7 @@ TEST_F(TriggerTest, SwitchingAColliderOffEndsItsContacts) {
     log.clear();
 
     // Rebuilding a shape (here: resizing the zone) while touching is not a new contact.
-    zone->GetComponent<BoxCollider2D>()->size = {5, 5};
+    zone->GetComponent<BoxCollider2D>()->SetSize({5, 5});
     Step(3);
     EXPECT_TRUE(log.empty());
 
