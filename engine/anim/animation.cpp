@@ -14,6 +14,51 @@ float Bezier(float s, float p1, float p2) {
     return 3.f * u * u * s * p1 + 3.f * u * s * s * p2 + s * s * s;
 }
 
+// Bound on how far Bezier(s, p1, p2) in float can land from the exact cubic, for s in [0, 1] and
+// handles in [0, 1]: ten roundings of terms at most 1 come to under 4.5e-7; twice that for margin.
+constexpr double kBezierRounding = 1e-6;
+
+// Midpoints at or under `under` certainly give Bezier(s, cx1, cx2) < t, those at or over `over`
+// certainly do not: the exact x(s) rises with s for handles in [0, 1], so a root of x(s) = t found
+// in double, widened until x is more than the rounding bound away from t on both sides, settles
+// every comparison outside that window without evaluating x. Left at -1 and 2 (no shortcut) when
+// it cannot be shown.
+void BezierWindow(float t, float cx1, float cx2, float& under, float& over) {
+    if (!(cx1 >= 0.f && cx1 <= 1.f && cx2 >= 0.f && cx2 <= 1.f && t >= 0.f && t <= 1.f)) return;
+    const double a = 1.0 + 3.0 * cx1 - 3.0 * cx2, b = 3.0 * cx2 - 6.0 * cx1, c = 3.0 * cx1;
+    auto x = [&](double s) { return ((a * s + b) * s + c) * s; };
+    auto slope = [&](double s) { return (3.0 * a * s + 2.0 * b) * s + c; };
+    double r = t;
+    for (int i = 0; i < 5; ++i) {
+        double d = slope(r);
+        if (!(d > 1e-4)) break;
+        double step = (x(r) - t) / d;
+        r = std::clamp(r - step, 0.0, 1.0);
+        if (std::fabs(step) < 1e-10) break;
+    }
+    const double width = 2.0 * kBezierRounding / std::max(slope(r), 1e-3) + 1e-9;
+    for (double w = width; w < 0.5; w *= 4.0) {
+        const double lo = r - w;
+        if (lo <= 0.0) break;
+        if (x(lo) < t - kBezierRounding) {
+            float f = static_cast<float>(lo);
+            if (f > lo) f = std::nextafter(f, -1.f);
+            under = f;
+            break;
+        }
+    }
+    for (double w = width; w < 0.5; w *= 4.0) {
+        const double hi = r + w;
+        if (hi >= 1.0) break;
+        if (x(hi) > t + kBezierRounding) {
+            float f = static_cast<float>(hi);
+            if (f < hi) f = std::nextafter(f, 2.f);
+            over = f;
+            break;
+        }
+    }
+}
+
 // Index of the last key at or before t (keys sorted by time), -1 when t is before the first.
 template <class K>
 int KeyAt(const std::vector<K>& keys, float t) {
@@ -45,16 +90,23 @@ float KeyCurve::Apply(float t) const {
         case Kind::Linear: return t;
         case Kind::Stepped: return t >= 1.f ? 1.f : 0.f;
         case Kind::Bezier: {
-            // x(s) rises monotonically for handles inside the unit square: bisect for s, then y(s).
+            if (t == memoT_) return memoValue_;
+            // Bisect x(s) = t 24 times for s, then y(s). Only the halvings the window leaves open
+            // evaluate x, so the answer is the float 24 evaluations give.
+            float under = -1.f, over = 2.f;
+            BezierWindow(t, cx1, cx2, under, over);
             float lo = 0.f, hi = 1.f, s = t;
             for (int i = 0; i < 24; ++i) {
                 s = 0.5f * (lo + hi);
-                if (Bezier(s, cx1, cx2) < t)
+                const bool below = s <= under ? true : s >= over ? false : Bezier(s, cx1, cx2) < t;
+                if (below)
                     lo = s;
                 else
                     hi = s;
             }
-            return Bezier(s, cy1, cy2);
+            memoT_ = t;
+            memoValue_ = Bezier(s, cy1, cy2);
+            return memoValue_;
         }
     }
     return t;

@@ -1,5 +1,6 @@
 #pragma once
 // An animation: keyed timelines that pose bones and switch or tint slots over time.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct KeyCurve {
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
     // Value fraction at time fraction t of the way to the next key.
     float Apply(float t) const;
+
+private:
+    // The last bezier answer: the menu's boxes share their curves and often sample them at the same
+    // time in one frame. Main thread only, like the rest of the animation layer.
+    mutable float memoT_ = std::numeric_limits<float>::quiet_NaN();
+    mutable float memoValue_ = 0;
 };
 
 struct FloatKey {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "anim_fixture.hpp"
 #include "engine/anim/animation_state.hpp"
@@ -72,6 +74,50 @@ TEST(SkeletonTest, TimelinesSampleLinearSteppedAndBezierKeys) {
     EXPECT_NEAR(hand->scaleX, 2.f * 1.5f, 1e-4f);
     EXPECT_NEAR(hand->scaleY, 2.f, 1e-4f);
     EXPECT_NEAR(sk.FindSlot("head")->color.a, 0.5f, 1e-4f);
+}
+
+// The plain search a bezier key's ease is defined by: halve [0, 1] 24 times for x(s) = t, then y(s).
+float PlainBezier(const KeyCurve& c, float t) {
+    auto bez = [](float s, float p1, float p2) {
+        float u = 1.f - s;
+        return 3.f * u * u * s * p1 + 3.f * u * s * s * p2 + s * s * s;
+    };
+    t = std::clamp(t, 0.f, 1.f);
+    float lo = 0.f, hi = 1.f, s = t;
+    for (int i = 0; i < 24; ++i) {
+        s = 0.5f * (lo + hi);
+        if (bez(s, c.cx1, c.cx2) < t)
+            lo = s;
+        else
+            hi = s;
+    }
+    return bez(s, c.cy1, c.cy2);
+}
+
+TEST(SkeletonTest, BezierKeysGiveTheSameEaseAsThePlainSearch) {
+    // Handles from the content's eases to the flat extremes (x stands still at an end or in the
+    // middle), and one outside the unit square the loader would refuse.
+    const float handles[][4] = {{0.25f, 0.1f, 0.25f, 1.f}, {0.42f, 0.f, 1.f, 1.f}, {0.f, 0.f, 0.58f, 1.f},
+                                {0.f, 0.f, 0.f, 1.f},      {1.f, 0.f, 1.f, 1.f},   {1.f, 0.f, 0.f, 1.f},
+                                {0.f, 0.f, 1.f, 1.f},      {0.5f, 1.3f, 0.5f, -0.4f}, {0.333f, 0.2f, 0.667f, 0.9f},
+                                {1.4f, 0.f, -0.2f, 1.f}};
+    std::vector<float> times = {0.f, 1.f, -0.f, 1e-7f, 1e-30f, 0.5f, 1.f - 6e-8f, 1.f - 1e-4f, -3.f, 7.f};
+    for (int i = 0; i <= 4000; ++i) times.push_back(static_cast<float>(i) / 4000.f);
+    for (int i = 1; i <= 1000; ++i) times.push_back(std::nextafter(static_cast<float>(i) / 1000.f, 0.f));
+    for (const auto& h : handles) {
+        KeyCurve c;
+        c.kind = KeyCurve::Kind::Bezier;
+        c.cx1 = h[0], c.cy1 = h[1], c.cx2 = h[2], c.cy2 = h[3];
+        int differ = 0;
+        for (float t : times) {
+            const float want = PlainBezier(c, t);
+            // Asked twice, and again after another time: a remembered answer is the same answer.
+            if (c.Apply(t) != want || c.Apply(t) != want) ++differ;
+            c.Apply(0.377f);
+            if (c.Apply(t) != want) ++differ;
+        }
+        EXPECT_EQ(differ, 0) << "handles " << h[0] << " " << h[1] << " " << h[2] << " " << h[3];
+    }
 }
 
 int Triangles(const Skeleton& sk) {
