@@ -1,6 +1,7 @@
 #include "engine/anim/animation.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/anim/skeleton.hpp"
@@ -15,28 +16,30 @@ float Bezier(float s, float p1, float p2) {
 }
 
 // Bound on how far Bezier(s, p1, p2) in float can land from the exact cubic, for s in [0, 1] and
-// handles in [0, 1]: ten roundings of terms at most 1 come to under 4.5e-7; twice that for margin.
-constexpr double kBezierRounding = 1e-6;
+// handles in [0, 1]: its ten roundings come to at most about 5 float epsilons (3e-7); twice that.
+constexpr double kBezierRounding = 6e-7;
 
 // Midpoints at or under `under` certainly give Bezier(s, cx1, cx2) < t, those at or over `over`
 // certainly do not: the exact x(s) rises with s for handles in [0, 1], so a root of x(s) = t found
 // in double, widened until x is more than the rounding bound away from t on both sides, settles
 // every comparison outside that window without evaluating x. Left at -1 and 2 (no shortcut) when
-// it cannot be shown.
-void BezierWindow(float t, float cx1, float cx2, float& under, float& over) {
+// it cannot be shown. `root` is where the search for the root starts (the last one found, close
+// from one frame to the next) and comes back as the root.
+void BezierWindow(float t, float cx1, float cx2, float& under, float& over, float& root) {
     if (!(cx1 >= 0.f && cx1 <= 1.f && cx2 >= 0.f && cx2 <= 1.f && t >= 0.f && t <= 1.f)) return;
     const double a = 1.0 + 3.0 * cx1 - 3.0 * cx2, b = 3.0 * cx2 - 6.0 * cx1, c = 3.0 * cx1;
     auto x = [&](double s) { return ((a * s + b) * s + c) * s; };
     auto slope = [&](double s) { return (3.0 * a * s + 2.0 * b) * s + c; };
-    double r = t;
-    for (int i = 0; i < 5; ++i) {
+    double r = root >= 0.f && root <= 1.f ? root : t;
+    for (int i = 0; i < 6; ++i) {
         double d = slope(r);
         if (!(d > 1e-4)) break;
         double step = (x(r) - t) / d;
         r = std::clamp(r - step, 0.0, 1.0);
-        if (std::fabs(step) < 1e-10) break;
+        if (std::fabs(step) < 1e-9) break;
     }
-    const double width = 2.0 * kBezierRounding / std::max(slope(r), 1e-3) + 1e-9;
+    root = static_cast<float>(r);
+    const double width = 1.1 * kBezierRounding / std::max(slope(r), 1e-3) + 1e-9;
     for (double w = width; w < 0.5; w *= 4.0) {
         const double lo = r - w;
         if (lo <= 0.0) break;
@@ -57,6 +60,42 @@ void BezierWindow(float t, float cx1, float cx2, float& under, float& over) {
             break;
         }
     }
+}
+
+// The s of bisecting x(s) = t: 24 halvings of [0, 1], each keeping the half whose midpoint m has
+// Bezier(m, cx1, cx2) < t on its left, and the last midpoint is s. Midpoints are whole multiples
+// of 2^-24, counted here as integers. The window settles every midpoint outside [first, last]
+// unevaluated, so the halvings before the first one that can land inside are a jump to the block
+// the answer lies in; only the halvings after it evaluate x. The answer is the same float.
+float BisectBezierX(float t, float cx1, float cx2, float& root) {
+    constexpr int kBits = 24;
+    constexpr int kUnits = 1 << kBits;
+    float under = -1.f, over = 2.f;
+    BezierWindow(t, cx1, cx2, under, over, root);
+    // Midpoints m <= below go right, m >= above go left; 1 .. kUnits-1 are the only midpoints.
+    const int below = under < 0.f ? -1 : static_cast<int>(std::floor(under * static_cast<float>(kUnits)));
+    const int above = over > 1.f ? kUnits + 1 : static_cast<int>(std::ceil(over * static_cast<float>(kUnits)));
+    const int first = std::max(below + 1, 1), last = std::min(above - 1, kUnits - 1);
+    int level = kBits - 1;
+    int along = std::clamp(below, 0, kUnits - 1);  // a point whose blocks the decided halvings follow
+    if (first <= last) {
+        along = first;
+        const unsigned differ = static_cast<unsigned>(first ^ last);
+        if (differ) level = std::min(level, std::countl_zero(differ) - (32 - kBits));
+        level = std::min(level, kBits - 1 - std::countr_zero(static_cast<unsigned>(first)));
+    }
+    int lo = along & ~((kUnits >> level) - 1), hi = lo + (kUnits >> level), m = lo;
+    for (; level < kBits; ++level) {
+        m = (lo + hi) >> 1;
+        const bool right = m <= below ? true
+                           : m >= above ? false
+                                        : Bezier(static_cast<float>(m) / static_cast<float>(kUnits), cx1, cx2) < t;
+        if (right)
+            lo = m;
+        else
+            hi = m;
+    }
+    return static_cast<float>(m) / static_cast<float>(kUnits);
 }
 
 // Index of the last key at or before t (keys sorted by time), -1 when t is before the first.
@@ -91,21 +130,8 @@ float KeyCurve::Apply(float t) const {
         case Kind::Stepped: return t >= 1.f ? 1.f : 0.f;
         case Kind::Bezier: {
             if (t == memoT_) return memoValue_;
-            // Bisect x(s) = t 24 times for s, then y(s). Only the halvings the window leaves open
-            // evaluate x, so the answer is the float 24 evaluations give.
-            float under = -1.f, over = 2.f;
-            BezierWindow(t, cx1, cx2, under, over);
-            float lo = 0.f, hi = 1.f, s = t;
-            for (int i = 0; i < 24; ++i) {
-                s = 0.5f * (lo + hi);
-                const bool below = s <= under ? true : s >= over ? false : Bezier(s, cx1, cx2) < t;
-                if (below)
-                    lo = s;
-                else
-                    hi = s;
-            }
             memoT_ = t;
-            memoValue_ = Bezier(s, cy1, cy2);
+            memoValue_ = Bezier(BisectBezierX(t, cx1, cx2, memoRoot_), cy1, cy2);
             return memoValue_;
         }
     }

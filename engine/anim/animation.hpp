@@ -24,6 +24,7 @@ private:
     // time in one frame. Main thread only, like the rest of the animation layer.
     mutable float memoT_ = std::numeric_limits<float>::quiet_NaN();
     mutable float memoValue_ = 0;
+    mutable float memoRoot_ = -1;  // where the next search starts
 };
 
 struct FloatKey {
