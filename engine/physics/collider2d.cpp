@@ -185,7 +185,7 @@ void Collider2D::Sync() {
         return;
     Mat2D world = node()->WorldMatrix();
     Mat2D bodyWorld = bodyNode == node() ? world : bodyNode->WorldMatrix();
-    if (!FiniteMatrix(world) || !FiniteMatrix(bodyWorld)) return;  // the body reports the bad pose
+    if (!FiniteMatrix(world) || (bodyNode != node() && !FiniteMatrix(bodyWorld))) return;  // the body reports the bad pose
     Mat2D rigid = phys::RigidPart(bodyWorld);
     if (!owner_ && (!ownSeenValid_ || !SameMatrix(bodyWorld, ownSeenMatrix_))) {
         phys::Pose bp = phys::PoseOf(bodyWorld);

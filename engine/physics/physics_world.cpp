@@ -311,7 +311,7 @@ void PhysicsWorld::Sync(bool forStep, bool placeHeld) {
     // between steps places them at once.
     for (Rigidbody2D* b : forStep ? placed_ : bodies_) b->SyncFromNode(forStep);
     for (Collider2D* c : liveColliders_)
-        if (placeHeld || !c->RestsOnHeldBody() || c->owner_->placeNow_) c->Sync();
+        if (placeHeld || !c->owner_ || c->owner_->placeNow_ || !c->RestsOnHeldBody()) c->Sync();
     if (massAsked_) {
         massAsked_ = false;
         for (Rigidbody2D* b : bodies_)
@@ -396,7 +396,17 @@ float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
 constexpr float kMeetSlack = 0.5f;
 }  // namespace
 
+uint32_t PhysicsWorld::LayersOf(Rigidbody2D& b) {
+    if (b.layersEpoch_ != shapeEpoch_) {
+        b.layers_ = LayersOf(b.body_);
+        b.layersEpoch_ = shapeEpoch_;
+    }
+    return b.layers_;
+}
+
 void PhysicsWorld::PlanHeldPlacement() {
+    // Only the bodies that can take part: free dynamic ones may meet held ones, held ones are planned.
+    UpdateRoles();
     // Bodies or shapes came or went: their shapes are made in this step's sync, so all are placed.
     bool all = attachEpoch_ != heldCheckEpoch_;
     heldCheckEpoch_ = attachEpoch_;
@@ -410,10 +420,10 @@ void PhysicsWorld::PlanHeldPlacement() {
                 Vec2 to = m->sweepPoint();
                 meeters.push_back({m->resetPending_ ? to : m->prev_, to, m->radius, 0, m->layerMask, true});
             }
-        for (const Rigidbody2D* b : bodies_) {
+        for (Rigidbody2D* b : placed_) {
             const b2Body* body = b->body_;
             if (!body || !body->IsEnabled() || !body->IsAwake() || body->GetType() != b2_dynamicBody) continue;
-            if (uint32_t layers = LayersOf(body)) {
+            if (uint32_t layers = LayersOf(*b)) {
                 Vec2 at{body->GetPosition().x, body->GetPosition().y};
                 meeters.push_back({at, at, ReachOf(body) + b2_maxTranslation, layers, 0, false});
             }
@@ -425,7 +435,7 @@ void PhysicsWorld::PlanHeldPlacement() {
         meetLo = {std::min(meetLo.x, std::min(m.from.x, m.to.x) - m.reach), std::min(meetLo.y, std::min(m.from.y, m.to.y) - m.reach)};
         meetHi = {std::max(meetHi.x, std::max(m.from.x, m.to.x) + m.reach), std::max(meetHi.y, std::max(m.from.y, m.to.y) + m.reach)};
     }
-    for (Rigidbody2D* b : bodies_) {
+    for (Rigidbody2D* b : followers_) {
         if (!b->isHeld() || !b->body_ || !b->body_->IsEnabled()) continue;
         bool place = all;
         if (!place && !meeters.empty()) {
@@ -433,7 +443,7 @@ void PhysicsWorld::PlanHeldPlacement() {
             const b2Body* body = b->body_;
             const Vec2 bodyAt{body->GetPosition().x, body->GetPosition().y};
             if (e.shapeEpoch != shapeEpoch_ || !(e.at == bodyAt) || e.angle != body->GetAngle())
-                e = {shapeEpoch_, bodyAt, body->GetAngle(), LayersOf(body), ReachOf(body)};
+                e = {shapeEpoch_, bodyAt, body->GetAngle(), LayersOf(*b), ReachOf(body)};
             uint32_t mine = e.layers;
             uint32_t meets = CollidingLayers(mine);
             const Mat2D& m = b->node()->WorldMatrix();  // where its node is now (the angle is not needed)

@@ -140,6 +140,8 @@ private:
     // at once). Sets each held body's placeNow_.
     void PlanHeldPlacement();
     static uint32_t LayersOf(const b2Body* body);
+    // The same for a body, read again only after shapes were made, removed or moved to a layer.
+    uint32_t LayersOf(Rigidbody2D& b);
     void WriteBack();
     void DispatchEvents();
     void Dispatch(bool enter, const Ref<Collider2D>& a, const Ref<Collider2D>& b);

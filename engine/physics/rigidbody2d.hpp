@@ -187,6 +187,8 @@ private:
         float reach = 0;
     };
     ShapeExtent extent_;
+    uint32_t layers_ = 0;       // PhysicsWorld::LayersOf(body_) at the world's shape epoch layersEpoch_
+    unsigned layersEpoch_ = 0;
     Vec2 userV_, stepV_;
     float userW_ = 0, stepW_ = 0;
     bool massDirty_ = false;

@@ -248,6 +248,37 @@ TEST_F(RigidbodyTest, AHeldBodyNothingCanMeetSleepsUntilAQueryOrAFreeBodyComesNe
     EXPECT_NEAR(legRb->velocity().x, 0.1f / kDt, 1e-3f) << "set free with the motion it followed";
 }
 
+TEST_F(RigidbodyTest, AHeldBodyIsPlacedForAFreeBodyOnlyWhileTheirLayersCollide) {
+    Physics2D::IgnoreLayerCollision(8, 9);
+    Node* arm = MakeNode("arm", {0, 0});
+    arm->layer = 8;
+    AddBox(arm, {0.5f, 2});
+    auto* rb = AddBody(arm);
+    rb->SetConstraints(RigidbodyConstraints2D::FreezeAll);
+    Node* ball = MakeNode("ball", {0.9f, 0});
+    ball->layer = 9;
+    ball->AddComponent<CircleCollider2D>()->SetRadius(0.4f);
+    auto* ballRb = AddBody(ball);
+    ballRb->SetGravityScale(0);
+    Step(2);
+    auto sweepArm = [&] {
+        for (int i = 1; i <= 10; ++i) {
+            arm->SetLocalPositionX(0.05f * i);
+            Step();
+        }
+    };
+    sweepArm();
+    EXPECT_NEAR(ballRb->velocity().x, 0, 1e-6f) << "layers that ignore each other: nothing to push";
+    EXPECT_TRUE(rb->IsSleeping());
+
+    // The free body moves to a layer the arm collides with: the arm is placed again and pushes it.
+    ball->layer = 10;
+    arm->SetLocalPositionX(0);
+    Step(2);
+    sweepArm();
+    EXPECT_GT(ballRb->velocity().x, 0.5f);
+}
+
 TEST_F(RigidbodyTest, KinematicBodiesFollowMovedNodesAndTheirOwnMotion) {
     Node* n = MakeNode("platform", {0, 0});
     AddBox(n, {2, 0.2f});
