@@ -9,15 +9,50 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 void FitText::Awake() {
-    if (auto* t = node()->GetComponent<qv::Text>()) authoredSize_ = t->fontSize;
+    if (auto* t = label()) authoredSize_ = t->fontSize;
+}
+
+void FitText::FindParts() {
+    partsStamp_ = node()->componentsStamp();
+    text_ = node()->GetComponent<qv::Text>();
+    rect_ = node()->GetComponent<qv::UIRect>();
+}
+
+inline qv::Text* FitText::label() {
+    if (partsStamp_ != node()->componentsStamp()) FindParts();
+    return text_;
+}
+
+inline qv::UIRect* FitText::rect() {
+    if (partsStamp_ != node()->componentsStamp()) FindParts();
+    return rect_;
+}
+
+static_assert(offsetof(qv::LayoutRect, h) == offsetof(qv::LayoutRect, w) + sizeof(float) && sizeof(qv::Vec2) == 2 * sizeof(float),
+              "a rect's width and height are compared as one size");
+
+inline bool FitText::FittedAsIs() {
+    const qv::Text* t = label();
+    if (!fittedOnce_ || t->text != fitted_.text || t->bold != fitted_.bold || t->wrap != fitted_.wrap || upper != fitted_.upper ||
+        padding != fitted_.padding)
+        return false;
+    // An empty text or one without a box is shown at its authored size whatever the box.
+    const qv::UIRect* r = rect_;
+    if (!r || fitted_.text.empty()) return true;
+    // The box as the last layout step gave it (a draw, a hit test or a getter laid it out anew),
+    // read without laying out, so watching it changes nothing; a box nothing has laid out again
+    // since the fit is the one fitted to. Compared bit for bit, width and height at once.
+    const qv::LayoutRect* laid = r->laidOut();
+    return !laid || std::memcmp(&laid->w, &fitted_.box, sizeof fitted_.box) == 0;
 }
 
 void FitText::LateUpdate() {
-    auto* t = node()->GetComponent<qv::Text>();
-    if (t && (!fittedOnce_ || t->text != fitted_)) Fit();
+    if (label() && !FittedAsIs()) Fit();
 }
 
 void FitText::Fit() {
@@ -26,19 +61,19 @@ void FitText::Fit() {
 }
 
 void FitText::FitOwn() {
-    auto* t = node()->GetComponent<qv::Text>();
-    auto* r = node()->GetComponent<qv::UIRect>();
+    auto* t = label();
+    auto* r = rect();
     if (!t) return;
     fittedOnce_ = true;
     if (upper) {
         const std::string u = LanguageManager::ToUpper(t->text);
         if (u != t->text) t->text = u;
     }
-    fitted_ = t->text;
+    fitted_ = {t->text, t->bold, t->wrap, upper, padding, {0, 0}};
     if (authoredSize_ <= 0.f) authoredSize_ = t->fontSize;
     t->fontSize = ownSize_ = authoredSize_;
     if (!r || t->text.empty()) return;
-    const qv::Vec2 box = r->size();
+    const qv::Vec2 box = fitted_.box = r->size();
     const float width = box.x - 2.f * padding;
     if (width <= 0.f) return;
     // Down in small steps to the smallest size meant for it; a text that is still too wide goes
@@ -70,14 +105,14 @@ void FitText::EvenRow() {
     if (labels.size() < 2) return;
     float size = 1e9f;
     for (FitText* f : labels) {
-        auto* t = f->node()->GetComponent<qv::Text>();
+        auto* t = f->label();
         if (!t || t->text.empty()) continue;
-        if (!f->fittedOnce_ || t->text != f->fitted_) f->FitOwn();
+        if (!f->FittedAsIs()) f->FitOwn();
         size = std::min(size, f->ownSize_);
     }
     if (size >= 1e9f) return;
     for (FitText* f : labels)
-        if (auto* t = f->node()->GetComponent<qv::Text>()) t->fontSize = size;
+        if (auto* t = f->label()) t->fontSize = size;
 }
 
 void FitText::AttachTo(qv::Node* root) {

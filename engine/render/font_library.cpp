@@ -36,8 +36,10 @@ struct MeasureFace {
     TTF_Font* font = nullptr;
     int size = 0;
     unsigned long long used = 0;  // when it last measured
+    unsigned hits = 0;            // measurements at this size, halved at every kAgeEvery-th switch
 };
 constexpr int kMeasureFaces = 4;
+constexpr int kAgeEvery = 4;
 // A font file mapped once and shared by every face opened on it: a face opened on the file
 // itself has FreeType seek and read the file for each glyph it loads.
 struct FontFile {
@@ -94,6 +96,7 @@ struct State {
     std::list<FontKey> lru;  // most recent first
     MeasureFace measure[2][kMeasureFaces];  // regular, bold
     unsigned long long measureClock = 0;
+    unsigned long long measureSwitches = 0;
     std::map<std::string, FontFile> files;
 };
 State& S() {
@@ -249,15 +252,22 @@ TTF_Font* MeasureFont(int sizePx, bool bold) {
     for (int i = 0; i < kMeasureFaces && !m; ++i)
         if (faces[i].font && faces[i].size == size) m = &faces[i];
     if (!m) {
-        // An unopened slot, else the face used longest ago.
+        // An unopened slot, else the face with the fewest recent measurements (the oldest of
+        // those). A label that shrinks tries a run of sizes once each; a counter measures at one
+        // size every time it changes: by last use alone the run would push the counter's face
+        // out and its glyphs would all be loaded again at its next change. The halving now and
+        // then lets a face busy long ago give way.
         m = &faces[0];
         for (int i = 0; i < kMeasureFaces; ++i) {
             if (!faces[i].font) {
                 m = &faces[i];
                 break;
             }
-            if (faces[i].used < m->used) m = &faces[i];
+            if (faces[i].hits < m->hits || (faces[i].hits == m->hits && faces[i].used < m->used)) m = &faces[i];
         }
+        if (++s.measureSwitches % kAgeEvery == 0)
+            for (int i = 0; i < kMeasureFaces; ++i) faces[i].hits /= 2;
+        m->hits = 0;
         if (!m->font) {
             const std::string& path = useBold ? FontLibrary::boldPath : FontLibrary::regularPath;
             m->font = OpenFace(path, size);
@@ -271,6 +281,7 @@ TTF_Font* MeasureFont(int sizePx, bool bold) {
         m->size = size;
     }
     m->used = ++s.measureClock;
+    ++m->hits;
     return m->font;
 }
 
@@ -293,6 +304,12 @@ Vec2 MeasureDrawn(const std::string& utf8, float sizePx, bool bold, float maxWid
     if (utf8.empty()) return {0, 0};
     int raster = TextRasterSize(sizePx);
     float k = sizePx / static_cast<float>(raster);
+    State& s = S();
+    const int wrapPx = maxWidthPx > 0 ? static_cast<int>(maxWidthPx / k) : -1;
+    // A figure kept from before needs no face: looking it up first leaves the measuring faces at
+    // the sizes that still measure new texts. (Figures are kept only while a font could be used.)
+    MeasureKeyView view{utf8, raster, bold && !s.failedBold, wrapPx};
+    if (auto it = s.measured.find(view); it != s.measured.end()) return {it->second.w * k, static_cast<float>(it->second.h) * k};
     TTF_Font* f = MeasureFont(raster, bold);
     if (!f) {
         // Rough figures so layout still works without the font file.
@@ -301,10 +318,11 @@ Vec2 MeasureDrawn(const std::string& utf8, float sizePx, bool bold, float maxWid
             if ((ch & 0xC0) != 0x80) ++chars;
         return {static_cast<float>(chars) * sizePx * 0.55f, sizePx * 1.17f};
     }
-    State& s = S();
-    const int wrapPx = maxWidthPx > 0 ? static_cast<int>(maxWidthPx / k) : -1;
-    const MeasureKeyView view{utf8, raster, bold && !s.failedBold, wrapPx};
-    if (auto it = s.measured.find(view); it != s.measured.end()) return {it->second.w * k, static_cast<float>(it->second.h) * k};
+    // Opening the bold face may just have failed: the regular one measured, and is the key.
+    if (view.bold && s.failedBold) {
+        view.bold = false;
+        if (auto it = s.measured.find(view); it != s.measured.end()) return {it->second.w * k, static_cast<float>(it->second.h) * k};
+    }
     MeasuredPx px{0, 0};
     if (wrapPx >= 0 || utf8.find('\n') != std::string::npos) {
         int widest = 0;

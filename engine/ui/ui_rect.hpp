@@ -54,6 +54,10 @@ public:
     bool ContainsScreenPoint(Vec2 screenPoint) const;
     Vec2 ScreenPointToLocal(Vec2 screenPoint) const;
 
+    // The rect the last layout step gave (by a draw, a hit test or any of the getters above),
+    // without laying out again; null before the first step. Cheap enough to watch every frame.
+    const LayoutRect* laidOut() const { return synced_ ? &lastRect_ : nullptr; }
+
     // Layout step used by the canvas: places the node inside the parent rect (parent local space)
     // and returns the own rect in local space.
     LayoutRect Apply(const LayoutRect& parentRect) {

@@ -54,6 +54,57 @@ TEST_P(LabelFit, EveryButtonLabelFitsAndARowSharesOneSize) {
     EXPECT_GT(evened, 5);
 }
 
+// Every label shown, path by path (with the child's place among its siblings).
+std::map<std::string, float> ShownSizes(MenuScene& m) {
+    std::vector<FitText*> fits;
+    m.scene->root()->GetComponentsInChildren<FitText>(fits, false);
+    std::map<std::string, float> sizes;
+    for (FitText* f : fits) {
+        std::string path;
+        for (const qv::Node* n = f->node(); n && n->parent(); n = n->parent()) {
+            const auto& sibs = n->parent()->children();
+            size_t at = 0;
+            while (at < sibs.size() && sibs[at].get() != n) ++at;
+            path = n->name + "#" + std::to_string(at) + "/" + path;
+        }
+        if (auto* t = f->node()->GetComponent<qv::Text>()) sizes[path + " \"" + t->text + "\""] = t->fontSize;
+    }
+    return sizes;
+}
+
+// Switching the language on the settings panel leaves every label shown at the size it has in a
+// game started in that language.
+TEST_P(LabelFit, AfterALanguageSwitchEveryLabelHasTheSizeOfAGameStartedInIt) {
+    const int to = GetParam();
+    std::map<std::string, float> switched, started;
+    {
+        MenuScene::Setup s;
+        s.language = (to + 1) % 3;
+        MenuScene m(s);
+        m.Tap(MenuScene::Main("SettingBtn"));
+        while (m.gc->language != to) m.Tap(MenuScene::Settings("LanguageRow/Chooser/languageRightBtn"));
+        m.Step(2);
+        switched = ShownSizes(m);
+    }
+    {
+        MenuScene::Setup s;
+        s.language = to;
+        MenuScene m(s);
+        m.Tap(MenuScene::Main("SettingBtn"));
+        m.Step(2);
+        started = ShownSizes(m);
+    }
+    ASSERT_GT(started.size(), 12u);
+    int compared = 0;
+    for (const auto& [label, size] : started) {
+        auto it = switched.find(label);
+        if (it == switched.end()) continue;  // shown in one of the two only (a time gift counting)
+        EXPECT_EQ(it->second, size) << label;
+        ++compared;
+    }
+    EXPECT_GT(compared, 12);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, LabelFit, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& i) {
                              return std::string(i.param == 0 ? "English" : i.param == 1 ? "Russian" : "German");
