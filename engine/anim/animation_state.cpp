@@ -272,14 +272,16 @@ bool AnimationState::Apply(Skeleton& skeleton) {
         if (!cur || cur->delay > 0.f) continue;
         any = true;
         ApplyEntry(*cur, skeleton, cur->alpha, true);
-        // Events and completions of this track, current entry last.
-        std::vector<TrackEntryPtr> chain;
-        for (TrackEntryPtr e = cur; e; e = e->from) chain.push_back(e);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            TrackEntry& e = **it;
+        // Events and completions of this track, current entry last. No listener runs in this loop
+        // (they run in Drain), so the entries stay held by `cur` and the scratch list is ours.
+        chain_.clear();
+        for (const TrackEntryPtr* e = &cur; *e; e = &(*e)->from) chain_.push_back(e);
+        for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
+            const TrackEntryPtr& held = **it;
+            TrackEntry& e = *held;
             size_t before = queue_.size();
-            QueueEvents(e, it == chain.rend() - 1);
-            for (size_t q = before; q < queue_.size(); ++q) queue_[q].entry = *it;
+            QueueEvents(e, it == chain_.rend() - 1);
+            for (size_t q = before; q < queue_.size(); ++q) queue_[q].entry = held;
             e.trackLast = e.trackTime;
         }
     }

@@ -115,6 +115,7 @@ private:
     std::shared_ptr<const SkeletonData> data_;
     std::vector<TrackEntryPtr> tracks_;
     std::vector<Queued> queue_;
+    std::vector<const TrackEntryPtr*> chain_;  // Apply's scratch: one track's entries, newest first
     bool draining_ = false;
 };
 

@@ -1,6 +1,9 @@
 #include "engine/anim/skeleton.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/log.hpp"
 
@@ -121,7 +124,8 @@ void Skeleton::SetSlotsToSetupPose() {
 void Skeleton::ResetToBase() {
     SetBonesToSetupPose();
     for (auto& s : slots_) {
-        s.attachment = s.baseAttachment;
+        // Compared first: most slots show their base attachment already, and a compare is cheaper.
+        if (s.attachment != s.baseAttachment) s.attachment = s.baseAttachment;
         s.color = s.baseColor;
     }
     drawOrder_.resize(slots_.size());
@@ -131,8 +135,16 @@ void Skeleton::ResetToBase() {
 void Skeleton::UpdateWorldTransform() {
     // Parents come before children in the data, so one pass suffices.
     for (auto& b : bones_) {
-        Mat2D local = Mat2D::TRS({b.x, b.y}, b.rotation, {b.scaleX, b.scaleY});
-        b.world = b.parent >= 0 ? bones_[static_cast<size_t>(b.parent)].world * local : local;
+        const uint32_t pose[5] = {std::bit_cast<uint32_t>(b.x), std::bit_cast<uint32_t>(b.y),
+                                  std::bit_cast<uint32_t>(b.rotation), std::bit_cast<uint32_t>(b.scaleX),
+                                  std::bit_cast<uint32_t>(b.scaleY)};
+        Bone::LocalCache& c = b.localCache;
+        if (!c.valid || !std::equal(std::begin(pose), std::end(pose), std::begin(c.pose))) {
+            c.matrix = Mat2D::TRS({b.x, b.y}, b.rotation, {b.scaleX, b.scaleY});
+            std::copy(std::begin(pose), std::end(pose), std::begin(c.pose));
+            c.valid = true;
+        }
+        b.world = b.parent >= 0 ? bones_[static_cast<size_t>(b.parent)].world * c.matrix : c.matrix;
     }
 }
 

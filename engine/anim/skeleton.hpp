@@ -1,6 +1,7 @@
 #pragma once
 // One posed instance of a SkeletonData: bone transforms, slot colours and attachments, the skins
 // worn and the draw order.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,14 @@ struct Bone {
     float WorldRotation() const;
     // Bone-local point to skeleton space.
     Vec2 LocalToSkeleton(Vec2 p) const { return world.Apply(p); }
+
+    // The local matrix of the last UpdateWorldTransform and the pose it was made from, bit for bit:
+    // most bones hold their pose from frame to frame, and the sine and cosine are the dear part.
+    struct LocalCache {
+        uint32_t pose[5] = {0, 0, 0, 0, 0};
+        Mat2D matrix;
+        bool valid = false;
+    } localCache;
 };
 
 struct Slot {
