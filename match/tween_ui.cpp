@@ -105,7 +105,13 @@ bool TweenUI::FloatingRect(qv::Vec2& centre, qv::Vec2& half) const {
     const auto* t = node()->GetComponent<qv::TextRenderer>();
     if (!t || t->text.empty()) return false;
     // Measured at 100 pixels to the em, then to world units at the text's full size.
-    const qv::Vec2 m = qv::TextMeasure(t->text, 100.f, t->bold);
+    if (!measured_ || t->bold != measuredBold_ || t->text != measuredText_) {
+        measured100_ = qv::TextMeasure(t->text, 100.f, t->bold);
+        measuredText_ = t->text;
+        measuredBold_ = t->bold;
+        measured_ = true;
+    }
+    const qv::Vec2 m = measured100_;
     const float em = t->fontSize / 100.f;
     half = {m.x * em * std::fabs(fullScale.x) * 0.5f, m.y * em * std::fabs(fullScale.y) * 0.5f};
     centre = node()->GetPosition().xy();

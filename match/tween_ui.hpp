@@ -7,6 +7,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/routine.hpp"
 
+#include <string>
 #include <vector>
 
 class TweenUI : public qv::Behaviour {
@@ -55,4 +56,10 @@ private:
     // The floating texts on screen, oldest first, and the frame they were last laid out in.
     static inline std::vector<qv::Ref<TweenUI>> shownFloating;
     static inline long laidOutFrame = -1;
+    // The text's size at 100 pixels to the em, kept while the text and its face stay the ones
+    // measured: every floating text is looked at every frame while others are shown.
+    mutable std::string measuredText_;
+    mutable bool measuredBold_ = false;
+    mutable bool measured_ = false;
+    mutable qv::Vec2 measured100_;
 };

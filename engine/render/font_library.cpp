@@ -40,6 +40,7 @@ struct MeasureFace {
 };
 constexpr int kMeasureFaces = 4;
 constexpr int kAgeEvery = 4;
+constexpr int kSwitchesPerFace = 8;
 // A font file mapped once and shared by every face opened on it: a face opened on the file
 // itself has FreeType seek and read the file for each glyph it loads.
 struct FontFile {
@@ -96,7 +97,7 @@ struct State {
     std::list<FontKey> lru;  // most recent first
     MeasureFace measure[2][kMeasureFaces];  // regular, bold
     unsigned long long measureClock = 0;
-    unsigned long long measureSwitches = 0;
+    unsigned long long measureSwitches[2] = {0, 0};  // sizes switched, per style
     std::map<std::string, FontFile> files;
 };
 State& S() {
@@ -197,6 +198,7 @@ void FontLibrary::Shutdown() {
     // Every face on the mapped files is closed: the files may be let go (and the paths changed).
     UnmapFiles();
     s.measured.clear();
+    s.measureSwitches[0] = s.measureSwitches[1] = 0;
     s.failedRegular = s.failedBold = false;  // paths may have changed: try them again
 }
 
@@ -252,21 +254,29 @@ TTF_Font* MeasureFont(int sizePx, bool bold) {
     for (int i = 0; i < kMeasureFaces && !m; ++i)
         if (faces[i].font && faces[i].size == size) m = &faces[i];
     if (!m) {
-        // An unopened slot, else the face with the fewest recent measurements (the oldest of
-        // those). A label that shrinks tries a run of sizes once each; a counter measures at one
+        // The face with the fewest recent measurements (the oldest of those) is switched to the
+        // size. A label that shrinks tries a run of sizes once each; a counter measures at one
         // size every time it changes: by last use alone the run would push the counter's face
         // out and its glyphs would all be loaded again at its next change. The halving now and
-        // then lets a face busy long ago give way.
-        m = &faces[0];
+        // then lets a face busy long ago give way. Another face is opened only once the open ones
+        // have been switched kSwitchesPerFace times each: a face's first glyph costs FreeType's
+        // analysis of the whole font, about as much as loading a hundred glyphs again.
+        unsigned long long& switches = s.measureSwitches[useBold ? 1 : 0];
+        int open = 0;
+        MeasureFace* unopened = nullptr;
         for (int i = 0; i < kMeasureFaces; ++i) {
-            if (!faces[i].font) {
-                m = &faces[i];
-                break;
+            if (faces[i].font) {
+                if (!m || faces[i].hits < m->hits || (faces[i].hits == m->hits && faces[i].used < m->used)) m = &faces[i];
+                ++open;
+            } else if (!unopened) {
+                unopened = &faces[i];
             }
-            if (faces[i].hits < m->hits || (faces[i].hits == m->hits && faces[i].used < m->used)) m = &faces[i];
         }
-        if (++s.measureSwitches % kAgeEvery == 0)
+        if (unopened && (open == 0 || switches >= static_cast<unsigned long long>(open) * kSwitchesPerFace)) {
+            m = unopened;
+        } else if (++switches % kAgeEvery == 0) {
             for (int i = 0; i < kMeasureFaces; ++i) faces[i].hits /= 2;
+        }
         m->hits = 0;
         if (!m->font) {
             const std::string& path = useBold ? FontLibrary::boldPath : FontLibrary::regularPath;
