@@ -10,6 +10,16 @@
 
 namespace qv {
 
+// A clip's samples read from its start a block at a time (the sound device is fed this way
+// while a clip plays in a loop, so the clip is never converted whole).
+class ClipReader {
+public:
+    virtual ~ClipReader() = default;
+    // Writes up to `frames` sample frames (interleaved, the clip's channels) and returns how many;
+    // 0 once a clip read without looping has ended. A looping reader starts again at the end.
+    virtual int Read(int16_t* out, int frames) = 0;
+};
+
 class AudioClip {
 public:
     static constexpr int kFrequency = 44100;
@@ -33,6 +43,9 @@ public:
     // Interleaved samples; waits for a clip still being made.
     const std::vector<int16_t>& samples() const;
     bool ready() const;
+    // A reader from the clip's first sample (the clip must outlive it); waits for a clip still
+    // being made.
+    std::unique_ptr<ClipReader> OpenReader(bool loop) const;
     // Largest absolute sample value (0 = silent); handy for checks of authored recipes.
     int Peak() const;
 

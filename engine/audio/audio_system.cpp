@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,46 @@ struct DeviceClip {
     Mix_Chunk* chunk = nullptr;
 };
 
+// A clip played in a loop (music) is never converted whole: the channel plays a short silent
+// chunk over and over, and an effect on the channel writes the clip into each piece the mixer
+// takes, converted for the device a block at a time. The mixer applies the channel's volume after
+// its effects, so what is heard is what the whole converted clip would have given.
+struct Stream {
+    AudioClipPtr clip;  // keeps the samples' owner alive while the mixer may read them
+    std::unique_ptr<ClipReader> reader;
+    SDL_AudioStream* convert = nullptr;
+    std::vector<int16_t> block;
+    ~Stream() {
+        if (convert) SDL_FreeAudioStream(convert);
+    }
+};
+
+constexpr int kStreamBlockFrames = 1024;
+// The silent chunk a streamed channel loops over: its length only sets how often the mixer
+// wraps it (in bytes of the device's format).
+constexpr int kSilentChunkBytes = 16384;
+
+// Runs on the mixer's thread, with the device locked.
+void SDLCALL FeedStream(int, void* buffer, int len, void* udata) {
+    auto* st = static_cast<Stream*>(udata);
+    auto* out = static_cast<Uint8*>(buffer);
+    const int channels = st->clip->channels();
+    while (len > 0) {
+        const int got = SDL_AudioStreamGet(st->convert, out, len);
+        if (got < 0) break;
+        out += got;
+        len -= got;
+        if (len == 0) break;
+        const int frames = st->reader->Read(st->block.data(), kStreamBlockFrames);
+        if (frames <= 0) break;
+        if (SDL_AudioStreamPut(st->convert, st->block.data(), frames * channels * static_cast<int>(sizeof(int16_t))) < 0)
+            break;
+    }
+    // Only when a conversion failed (logged when the stream was made, never here on the mixer's
+    // thread): silence rather than stale samples.
+    if (len > 0) std::memset(out, 0, static_cast<size_t>(len));
+}
+
 struct State {
     bool initialised = false;
     bool device = false;
@@ -36,6 +77,9 @@ struct State {
     std::unordered_map<const AudioClip*, DeviceClip> deviceClips;
     std::vector<uint64_t> channelIds;     // who holds each mixer channel (0 = nobody)
     std::vector<float> channelVolumes;    // the holder's own volume, before the master volume
+    std::vector<std::unique_ptr<Stream>> streams;  // per channel, while it plays a clip in a loop
+    Uint8* silentData = nullptr;
+    Mix_Chunk* silentChunk = nullptr;
     uint64_t nextId = 1;
     std::deque<PlayRecord> played;
     std::deque<StopRecord> stopped;
@@ -87,6 +131,10 @@ Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
             return nullptr;
         }
         length = cvt.len_cvt;
+        // The buffer was sized for the conversion's widest step; keep only the result.
+        if (length < bytes * cvt.len_mult) {
+            if (auto* shrunk = static_cast<Uint8*>(SDL_realloc(cvt.buf, static_cast<size_t>(length)))) cvt.buf = shrunk;
+        }
     }
     Mix_Chunk* chunk = Mix().QuickLoad_RAW(cvt.buf, static_cast<Uint32>(length));
     if (!chunk) {
@@ -107,7 +155,38 @@ int FreeChannel() {
     Mix().AllocateChannels(static_cast<int>(grown));
     s.channelIds.resize(grown, 0);
     s.channelVolumes.resize(grown, 1.f);
+    s.streams.resize(grown);
     return static_cast<int>(old);
+}
+
+// Sets a channel up to stream `clip` in a loop; false (logged) when it cannot be converted.
+bool StreamOn(int ch, const AudioClipPtr& clip) {
+    State& s = S();
+    auto st = std::make_unique<Stream>();
+    st->clip = clip;
+    st->reader = clip->OpenReader(true);
+    st->block.resize(static_cast<size_t>(kStreamBlockFrames * clip->channels()));
+    st->convert = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->frequency(), s.format,
+                                     static_cast<Uint8>(s.channels), s.frequency);
+    if (!st->convert) {
+        Log::Error("Sound: cannot convert clip '" + clip->name() + "' for the device: " + SDL_GetError());
+        return false;
+    }
+    // Registered before the channel starts, so its very first piece is the clip's.
+    if (Mix().RegisterEffect(ch, FeedStream, nullptr, st.get()) == 0) {
+        Log::Error("Sound: cannot stream clip '" + clip->name() + "': " + SDL_GetError());
+        return false;
+    }
+    s.streams[static_cast<size_t>(ch)] = std::move(st);
+    return true;
+}
+
+// Drops a channel's stream once the mixer no longer calls it (the channel was halted).
+void DropStream(int ch) {
+    State& s = S();
+    if (static_cast<size_t>(ch) >= s.streams.size() || !s.streams[static_cast<size_t>(ch)]) return;
+    Mix().UnregisterAllEffects(ch);
+    s.streams[static_cast<size_t>(ch)].reset();
 }
 
 std::string NodeName(const AudioSource& source) { return source.node() ? source.node()->name : std::string(); }
@@ -138,6 +217,10 @@ bool OpenDevice(State& s) {
     Mix().AllocateChannels(16);
     s.channelIds.assign(16, 0);
     s.channelVolumes.assign(16, 1.f);
+    s.streams.clear();
+    s.streams.resize(16);
+    s.silentData = static_cast<Uint8*>(SDL_calloc(1, kSilentChunkBytes));
+    s.silentChunk = s.silentData ? Mix().QuickLoad_RAW(s.silentData, kSilentChunkBytes) : nullptr;
     s.device = true;
     Log::Info("Sound: device open at " + std::to_string(s.frequency) + " Hz, " + std::to_string(s.channels) +
               " channels");
@@ -169,9 +252,14 @@ void AudioSystem::Shutdown() {
             SDL_free(dc.data);
         }
         s.deviceClips.clear();
+        s.streams.clear();  // halting removed their effects
+        if (s.silentChunk) Mix().FreeChunk(s.silentChunk);
         Mix().CloseAudio();
         if (s.sdlAudioOurs) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    SDL_free(s.silentData);
+    s.silentData = nullptr;
+    s.silentChunk = nullptr;
     s.sdlAudioOurs = false;
     s.device = false;
     s.initialised = false;
@@ -215,12 +303,17 @@ float AudioSystem::masterVolume() { return S().master; }
 AudioChannel AudioSystem::StartChannel(const AudioClipPtr& clip, float volume, bool loop) {
     State& s = S();
     if (!s.device || !clip) return {};
-    Mix_Chunk* chunk = ChunkFor(clip);
+    // A clip played once is converted whole (short effects, jingles); a loop is streamed.
+    const bool streamed = loop && s.silentChunk;
+    Mix_Chunk* chunk = streamed ? s.silentChunk : ChunkFor(clip);
     if (!chunk) return {};
     int ch = FreeChannel();
+    DropStream(ch);
+    if (streamed && !StreamOn(ch, clip)) return {};
     Mix().Volume(ch, MixVolume(volume));
     if (Mix().PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
         Log::Warning("Sound: cannot play '" + clip->name() + "': " + SDL_GetError());
+        DropStream(ch);
         return {};
     }
     AudioChannel handle{ch, s.nextId++};
@@ -235,6 +328,7 @@ void AudioSystem::StopChannel(const AudioChannel& channel) {
     // Only the sound that was started with this handle: the channel may have moved on to another.
     if (s.channelIds[static_cast<size_t>(channel.index)] != channel.id) return;
     Mix().HaltChannel(channel.index);
+    DropStream(channel.index);
     s.channelIds[static_cast<size_t>(channel.index)] = 0;
 }
 

@@ -12,7 +12,8 @@ const MixerLibrary* MixerLibrary::Get() {
                   lib.Bind(m.QuerySpec, "Mix_QuerySpec") && lib.Bind(m.AllocateChannels, "Mix_AllocateChannels") &&
                   lib.Bind(m.QuickLoad_RAW, "Mix_QuickLoad_RAW") && lib.Bind(m.FreeChunk, "Mix_FreeChunk") &&
                   lib.Bind(m.PlayChannel, "Mix_PlayChannel") && lib.Bind(m.HaltChannel, "Mix_HaltChannel") &&
-                  lib.Bind(m.Playing, "Mix_Playing") && lib.Bind(m.Volume, "Mix_Volume");
+                  lib.Bind(m.Playing, "Mix_Playing") && lib.Bind(m.Volume, "Mix_Volume") && lib.Bind(m.RegisterEffect, "Mix_RegisterEffect") &&
+                  lib.Bind(m.UnregisterAllEffects, "Mix_UnregisterAllEffects");
         return ok ? &m : nullptr;
     }();
     return bound;

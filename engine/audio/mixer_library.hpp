@@ -16,6 +16,8 @@ struct MixerLibrary {
     decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
     decltype(&::Mix_Playing) Playing = nullptr;
     decltype(&::Mix_Volume) Volume = nullptr;
+    decltype(&::Mix_RegisterEffect) RegisterEffect = nullptr;
+    decltype(&::Mix_UnregisterAllEffects) UnregisterAllEffects = nullptr;
 
     // The bound library, or null (logged once) when it or one of these functions is missing.
     static const MixerLibrary* Get();
