@@ -345,12 +345,32 @@ void PhysicsWorld::FixedStep(Scene& scene, float dt) {
     WriteBack();
     stale_ = false;
     DispatchEvents();
-    // Movers, in creation order; callbacks may add or remove movers.
-    std::vector<Ref<SweptTrigger>> movers(sweepers_.begin(), sweepers_.end());
-    for (auto& m : movers)
-        if (SweptTrigger* s = m.get()) s->Sweep();
+    SweepMovers();
     DispatchEvents();
     stale_ = true;  // game code runs next
+}
+
+void PhysicsWorld::SweepMovers() {
+    // Movers in creation order; callbacks may add or remove movers. Those there when the pass began
+    // and still there at their turn sweep. The registry is in id order and ids only grow, so the
+    // ones made during the pass come after `last`, and the next to sweep is the first at or after
+    // `next` (looked up again only when a callback changed the registry in front of it).
+    if (sweepers_.empty()) return;
+    const uint64_t last = sweepers_.back()->id();
+    uint64_t next = 0;
+    size_t i = 0;
+    for (;;) {
+        if (i >= sweepers_.size() || sweepers_[i]->id() < next || (i > 0 && sweepers_[i - 1]->id() >= next))
+            i = static_cast<size_t>(std::lower_bound(sweepers_.begin(), sweepers_.end(), next,
+                                                     [](const SweptTrigger* s, uint64_t id) { return s->id() < id; }) -
+                                    sweepers_.begin());
+        if (i >= sweepers_.size()) return;
+        SweptTrigger* s = sweepers_[i];
+        if (s->id() > last) return;
+        next = s->id() + 1;
+        ++i;
+        s->Sweep();
+    }
 }
 
 // Layers are 0..31: a mask of those a body's shapes were last built on.

@@ -143,6 +143,7 @@ private:
     // The same for a body, read again only after shapes were made, removed or moved to a layer.
     uint32_t LayersOf(Rigidbody2D& b);
     void WriteBack();
+    void SweepMovers();
     void DispatchEvents();
     void Dispatch(bool enter, const Ref<Collider2D>& a, const Ref<Collider2D>& b);
     // Calls every active behaviour on the node; false once `other` is gone.

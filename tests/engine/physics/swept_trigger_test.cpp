@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "physics_fixture.hpp"
 
 using namespace qv;
@@ -93,6 +95,41 @@ TEST_F(SweptTriggerTest, MoverSwitchedOffInACallbackReportsNoMore) {
         for (const char* later : {"arrow enter B", "arrow enter C", "B enter Arrow", "C enter Arrow"})
             EXPECT_EQ(Count(later), 0) << later;
     }
+}
+
+TEST_F(SweptTriggerTest, MoversMadeOrDestroyedByACallbackSweepFromTheNextStepOrNoMore) {
+    // Four more movers cross B in the same step, made after the fixture's arrow, in this order.
+    std::vector<Node*> movers;
+    std::vector<TriggerLog*> logs;
+    for (const char* name : {"first", "second", "third", "fourth"}) {
+        Node* n = MakeNode(name, {1.5f, 0});
+        n->AddComponent<SweptTrigger>();
+        n->AddComponent<StepMover>()->perStep = {1, 0};
+        logs.push_back(Listen(n, name));
+        movers.push_back(n);
+    }
+    // The arrow sweeps first; entering B it destroys the third mover and makes one inside B. The
+    // first mover, entering B, destroys the arrow, which has had its turn.
+    moverLog->onEnter = [&](Collider2D& other) {
+        if (other.name() != "B" || !movers[2]) return;
+        scene->DestroyImmediate(movers[2]);
+        movers[2] = nullptr;
+        Node* late = MakeNode("late", {2, 0.5f});
+        late->AddComponent<SweptTrigger>();
+        Listen(late, "late");
+    };
+    logs[0]->onEnter = [&](Collider2D& other) {
+        if (other.name() == "B" && mover) scene->DestroyImmediate(std::exchange(mover, nullptr));
+    };
+    Step();
+    EXPECT_EQ(Count("arrow enter B"), 1);
+    EXPECT_EQ(Count("first enter B"), 1);
+    EXPECT_EQ(Count("second enter B"), 1) << "one destroyed before it does not make it lose its turn";
+    EXPECT_EQ(Count("third enter B"), 0);
+    EXPECT_EQ(Count("fourth enter B"), 1) << "one destroyed before it does not make it lose its turn";
+    EXPECT_EQ(Count("late enter B"), 0) << "made during the pass: it sweeps from the next step";
+    Step();
+    EXPECT_EQ(Count("late enter B"), 1) << "made inside B: reported at its first sweep";
 }
 
 TEST_F(SweptTriggerTest, TeleportsAndPooledRespawnsReportNothingAlongTheJump) {
