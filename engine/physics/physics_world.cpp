@@ -227,7 +227,16 @@ void PhysicsWorld::Add(HingeJoint2D* j) {
     InsertById(joints_, j);
     MarkJointsStale();
 }
-void PhysicsWorld::Add(SweptTrigger* s) { InsertById(sweepers_, s); }
+void PhysicsWorld::Add(SweptTrigger* s) {
+    InsertById(sweepers_, s);
+    lastSweeperId_ = std::max(lastSweeperId_, s->id());
+}
+void PhysicsWorld::SweeperSwitched(SweptTrigger* s, bool on) {
+    if (on)
+        InsertById(activeSweepers_, s);
+    else
+        EraseFrom(activeSweepers_, s);
+}
 void PhysicsWorld::Remove(Rigidbody2D* b) {
     EraseFrom(bodies_, b);
     EraseFrom(writeList_, b);
@@ -241,7 +250,10 @@ void PhysicsWorld::Remove(Collider2D* c) {
     MarkCollidersStale();
 }
 void PhysicsWorld::Remove(HingeJoint2D* j) { EraseFrom(joints_, j); }
-void PhysicsWorld::Remove(SweptTrigger* s) { EraseFrom(sweepers_, s); }
+void PhysicsWorld::Remove(SweptTrigger* s) {
+    EraseFrom(sweepers_, s);
+    EraseFrom(activeSweepers_, s);
+}
 
 void PhysicsWorld::DetachCollidersFrom(b2Body* body) {
     for (Collider2D* c : colliders_) {
@@ -351,21 +363,22 @@ void PhysicsWorld::FixedStep(Scene& scene, float dt) {
 }
 
 void PhysicsWorld::SweepMovers() {
-    // Movers in creation order; callbacks may add or remove movers. Those there when the pass began
-    // and still there at their turn sweep. The registry is in id order and ids only grow, so the
-    // ones made during the pass come after `last`, and the next to sweep is the first at or after
-    // `next` (looked up again only when a callback changed the registry in front of it).
-    if (sweepers_.empty()) return;
-    const uint64_t last = sweepers_.back()->id();
+    // Movers in creation order; callbacks may make, destroy and switch movers. Those made before the
+    // pass and switched on at their turn sweep. The list of switched-on movers is in id order and
+    // ids only grow, so the ones made during the pass come after `last`, and the next to sweep is
+    // the first at or after `next` (looked up again only when a callback changed the list in front
+    // of it).
+    std::vector<SweptTrigger*>& on = activeSweepers_;
+    const uint64_t last = lastSweeperId_;
     uint64_t next = 0;
     size_t i = 0;
     for (;;) {
-        if (i >= sweepers_.size() || sweepers_[i]->id() < next || (i > 0 && sweepers_[i - 1]->id() >= next))
-            i = static_cast<size_t>(std::lower_bound(sweepers_.begin(), sweepers_.end(), next,
-                                                     [](const SweptTrigger* s, uint64_t id) { return s->id() < id; }) -
-                                    sweepers_.begin());
-        if (i >= sweepers_.size()) return;
-        SweptTrigger* s = sweepers_[i];
+        if (i >= on.size() || on[i]->id() < next || (i > 0 && on[i - 1]->id() >= next))
+            i = static_cast<size_t>(
+                std::lower_bound(on.begin(), on.end(), next, [](const SweptTrigger* s, uint64_t id) { return s->id() < id; }) -
+                on.begin());
+        if (i >= on.size()) return;
+        SweptTrigger* s = on[i];
         if (s->id() > last) return;
         next = s->id() + 1;
         ++i;
@@ -435,7 +448,7 @@ void PhysicsWorld::PlanHeldPlacement() {
     if (!all) {
         // A mover sweeps this step from where it was to where it is now; a free body travels at
         // most b2_maxTranslation.
-        for (SweptTrigger* m : sweepers_)
+        for (SweptTrigger* m : activeSweepers_)
             if (m->isActiveAndEnabled()) {
                 Vec2 to = m->sweepPoint();
                 meeters.push_back({m->resetPending_ ? to : m->prev_, to, m->radius, 0, m->layerMask, true});

@@ -101,6 +101,7 @@ private:
     void Remove(Collider2D* c);
     void Remove(HingeJoint2D* j);
     void Remove(SweptTrigger* s);
+    void SweeperSwitched(SweptTrigger* s, bool on);
     void BumpAttachEpoch() { ++attachEpoch_; }
     // Shapes were made, removed or moved to another layer somewhere.
     void BumpShapeEpoch() { ++shapeEpoch_; }
@@ -161,6 +162,8 @@ private:
     std::vector<Collider2D*> colliders_;
     std::vector<HingeJoint2D*> joints_;
     std::vector<SweptTrigger*> sweepers_;
+    std::vector<SweptTrigger*> activeSweepers_;  // switched on (OnEnable to OnDisable), by id
+    uint64_t lastSweeperId_ = 0;                 // the newest mover ever registered
     std::vector<Rigidbody2D*> writeList_;
     std::vector<Rigidbody2D*> writers_;  // bodies that may write their nodes, by id
     bool writersStale_ = true;

@@ -26,11 +26,13 @@ void SweptTrigger::OnEnable() {
     // Wherever the mover is put before the next fixed step is a placement, not a path.
     resetPending_ = true;
     if (Collider2D* c = node()->GetComponent<Collider2D>()) SetOwnedCollider(c);
+    if (world_) world_->SweeperSwitched(this, true);
 }
 
 void SweptTrigger::OnDisable() {
     LeaveAll();
     SetOwnedCollider(nullptr);
+    if (world_) world_->SweeperSwitched(this, false);
 }
 
 void SweptTrigger::OnDestroy() {

@@ -108,10 +108,17 @@ TEST_F(SweptTriggerTest, MoversMadeOrDestroyedByACallbackSweepFromTheNextStepOrN
         logs.push_back(Listen(n, name));
         movers.push_back(n);
     }
-    // The arrow sweeps first; entering B it destroys the third mover and makes one inside B. The
-    // first mover, entering B, destroys the arrow, which has had its turn.
+    // Made after them inside B, switched off.
+    Node* sleeper = MakeNode("sleeper", {2, 0.5f});
+    auto* sleeperSweep = sleeper->AddComponent<SweptTrigger>();
+    sleeperSweep->SetEnabled(false);
+    Listen(sleeper, "sleeper");
+    // The arrow sweeps first; entering B it destroys the third mover, makes one inside B and
+    // switches the sleeper on. The first mover, entering B, destroys the arrow, which has had its
+    // turn.
     moverLog->onEnter = [&](Collider2D& other) {
         if (other.name() != "B" || !movers[2]) return;
+        sleeperSweep->SetEnabled(true);
         scene->DestroyImmediate(movers[2]);
         movers[2] = nullptr;
         Node* late = MakeNode("late", {2, 0.5f});
@@ -128,6 +135,7 @@ TEST_F(SweptTriggerTest, MoversMadeOrDestroyedByACallbackSweepFromTheNextStepOrN
     EXPECT_EQ(Count("third enter B"), 0);
     EXPECT_EQ(Count("fourth enter B"), 1) << "one destroyed before it does not make it lose its turn";
     EXPECT_EQ(Count("late enter B"), 0) << "made during the pass: it sweeps from the next step";
+    EXPECT_EQ(Count("sleeper enter B"), 1) << "switched on before its turn: it sweeps in this pass";
     Step();
     EXPECT_EQ(Count("late enter B"), 1) << "made inside B: reported at its first sweep";
 }
