@@ -254,24 +254,50 @@ void AnimationState::QueueEvents(TrackEntry& e, bool timelineEvents) {
     if (complete) queue_.push_back({Kind::Complete, nullptr, {}});
 }
 
-void AnimationState::ApplyEntry(TrackEntry& e, Skeleton& skeleton, float alpha, bool discrete) {
+void RecordedPose::LayOn(Skeleton& skeleton) const {
+    skeleton.ResetToBase();
+    for (const Step& st : steps_) {
+        if (st.fade)
+            st.animation->MixOutExcept(skeleton, st.mixingTo, st.alpha);
+        else
+            st.animation->Apply(skeleton, st.time, st.alpha, st.discrete);
+    }
+}
+
+// The steps of posing with an entry: what it mixes from first, then its own animation, then the
+// fade of the one it mixes from (what that keys and this does not goes back to the setup pose).
+void AnimationState::RecordEntry(const TrackEntry& e, float alpha, bool discrete, RecordedPose& out) const {
     float mix = 1.f;
     if (e.from) {
         mix = e.MixAlpha();
-        ApplyEntry(*e.from, skeleton, alpha, discrete && mix < 0.5f);
+        RecordEntry(*e.from, alpha, discrete && mix < 0.5f, out);
     }
-    if (e.animation) e.animation->Apply(skeleton, e.AnimationTime(), alpha * mix, discrete);
-    if (e.from && e.from->animation) e.from->animation->MixOutExcept(skeleton, e.animation, alpha * mix);
+    if (e.animation) out.steps_.push_back({e.animation, nullptr, e.AnimationTime(), alpha * mix, discrete, false});
+    if (e.from && e.from->animation)
+        out.steps_.push_back({e.from->animation, e.animation, 0.f, alpha * mix, false, true});
+}
+
+void AnimationState::RecordPose(RecordedPose& out) const {
+    out.Clear();
+    out.data_ = data_;
+    for (const TrackEntryPtr& cur : tracks_) {
+        if (!cur || cur->delay > 0.f) continue;
+        RecordEntry(*cur, cur->alpha, true, out);
+    }
 }
 
 bool AnimationState::Apply(Skeleton& skeleton) {
-    skeleton.ResetToBase();
+    RecordPose(applied_);
+    applied_.LayOn(skeleton);
+    return ApplyEvents();
+}
+
+bool AnimationState::ApplyEvents() {
     bool any = false;
     for (size_t i = 0; i < tracks_.size(); ++i) {
         TrackEntryPtr cur = tracks_[i];
         if (!cur || cur->delay > 0.f) continue;
         any = true;
-        ApplyEntry(*cur, skeleton, cur->alpha, true);
         // Events and completions of this track, current entry last. No listener runs in this loop
         // (they run in Drain), so the entries stay held by `cur` and the scratch list is ours.
         chain_.clear();

@@ -61,6 +61,29 @@ private:
 
 using TrackEntryPtr = std::shared_ptr<TrackEntry>;
 
+// What posing a skeleton at one moment does, written down so it can be laid on later: the setup
+// pose, then each animation at its time and weight in order. It reads nothing of the tracks once
+// made, so listeners changing them afterwards do not change it.
+class RecordedPose {
+public:
+    void Clear() { steps_.clear(); }
+    // Setup pose, then every step: the same pose the tracks gave when this was recorded.
+    void LayOn(Skeleton& skeleton) const;
+
+private:
+    friend class AnimationState;
+    struct Step {
+        const Animation* animation;
+        const Animation* mixingTo;  // for a fade: what the track mixes to (null: the setup pose)
+        float time;
+        float alpha;
+        bool discrete;
+        bool fade;  // MixOutExcept(mixingTo) rather than Apply at `time`
+    };
+    std::vector<Step> steps_;
+    std::shared_ptr<const SkeletonData> data_;  // keeps the animations alive
+};
+
 class AnimationState {
 public:
     explicit AnimationState(std::shared_ptr<const SkeletonData> data);
@@ -86,6 +109,11 @@ public:
     void Update(float dt);
     // Poses the skeleton: setup pose, then each track in order. False when no track plays.
     bool Apply(Skeleton& skeleton);
+    // Apply in two halves, for an owner that poses only when the pose is looked at: writes down the
+    // pose of now (laid on later with LayOn), then queues and runs the events and completions that
+    // Apply would. Record first: the listeners may look at the pose.
+    void RecordPose(RecordedPose& out) const;
+    bool ApplyEvents();
 
     float timeScale = 1;
     // Listeners for every entry of every track.
@@ -106,7 +134,7 @@ private:
     TrackEntryPtr& Track(int track);
     void SetCurrent(int track, const TrackEntryPtr& entry, bool interrupt);
     void UpdateMixingFrom(TrackEntry& to, float dt);
-    void ApplyEntry(TrackEntry& e, Skeleton& skeleton, float alpha, bool discrete);
+    void RecordEntry(const TrackEntry& e, float alpha, bool discrete, RecordedPose& out) const;
     void QueueEvents(TrackEntry& e, bool timelineEvents);
     void EndEntry(const TrackEntryPtr& e);
     void DisposeNext(TrackEntry& e);
@@ -116,6 +144,7 @@ private:
     std::vector<TrackEntryPtr> tracks_;
     std::vector<Queued> queue_;
     std::vector<const TrackEntryPtr*> chain_;  // Apply's scratch: one track's entries, newest first
+    RecordedPose applied_;                     // Apply's scratch pose
     bool draining_ = false;
 };
 

@@ -23,6 +23,7 @@ bool SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data
     // A listener may be doing this from inside the old state's update: keep the old pair alive.
     retiredSkeleton_ = std::move(skeleton_);
     retiredState_ = std::move(state_);
+    posePending_ = false;  // it was the old skeleton's; the new one starts in its setup pose
     skeleton_ = std::make_unique<Skeleton>(data);
     state_ = std::make_unique<AnimationState>(data);
     if (advancing_ == 0) {
@@ -80,13 +81,13 @@ bool SkeletonAnimation::HasAnimation(const std::string& name) const {
     return skeleton_ && skeleton_->data().FindAnimation(name) != nullptr;
 }
 
-bool SkeletonAnimation::SetSkin(const std::string& name) { return skeleton_ && skeleton_->SetSkin(name); }
-bool SkeletonAnimation::SetSkins(const std::vector<std::string>& names) { return skeleton_ && skeleton_->SetSkins(names); }
+bool SkeletonAnimation::SetSkin(const std::string& name) { return skeleton() && skeleton_->SetSkin(name); }
+bool SkeletonAnimation::SetSkins(const std::vector<std::string>& names) { return skeleton() && skeleton_->SetSkins(names); }
 bool SkeletonAnimation::SetAttachment(const std::string& slot, const std::string& attachment) {
-    return skeleton_ && skeleton_->SetAttachment(slot, attachment);
+    return skeleton() && skeleton_->SetAttachment(slot, attachment);
 }
-Slot* SkeletonAnimation::FindSlot(const std::string& name) { return skeleton_ ? skeleton_->FindSlot(name) : nullptr; }
-Bone* SkeletonAnimation::FindBone(const std::string& name) { return skeleton_ ? skeleton_->FindBone(name) : nullptr; }
+Slot* SkeletonAnimation::FindSlot(const std::string& name) { return skeleton() ? skeleton_->FindSlot(name) : nullptr; }
+Bone* SkeletonAnimation::FindBone(const std::string& name) { return skeleton() ? skeleton_->FindBone(name) : nullptr; }
 
 Vec2 SkeletonAnimation::BoneWorldPosition(const std::string& name) {
     Bone* b = FindBone(name);
@@ -100,11 +101,21 @@ void SkeletonAnimation::Advance(float dt) {
     if (!skeleton_) return;
     Guarded([&] {
         if (!paused) state_->Update(dt * timeScale);
-        // A listener may have loaded another skeleton: state_ and skeleton_ are read afresh.
-        state_->Apply(*skeleton_);
-        skeleton_->UpdateWorldTransform();
+        // A listener may have loaded another skeleton: state_ and skeleton_ are read afresh. The
+        // pose is written down before the events run, as Apply poses before them: a listener that
+        // looks at the skeleton sees it posed, and one that changes the tracks changes the next one.
+        state_->RecordPose(pendingPose_);
+        posePending_ = true;
+        state_->ApplyEvents();
         return 0;
     });
+}
+
+void SkeletonAnimation::LayPendingPose() {
+    if (!posePending_ || !skeleton_) return;
+    posePending_ = false;
+    pendingPose_.LayOn(*skeleton_);
+    skeleton_->UpdateWorldTransform();
 }
 
 void SkeletonAnimation::Update() {
@@ -120,7 +131,7 @@ void SkeletonAnimation::Update() {
 
 int SkeletonAnimation::DrawWith(DrawList& out, const Mat2D& toPixels, Color multiplier) {
     lastDrawn_ = 0;
-    if (!skeleton_) return 0;
+    if (!skeleton()) return 0;
     skeleton_->UpdateWorldTransform();  // game code may have moved bones since Update
     Mat2D m = toPixels * Mat2D::TRS({0, 0}, 0, {scale, scale});
     lastDrawn_ = DrawSkeleton(*skeleton_, out, m, tint * multiplier);

@@ -41,8 +41,11 @@ public:
     bool SetSkeletonData(std::shared_ptr<const SkeletonData> data);
     bool valid() const { return skeleton_ != nullptr; }
 
-    // Null until a skeleton is loaded.
-    Skeleton* skeleton() { return skeleton_.get(); }
+    // Null until a skeleton is loaded. Posed as of the last update.
+    Skeleton* skeleton() {
+        LayPendingPose();
+        return skeleton_.get();
+    }
     // Always usable (an empty state before loading).
     AnimationState& state() { return *state_; }
 
@@ -60,7 +63,9 @@ public:
     // A bone's position in world (node parent) space, for effects placed on it.
     Vec2 BoneWorldPosition(const std::string& name);
 
-    // Advances and poses by dt seconds at once (Update does this with the frame time).
+    // Advances and poses by dt seconds at once (Update does this with the frame time). The pose is
+    // written down and laid on the skeleton when something looks at it (drawing, the skeleton or a
+    // bone or slot asked for), so one nobody draws costs no posing; what it shows is the same.
     void Advance(float dt);
 
     void Awake() override;
@@ -80,6 +85,9 @@ private:
     std::unique_ptr<Skeleton> retiredSkeleton_;
     std::unique_ptr<AnimationState> retiredState_;
     int advancing_ = 0;
+    void LayPendingPose();
+    RecordedPose pendingPose_;
+    bool posePending_ = false;
     double lastUnscaled_ = -1;
     int lastDrawn_ = 0;
 };

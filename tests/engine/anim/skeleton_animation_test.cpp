@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "anim_fixture.hpp"
 #include "engine/anim/skeleton_animation.hpp"
@@ -58,6 +60,68 @@ TEST_F(ComponentTest, AdvancesWithTheFrameClockAndDrawsInItsNodesSpace) {
     anim->Draw(dl, ctx);
     EXPECT_NEAR(dl.texts()[0].pos.y, 350.f - 30.f, 1e-3f);
     EXPECT_NEAR(anim->BoneWorldPosition("head").y, 1.f, 1e-4f);
+}
+
+// The component poses only when its pose is looked at; what it shows must be what posing at every
+// update shows. A bare skeleton and state, posed each frame, play the same script beside it.
+TEST_F(ComponentTest, ThePoseLookedAtIsThePoseOfTheLastUpdate) {
+    auto* anim = scene->CreateNode("lazy")->AddComponent<SkeletonAnimation>();
+    ASSERT_TRUE(anim->SetSkeletonData(anim_test::ArmData()));
+    Skeleton ref(anim_test::ArmData());
+    AnimationState refState(ref.dataPtr());
+
+    // Both sides: the hand's attachment as a listener sees it when "release" fires, and a switch
+    // to "swap" when "raise" completes (after this frame's pose was taken).
+    std::string seenByListener[2];
+    auto script = [](AnimationState& st, std::string& seen, auto handAttachment) {
+        st.onEvent = [&seen, handAttachment](TrackEntry&, const AnimationEvent& e) {
+            if (e.name == "release") seen = handAttachment();
+        };
+        st.onComplete = [&st](TrackEntry& e) {
+            if (e.name == "raise") st.SetAnimation(0, "swap", false);
+        };
+    };
+    script(anim->state(), seenByListener[0], [anim] { return anim->FindSlot("hand")->attachment; });
+    script(refState, seenByListener[1], [&ref] { return ref.FindSlot("hand")->attachment; });
+    anim->SetAnimation(0, "wave", true);
+    refState.SetAnimation(0, "wave", true);
+
+    const float dt = 1.f / 16.f;
+    int compared = 0;
+    for (int frame = 1; frame <= 64; ++frame) {
+        if (frame == 10) {  // mixes from wave to raise over 0.5 s
+            anim->SetAnimation(0, "raise", false);
+            refState.SetAnimation(0, "raise", false);
+        }
+        scene->Frame(dt);
+        refState.Update(dt);
+        refState.Apply(ref);
+        ref.UpdateWorldTransform();
+        if (frame == 40) {  // game code sets an attachment after the update
+            ASSERT_TRUE(anim->SetAttachment("hand", "fist"));
+            ASSERT_TRUE(ref.SetAttachment("hand", "fist"));
+        }
+        if (frame % 3 != 0 && frame != 40) continue;  // frames nobody looks at are never posed
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const Skeleton& got = *anim->skeleton();
+        for (size_t b = 0; b < ref.bones().size(); ++b) {
+            const Mat2D& w = got.bones()[b].world;
+            const Mat2D& r = ref.bones()[b].world;
+            EXPECT_EQ(std::vector<float>({w.a, w.b, w.c, w.d, w.tx, w.ty}),
+                      std::vector<float>({r.a, r.b, r.c, r.d, r.tx, r.ty}))
+                << ref.bones()[b].data->name;
+        }
+        for (size_t i = 0; i < ref.slots().size(); ++i) {
+            EXPECT_EQ(got.slots()[i].attachment, ref.slots()[i].attachment) << ref.slots()[i].data->name;
+            EXPECT_EQ(got.slots()[i].color, ref.slots()[i].color) << ref.slots()[i].data->name;
+        }
+        EXPECT_EQ(got.drawOrder(), ref.drawOrder());
+        ++compared;
+    }
+    EXPECT_EQ(compared, 22);
+    EXPECT_EQ(anim->state().GetCurrent(0)->name, "swap");  // the script ran to its end
+    EXPECT_EQ(seenByListener[0], seenByListener[1]);
+    EXPECT_EQ(seenByListener[1], "open");  // the pose of the release's own frame
 }
 
 TEST_F(ComponentTest, TemplateFieldsLoadContentOnWake) {
