@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/prefs/disk_wait_vfs.hpp"
 
 namespace qv {
 
@@ -112,6 +113,18 @@ std::string IntegrityVerdict(sqlite3* db, int* rc) {
     return verdict;
 }
 
+// "<ran> <waited>": how long the thread whose /proc/thread-self/schedstat `fd` is has run and
+// waited for a processor since it began, ns ("-1 -1": the system does not say).
+std::string ProcessorTimes(int fd) {
+    char text[128];
+    const ssize_t n = fd < 0 ? -1 : ::pread(fd, text, sizeof text - 1, 0);
+    unsigned long long ran = 0, waited = 0;
+    if (n <= 0) return "-1 -1";
+    text[n] = 0;
+    if (std::sscanf(text, "%llu %llu", &ran, &waited) != 2) return "-1 -1";
+    return std::to_string(ran) + " " + std::to_string(waited);
+}
+
 }  // namespace
 
 std::shared_ptr<PrefsStore> OpenSqliteStore(const std::string& path) { return SqliteStore::Open(path); }
@@ -168,6 +181,9 @@ std::shared_ptr<SqliteStore> SqliteStore::Open(const std::string& path) {
     if (const char* trace = std::getenv("QUIVER_PROFILE_TRACE"); trace && *trace) {
         store->traceFd_ = ::open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (store->traceFd_ < 0) Log::Warning(std::string("Profile: cannot open the trace ") + trace);
+        else store->writerTraceFd_ = ::fcntl(store->traceFd_, F_DUPFD_CLOEXEC, 0);
+        // Opened by the game's thread, which makes every change.
+        store->gameSchedstatFd_ = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
     }
     // Records for the changes of a busy stretch, made now: a Set then never waits for memory.
     for (int i = 0; i < kSpareChanges; ++i) {
@@ -205,7 +221,7 @@ SqliteStore::OpenResult SqliteStore::OpenFile(std::string* reason) {
     const auto sizeBefore = fs::file_size(path_, sizeEc);
     const bool fresh = sizeEc || sizeBefore == 0;
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+                             DiskWaitVfs());
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, BusyWait, nullptr);
@@ -395,7 +411,8 @@ SqliteStore::~SqliteStore() {
     // The last connection to close copies the log into the file and removes it (unless the
     // process is ending: FlushForExit).
     CloseFile();
-    if (traceFd_ >= 0) ::close(traceFd_);
+    for (int fd : {traceFd_, writerTraceFd_, schedstatFd_, gameSchedstatFd_})
+        if (fd >= 0) ::close(fd);
     for (Change* list : {incoming_.load(), recycled_.load(), spare_, transaction_.newest}) {
         while (list) {
             Change* next = list->next;
@@ -449,6 +466,12 @@ void SqliteStore::Queue(Change* change) {
     // lost, which the bound allows, never a change in the file the trace does not know.
     if (traceFd_ >= 0) Trace(*change, 0);
     Push(Chain{change, change, 1});
+    if (traceFd_ >= 0) pushedTimes_ = ProcessorTimes(gameSchedstatFd_);
+}
+
+std::string SqliteStore::TraceTimes() const {
+    const std::string times = ProcessorTimes(gameSchedstatFd_);
+    return std::to_string(NowNs()) + " " + times + " " + pushedTimes_;
 }
 
 void SqliteStore::TraceLine(const std::string& line) {
@@ -459,8 +482,11 @@ void SqliteStore::TraceLine(const std::string& line) {
     }
 }
 
-// S|E|A <ns> <transaction, 0: none> <key in hex> [i <int> | f <hex float> | s <hex>]; T <ns> <id>
-// when a transaction's changes are pushed.
+// S|E|A <times> <transaction, 0: none> <key in hex> [i <int> | f <hex float> | s <hex>]; T <times>
+// <id> when a transaction's changes are pushed. <times> is "<ns> <ran> <waited> <ran> <waited>":
+// how long the game's thread has run and waited for a processor (-1: unknown), read before the
+// clock, and read again just after its previous push, so a kill test can see how long the
+// system kept the thread between a change's line and its push.
 void SqliteStore::Trace(const Change& change, uint64_t transaction) {
     auto hex = [](const std::string& bytes) {
         static const char* digits = "0123456789abcdef";
@@ -472,8 +498,8 @@ void SqliteStore::Trace(const Change& change, uint64_t transaction) {
         return out;
     };
     static const char kinds[] = {'S', 'E', 'A'};
-    std::string line = std::string(1, kinds[change.kind]) + " " + std::to_string(NowNs()) + " " +
-                       std::to_string(transaction) + " " + hex(change.key);
+    std::string line = std::string(1, kinds[change.kind]) + " " + TraceTimes() + " " + std::to_string(transaction) + " " +
+                       hex(change.key);
     if (change.kind == Change::Set) {
         char number[64];
         switch (change.value.type) {
@@ -528,8 +554,9 @@ void SqliteStore::CommitTransaction() {
     inTransaction_ = false;
     if (!transaction_.newest) return;
     // One push: the writer takes everything pushed so far at once, so it never sees half of it.
-    if (traceFd_ >= 0) TraceLine("T " + std::to_string(NowNs()) + " " + std::to_string(transactions_) + "\n");
+    if (traceFd_ >= 0) TraceLine("T " + TraceTimes() + " " + std::to_string(transactions_) + "\n");
     Push(transaction_);
+    if (traceFd_ >= 0) pushedTimes_ = ProcessorTimes(gameSchedstatFd_);
     transaction_ = Chain{};
 }
 
@@ -567,6 +594,16 @@ void SqliteStore::WaitForCheckpoint() {
 // ---------------------------------------------------------------- the writer thread
 
 void SqliteStore::WriterLoop() {
+    if (writerTraceFd_ >= 0) {
+        schedstatFd_ = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+        const std::string times = ProcessorTimes(schedstatFd_);  // before the clock
+        const std::string line = "W " + std::to_string(NowNs()) + " " + std::to_string(::gettid()) + " " + times + "\n";
+        if (::write(writerTraceFd_, line.data(), line.size()) != ssize_t(line.size())) {
+            ::close(writerTraceFd_);
+            writerTraceFd_ = -1;
+        }
+        TraceDiskWaitsOfThisThread(writerTraceFd_);
+    }
     Clock::time_point lastChange{};
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -627,12 +664,27 @@ void SqliteStore::WriterLoop() {
         }
         if (committed && (checkpoint || static_cast<long long>(walFrames_) * (pageSize_ + 24) > kCheckpointAbove))
             Checkpoint(SQLITE_CHECKPOINT_RESTART);
+        if (writerTraceFd_ >= 0) TraceRound();
 
         lock.lock();
         flushDone_ = flushRound;
         if (checkpoint) checkpointAsked_ = false;
         done_.notify_all();
         if (stopping && incoming_.load() == nullptr) break;
+    }
+}
+
+// C <ns> <ran> <waited>: the time, and how long this thread has run and waited for a processor
+// since it began (its schedstat, read before the clock). Its waits for the disk are traced by
+// DiskWaitVfs, and so is this line's own write.
+void SqliteStore::TraceRound() {
+    const std::string times = ProcessorTimes(schedstatFd_);
+    const std::string line = "C " + std::to_string(NowNs()) + " " + times + "\n";
+    DiskWaitMark mark;
+    if (::write(writerTraceFd_, line.data(), line.size()) != ssize_t(line.size())) {
+        TraceDiskWaitsOfThisThread(-1);
+        ::close(writerTraceFd_);
+        writerTraceFd_ = -1;
     }
 }
 

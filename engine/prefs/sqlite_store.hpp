@@ -72,7 +72,8 @@ public:
     double longestCheckpointUs() const { return longestCheckpointUs_.load(); }
 
     // A change is in the file (handed to the operating system) at most this long after the
-    // call that made it returned, while the disk takes writes: what a kill can lose.
+    // call that made it returned, not counting the time the system keeps the writer waiting
+    // for a processor or the disk: what a kill can lose.
     static constexpr int kLossBoundMs = 40;
     // The writer restarts the log once it holds this many bytes (the -wal file keeps its
     // largest size and is reused from its start): well under 4 MB.
@@ -118,6 +119,12 @@ private:
     // tests replay it against what the file kept.
     void Trace(const Change& change, uint64_t transaction);
     void TraceLine(const std::string& line);
+    std::string TraceTimes() const;
+    // The writer's side of the trace, once per round: when it ended and how long the writer has
+    // run and waited for a processor so far (its own schedstat); its waits for the disk are
+    // traced as they begin and end. A kill test tells the store's delay from the time a
+    // loaded machine held the writer up by them.
+    void TraceRound();
 
     // The writer thread and what only it touches.
     void WriterLoop();
@@ -136,6 +143,8 @@ private:
     bool inTransaction_ = false;
     Change* spare_ = nullptr;  // records to reuse
     int traceFd_ = -1;
+    int gameSchedstatFd_ = -1;     // the game's thread's /proc schedstat, while tracing
+    std::string pushedTimes_ = "-1 -1";  // its run and wait just after its last push
     uint64_t transactions_ = 0;  // transactions begun, for the trace
 
     // The handoff, without a lock (a lock the writer held while the system paused it would
@@ -160,6 +169,8 @@ private:
     std::thread writer_;
 
     // The writer's own.
+    int writerTraceFd_ = -1;  // the trace, its own descriptor (the game's may close on error)
+    int schedstatFd_ = -1;    // /proc/thread-self/schedstat, while tracing
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
