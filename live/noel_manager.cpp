@@ -28,18 +28,37 @@ namespace {
 
 using G = GamePlayVariable;
 
-const char* CountKey(int gift) {
-    static const char* keys[] = {G::countGiftNoel1, G::countGiftNoel2, G::countGiftNoel3};
+// Made once: the timers are read and written every fixed step.
+const std::string& CountKey(int gift) {
+    static const std::string keys[] = {G::countGiftNoel1, G::countGiftNoel2, G::countGiftNoel3};
     return keys[gift - 1];
 }
-const char* AmountKey(int gift) {
-    static const char* keys[] = {G::giftNoel1, G::giftNoel2, G::giftNoel3};
+const std::string& AmountKey(int gift) {
+    static const std::string keys[] = {G::giftNoel1, G::giftNoel2, G::giftNoel3};
     return keys[gift - 1];
 }
-const char* TimerKey(int gift) {
-    static const char* keys[] = {G::timeGift1, G::timeGift2, G::timeGift3};
+const std::string& TimerKey(int gift) {
+    static const std::string keys[] = {G::timeGift1, G::timeGift2, G::timeGift3};
     return keys[gift - 1];
 }
+
+// The labels' texts, written every fixed step while the menu shows: made again only when the
+// number they show changes.
+struct ShownNumber {
+    int value = 0;
+    bool made = false;
+    std::string text;
+    template <class F>
+    const std::string& For(int v, F&& make) {
+        if (!made || v != value) {
+            text = make(v);
+            value = v;
+            made = true;
+        }
+        return text;
+    }
+};
+ShownNumber g_amountText[NoelManager::kBoxes], g_countdownText[NoelManager::kBoxes];
 
 bool ValidGift(int gift) { return gift >= 1 && gift <= NoelManager::kBoxes; }
 
@@ -181,7 +200,8 @@ void NoelManager::SetTimeGiftText(int gift) {
     ShowLabel(timeGiftTxt[i], true);
     ShowLabel(giftTxt[i], true);
     if (qv::SkeletonAnimation* a = giftAnim[i].get()) a->tint = qv::Color::White();
-    if (qv::Text* t = giftTxt[i].get()) t->text = "+" + std::to_string(giftNoel[i]);
+    if (qv::Text* t = giftTxt[i].get())
+        t->text = g_amountText[i].For(giftNoel[i], [](int v) { return "+" + std::to_string(v); });
     if (r <= 0) {
         if (stateGift[i] == StateGift::Idle) isRunGiftAnim[i] = false;
         SetGiftBtnNoel(true, gift);
@@ -189,7 +209,7 @@ void NoelManager::SetTimeGiftText(int gift) {
         if (stateGift[i] == StateGift::Open) isRunGiftAnim[i] = false;
         SetGiftBtnNoel(false, gift);
     }
-    if (qv::Text* t = timeGiftTxt[i].get()) t->text = NoelRules::CountdownText(r);
+    if (qv::Text* t = timeGiftTxt[i].get()) t->text = g_countdownText[i].For(r, NoelRules::CountdownText);
 }
 
 void NoelManager::SetGiftBtnNoel(bool isActive, int gift) {
