@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -237,11 +238,17 @@ void PhysicsWorld::SweeperSwitched(SweptTrigger* s, bool on) {
     else
         EraseFrom(activeSweepers_, s);
 }
+void PhysicsWorld::MarkMoveAsked(Rigidbody2D* b) {
+    if (b->moveListed_) return;
+    b->moveListed_ = true;
+    moveAskers_.push_back(b);
+}
 void PhysicsWorld::Remove(Rigidbody2D* b) {
     EraseFrom(bodies_, b);
     EraseFrom(writeList_, b);
     EraseFrom(followers_, b);
     EraseFrom(placed_, b);
+    EraseFrom(moveAskers_, b);
     MarkWritersStale();
 }
 void PhysicsWorld::Remove(Collider2D* c) {
@@ -346,12 +353,18 @@ void PhysicsWorld::FixedStep(Scene& scene, float dt) {
     }
     PlanHeldPlacement();
     Sync(true, false);
-    // Free dynamic and static bodies have nothing to prepare unless asked to move.
-    if (moveAsked_) {
-        moveAsked_ = false;
-        for (Rigidbody2D* b : bodies_) b->PrepareStep(dt);
-    } else {
+    // Free dynamic and static bodies have nothing to prepare unless asked to move: the followers
+    // and the bodies asked to, in id order (the order Box2D is told of moves).
+    if (moveAskers_.empty()) {
         for (Rigidbody2D* b : followers_) b->PrepareStep(dt);
+    } else {
+        auto byId = [](const Rigidbody2D* x, const Rigidbody2D* y) { return x->id() < y->id(); };
+        std::sort(moveAskers_.begin(), moveAskers_.end(), byId);
+        prepareList_.clear();
+        std::set_union(followers_.begin(), followers_.end(), moveAskers_.begin(), moveAskers_.end(), std::back_inserter(prepareList_), byId);
+        for (Rigidbody2D* b : moveAskers_) b->moveListed_ = false;
+        moveAskers_.clear();
+        for (Rigidbody2D* b : prepareList_) b->PrepareStep(dt);
     }
     world_->Step(dt, velocityIterations, positionIterations);
     WriteBack();

@@ -124,7 +124,7 @@ private:
         return jointsStale_ || jointsSeenAt_.bodies != bodyEpoch_ || jointsSeenAt_.attach != attachEpoch_;
     }
     // A body was asked to MovePosition/MoveRotation, or its mass needs working out again.
-    void MarkMoveAsked() { moveAsked_ = true; }
+    void MarkMoveAsked(Rigidbody2D* b);
     void MarkMassAsked() { massAsked_ = true; }
     // Remakes the role lists when bodies or colliders changed since they were made.
     void UpdateRoles();
@@ -176,7 +176,8 @@ private:
     struct {
         unsigned bodies = 0, attach = 0;
     } jointsSeenAt_;  // the epochs at the joints' last sync
-    bool moveAsked_ = false;  // some body has a MovePosition/MoveRotation for the next step
+    std::vector<Rigidbody2D*> moveAskers_;   // bodies with a MovePosition/MoveRotation for the next step
+    std::vector<Rigidbody2D*> prepareList_;  // followers and move askers, by id
     bool massAsked_ = false;  // some body's mass is to be worked out again
     // The last write order (depth in the tree, body), and the list in id order it was sorted from.
     std::vector<std::pair<int, Rigidbody2D*>> writeDepths_, sortedFrom_, writeOrder_;

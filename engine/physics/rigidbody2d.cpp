@@ -329,7 +329,7 @@ void Rigidbody2D::MovePosition(Vec2 worldPosition) {
     if (isHeld() || type_ == RigidbodyType2D::Static) return;
     movePos_ = true;
     moveTarget_ = worldPosition;
-    if (world_) world_->MarkMoveAsked();
+    if (world_) world_->MarkMoveAsked(this);
 }
 
 void Rigidbody2D::MoveRotation(float worldDegrees) {
@@ -337,7 +337,7 @@ void Rigidbody2D::MoveRotation(float worldDegrees) {
     if (isHeld() || type_ == RigidbodyType2D::Static) return;
     moveRot_ = true;
     moveAngle_ = worldDegrees * kDeg2Rad;
-    if (world_) world_->MarkMoveAsked();
+    if (world_) world_->MarkMoveAsked(this);
 }
 
 void Rigidbody2D::Sleep() {

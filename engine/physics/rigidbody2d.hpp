@@ -147,6 +147,7 @@ private:
     bool restAtEnable_ = false;
 
     bool movePos_ = false, moveRot_ = false;
+    bool moveListed_ = false;  // in the world's list of bodies asked to move
     Vec2 moveTarget_;
     float moveAngle_ = 0;
 

@@ -301,6 +301,21 @@ TEST_F(RigidbodyTest, KinematicBodiesFollowMovedNodesAndTheirOwnMotion) {
     Step(10);
     EXPECT_NEAR(P(n).x, 1.5f + 0.2f, 1e-4f);
     EXPECT_NEAR(P(n).y, 1, 1e-5f);
+
+    // A free body asked to move, and one asked and then destroyed before the step.
+    Node* crate = MakeNode("crate", {5, 0});
+    AddBox(crate, {0.5f, 0.5f});
+    auto* crateRb = AddBody(crate);
+    crateRb->SetGravityScale(0);
+    Node* gone = MakeNode("gone", {8, 0});
+    AddBox(gone, {0.5f, 0.5f});
+    AddBody(gone)->MovePosition({9, 0});
+    scene->DestroyImmediate(gone);
+    crateRb->MovePosition({5.5f, 0.5f});
+    Step();
+    EXPECT_NEAR(P(crate).x, 5.5f, 1e-5f);
+    EXPECT_NEAR(P(crate).y, 0.5f, 1e-5f);
+    EXPECT_NEAR(crateRb->velocity().Length(), 0, 1e-5f) << "it goes on with its own velocity";
 }
 
 TEST_F(RigidbodyTest, BodyIsOffWhileItsNodeIsInactive) {
