@@ -104,7 +104,11 @@ State& S() {
     static State s;
     return s;
 }
-constexpr size_t kMaxFonts = 48;
+// Faces kept open for drawing, least recently used closed first. Each costs about 165 kB
+// (FreeType's face and hinting state, HarfBuzz's copies of the layout tables), and a run draws
+// texts at some forty sizes (labels fitted, sizes tweened) but only a few in any one frame; the
+// text textures are cached apart, so a face is needed again only for a text not drawn before.
+constexpr size_t kMaxFonts = 10;
 
 bool EnsureTtf() {
     State& s = S();

@@ -357,6 +357,7 @@ void SdlTarget::Attach(SDL_Renderer* r) {
     texts_ = new TextTextureCache(r);
     SDL_RendererInfo info{};
     snapVertices_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    splitOpaque_ = snapVertices_;
 }
 
 void SdlTarget::Detach() {
@@ -603,7 +604,8 @@ void SdlTarget::PlayCommands(const DrawList& list, Color clear, SpanRaster* rast
                         i += 3;
                         continue;
                     }
-                    bool opaque = verts_[tri[0]].color.a == 255 && verts_[tri[1]].color.a == 255 && verts_[tri[2]].color.a == 255;
+                    bool opaque = splitOpaque_ && verts_[tri[0]].color.a == 255 && verts_[tri[1]].color.a == 255 &&
+                                  verts_[tri[2]].color.a == 255;
                     if (!batch_.empty() && opaque != batchOpaque_) FlushGeometry();
                     batchOpaque_ = opaque;
                     batch_.insert(batch_.end(), {tri[0], tri[1], tri[2]});

@@ -98,6 +98,12 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> batch_;
     bool batchOpaque_ = true;
+    // Opaque triangles go in batches of their own, unblended, only on SDL's software renderer,
+    // which fills them faster. A GL driver copies its pipeline state into the frame it queues
+    // for every draw (llvmpipe about 35 kB each): a batch per change of opacity, about a
+    // thousand a frame on the main panel, held some 35 MB; blending an opaque colour gives the
+    // same pixels.
+    bool splitOpaque_ = false;
     std::vector<SDL_Rect> clipStack_;
 };
 
