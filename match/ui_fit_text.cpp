@@ -38,12 +38,12 @@ static_assert(offsetof(qv::LayoutRect, h) == offsetof(qv::LayoutRect, w) + sizeo
 
 inline bool FitText::FittedAsIs() {
     const qv::Text* t = label();
-    if (!fittedOnce_ || t->text != fitted_.text || t->bold != fitted_.bold || t->wrap != fitted_.wrap || upper != fitted_.upper ||
-        padding != fitted_.padding)
+    if (!fittedOnce_ || t->text.stamp() != fitted_.text || t->bold != fitted_.bold || t->wrap != fitted_.wrap ||
+        upper != fitted_.upper || padding != fitted_.padding)
         return false;
     // An empty text or one without a box is shown at its authored size whatever the box.
     const qv::UIRect* r = rect_;
-    if (!r || fitted_.text.empty()) return true;
+    if (!r || fitted_.emptyText) return true;
     // The box as the last layout step gave it (a draw, a hit test or a getter laid it out anew),
     // read without laying out, so watching it changes nothing; a box nothing has laid out again
     // since the fit is the one fitted to. Compared bit for bit, width and height at once.
@@ -69,7 +69,7 @@ void FitText::FitOwn() {
         const std::string u = LanguageManager::ToUpper(t->text);
         if (u != t->text) t->text = u;
     }
-    fitted_ = {t->text, t->bold, t->wrap, upper, padding, {0, 0}};
+    fitted_ = {t->text.stamp(), t->text.empty(), t->bold, t->wrap, upper, padding, {0, 0}};
     if (authoredSize_ <= 0.f) authoredSize_ = t->fontSize;
     t->fontSize = ownSize_ = authoredSize_;
     if (!r || t->text.empty()) return;

@@ -26,8 +26,8 @@ public:
     void Awake() override;
     // Fits again only when something the fit reads differs from the last fit: the text (a
     // change of language is one), bold or wrap, `upper`, `padding`, or the box's size as the last
-    // layout step (a draw, a hit test) gave it. Most frames that is a string compare and a few
-    // numbers.
+    // layout step (a draw, a hit test) gave it. Most frames that is a few numbers compared (the
+    // text by its stamp).
     void LateUpdate() override;
     // Fits the current text now, and evens out its button row.
     void Fit();
@@ -41,7 +41,8 @@ public:
 private:
     // What the last fit read.
     struct Inputs {
-        std::string text;
+        uint64_t text = 0;  // the text's stamp
+        bool emptyText = true;
         bool bold = false, wrap = false, upper = false;
         float padding = 0.f;
         qv::Vec2 box{0, 0};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/label_text.hpp"
 
 namespace qv {
 
@@ -12,7 +13,7 @@ class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
 
-    std::string text;     // UTF-8
+    LabelText text;       // UTF-8
     std::string textKey;  // localisation key, empty for literal text
     float fontSize = 28.f;
     TextAlign align = TextAlign::Center;

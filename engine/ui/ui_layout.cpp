@@ -476,7 +476,7 @@ private:
     }
 
     void BuildText(const R& r, Text* t) {
-        r.String("text", t->text);
+        if (std::string text; r.String("text", text)) t->text = std::move(text);
         r.String("textKey", t->textKey);
         if (r.Float("fontSize", t->fontSize) && t->fontSize <= 0) {
             r.Bad("fontSize", "must be positive");

@@ -57,7 +57,7 @@ const std::vector<Case> kCases = {
     {"MorePadding", {}, [](State& s) { s.padding = 130; }},
 };
 
-struct FitTextFixture : test::UIFixture, ::testing::WithParamInterface<Case> {
+struct FitTextScene : test::UIFixture {
     std::unique_ptr<SoftwareTarget> target;
     Renderer renderer;
 
@@ -112,7 +112,9 @@ struct FitTextFixture : test::UIFixture, ::testing::WithParamInterface<Case> {
     }
 };
 
-TEST_P(FitTextFixture, AfterAChangeTheLabelShowsTheSizeAFreshOneIsGiven) {
+struct FitTextChange : FitTextScene, ::testing::WithParamInterface<Case> {};
+
+TEST_P(FitTextChange, AfterAChangeTheLabelShowsTheSizeAFreshOneIsGiven) {
     const Case& c = GetParam();
     Label live = Make("Live", {0, 200}, c.start);
     Frame();
@@ -132,7 +134,38 @@ TEST_P(FitTextFixture, AfterAChangeTheLabelShowsTheSizeAFreshOneIsGiven) {
     EXPECT_NE(before, fresh.text->fontSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, FitTextFixture, ::testing::ValuesIn(kCases),
+// However the text is written (appended to, copied from another label, cleared and set), the
+// label is fitted to what it holds by the next frame.
+TEST_F(FitTextScene, EveryKindOfWriteIsFittedByTheNextFrame) {
+    State s;
+    Label live = Make("Live", {0, 200}, s);
+    Label other = Make("Other", {0, 0}, With([](State& o) { o.text = "Кампания долгого года"; }));
+    Frame();
+    struct Write {
+        const char* what;
+        std::function<void()> write;
+    };
+    const std::vector<Write> writes = {
+        {"appended", [&] { live.text->text += " of the longest year"; }},
+        {"copied from another label", [&] { live.text->text = other.text->text; }},
+        {"cleared", [&] { live.text->text.clear(); }},
+        {"set after clearing", [&] { live.text->text = "Campaign of the longest year"; }},
+        {"set to what it holds", [&] { live.text->text = std::string("Campaign of the longest year"); }},
+        {"set short", [&] { live.text->text = "Go"; }},
+    };
+    int n = 0;
+    for (const Write& w : writes) {
+        w.write();
+        Frame();
+        s.text = live.text->text;
+        Label fresh = Make(("Fresh" + std::to_string(n++)).c_str(), {300, -200}, s);
+        Frame();
+        EXPECT_EQ(live.text->fontSize, fresh.text->fontSize) << w.what << ": \"" << live.text->text << "\"";
+        fresh.panel->node()->SetActive(false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FitTextChange, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -57,7 +57,7 @@ qv::Node* SceneFixture::Find(const std::string& path) const {
 
 std::string SceneFixture::TextAt(const std::string& path) const {
     auto* t = Get<qv::Text>(path);
-    return t ? t->text : std::string("<missing ") + path + ">";
+    return t ? t->text.str() : std::string("<missing ") + path + ">";
 }
 
 void SceneFixture::Tap(const std::string& path, int finger) {
