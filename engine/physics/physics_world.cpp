@@ -144,6 +144,7 @@ struct PhysicsWorld::Callbacks : b2ContactListener, b2ContactFilter, b2Destructi
 PhysicsWorld::PhysicsWorld() : PhysicsWorld(Vec2{0, kDefaultGravity}) {}
 
 PhysicsWorld::PhysicsWorld(Vec2 gravity) {
+    ++worldsMade_;
     UseSilentTimer();
     world_ = std::make_unique<b2World>(b2Vec2(gravity.x, gravity.y));
     callbacks_ = std::make_unique<Callbacks>();
@@ -294,8 +295,8 @@ void PhysicsWorld::OnNodeDestroyed(Node& node) {
 
 // ---- stepping ----
 
-// Shape fields are plain fields, so a query cannot know whether they were edited: it looks at
-// everything (cheap next to the query itself; the game queries a few times per frame at most).
+// A query sees the world as the nodes are now: held bodies left waiting are placed first (cheap
+// next to the query itself; the game queries a few times per frame at most).
 void PhysicsWorld::QuerySync() {
     if (Physics2D::autoSyncTransforms) Sync(false);
 }
@@ -347,9 +348,14 @@ void PhysicsWorld::Sync(bool forStep, bool placeHeld) {
 
 void PhysicsWorld::FixedStep(Scene& scene, float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
-    if (scene.GetSystem<PhysicsWorld>() != this && !warnedShadowed_) {
-        warnedShadowed_ = true;
-        Log::Error("physics: a second world was added to this scene; queries and new bodies use the newer one");
+    // Another world can only have taken this one's place in the scene if one was made since the
+    // last look.
+    if (!warnedShadowed_ && worldsSeen_ != worldsMade_) {
+        worldsSeen_ = worldsMade_;
+        if (scene.GetSystem<PhysicsWorld>() != this) {
+            warnedShadowed_ = true;
+            Log::Error("physics: a second world was added to this scene; queries and new bodies use the newer one");
+        }
     }
     PlanHeldPlacement();
     Sync(true, false);

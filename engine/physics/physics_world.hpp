@@ -199,6 +199,8 @@ private:
     unsigned layerVersion_ = 0;
     bool stale_ = true;  // game code may have changed things since the last sync (used inside the step)
     bool warnedShadowed_ = false;
+    static inline uint64_t worldsMade_ = 0;  // worlds made in the process
+    uint64_t worldsSeen_ = 0;               // worldsMade_ when the scene was last asked for its world
 };
 
 }  // namespace qv

@@ -279,6 +279,20 @@ TEST_F(RigidbodyTest, AHeldBodyIsPlacedForAFreeBodyOnlyWhileTheirLayersCollide) 
     EXPECT_GT(ballRb->velocity().x, 0.5f);
 }
 
+TEST_F(RigidbodyTest, ASecondWorldAddedToTheSceneIsReportedOnce) {
+    Step(3);
+    Scene other;  // a world in another scene shadows nothing
+    other.AddSystem<PhysicsWorld>();
+    Step();
+    EXPECT_FALSE(Log::Contains("second world"));
+    scene->AddSystem<PhysicsWorld>();
+    Step(3);
+    int lines = 0;
+    for (const auto& l : Log::Lines()) lines += l.find("a second world was added") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    scene->MakeActive();
+}
+
 TEST_F(RigidbodyTest, KinematicBodiesFollowMovedNodesAndTheirOwnMotion) {
     Node* n = MakeNode("platform", {0, 0});
     AddBox(n, {2, 0.2f});
