@@ -45,7 +45,16 @@ void UIManager::ShowTimeGift(float elapsed) {
         if (stateGift == 1) isRunGiftAnim = false;
         SetGiftBtnMainPanel(false);
     }
-    if (qv::Text* t = timeGiftTxt.get()) t->text = TimeGiftRules::CountdownText(timeGiftCur);
+    if (qv::Text* t = timeGiftTxt.get()) {
+        // Shown at every fixed step, changed once a second: worded again only when it changes.
+        static int wordedFor = 0;
+        static std::string worded;
+        if (worded.empty() || timeGiftCur != wordedFor) {
+            worded = TimeGiftRules::CountdownText(timeGiftCur);
+            wordedFor = timeGiftCur;
+        }
+        t->text = worded;
+    }
 }
 
 void UIManager::SetGiftBtnMainPanel(bool isActive) {
