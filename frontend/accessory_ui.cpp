@@ -69,7 +69,7 @@ void AccessoryUI::PlaceCharacter(bool small) {
     const qv::Vec3 at = small ? missionCharacterPosition : characterPosition;
     // An interface element is placed from its anchor.
     if (auto* rect = n->GetComponent<qv::UIRect>())
-        rect->anchoredPosition = {at.x, at.y};
+        rect->SetAnchoredPosition({at.x, at.y});
     else
         n->SetLocalPosition(at);
 }

@@ -92,12 +92,12 @@ int SuperScrollUI::pageCount() const { return std::max(1, static_cast<int>(scrol
 float SuperScrollUI::ContentX() const {
     qv::Node* c = contentScroll.get();
     auto* r = c ? c->GetComponent<qv::UIRect>() : nullptr;
-    return r ? r->anchoredPosition.x : 0.f;
+    return r ? r->anchoredPosition().x : 0.f;
 }
 
 void SuperScrollUI::SetContentX(float x) {
     qv::Node* c = contentScroll.get();
-    if (auto* r = c ? c->GetComponent<qv::UIRect>() : nullptr) r->anchoredPosition.x = x;
+    if (auto* r = c ? c->GetComponent<qv::UIRect>() : nullptr) r->SetAnchoredPosition({x, r->anchoredPosition().y});
 }
 
 float SuperScrollUI::CanvasScale() const {
@@ -378,7 +378,7 @@ void SuperScrollUI::Update() {
                     f->SetParent(cell->node(), false);
                     if (auto* r = f->GetComponent<qv::UIRect>()) {
                         r->Stretch(-8.f);
-                        r->anchoredPosition = {0.f, 0.f};
+                        r->SetAnchoredPosition({0.f, 0.f});
                     }
                     UIManager::SetShown(f, true);
                 }

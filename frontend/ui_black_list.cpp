@@ -187,7 +187,7 @@ BlackListUI* UIManager::MakeBlackListCard(Node* parent, int bowId, int outfitInd
     card->stampStartScale = look.stampStartScale;
     card->slideFrom = look.cardSlideFrom;
     if (Node* poster = card->anim.get())
-        if (auto* r = poster->GetComponent<qv::UIRect>()) r->anchoredPosition = {look.cardSlideFrom, 0.f};
+        if (auto* r = poster->GetComponent<qv::UIRect>()) r->SetAnchoredPosition({look.cardSlideFrom, 0.f});
     if (auto* src = card->audio.get()) {
         if (SoundAndAudioManager* sm = SoundAndAudioManager::instance) {
             src->clip = sm->scroll;
@@ -220,7 +220,7 @@ void PlaceCard(Node* card, int j, int count, float pitch, float scale) {
     card->SetLocalScale({scale, scale, 1.f});
     if (auto* r = card->GetComponent<qv::UIRect>()) {
         r->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        r->anchoredPosition = {(static_cast<float>(j) - 0.5f * static_cast<float>(count - 1)) * pitch, 0.f};
+        r->SetAnchoredPosition({(static_cast<float>(j) - 0.5f * static_cast<float>(count - 1)) * pitch, 0.f});
     }
 }
 

@@ -52,14 +52,14 @@ void PlaceUpgradeCoin(qv::Text& price, bool withCoin) {
     if (coin) UIManager::SetShown(coin, withCoin);
     if (!priceRect || !coinRect) return;
     if (!withCoin) {
-        priceRect->anchoredPosition.x = 0.f;
+        priceRect->SetAnchoredPosition({0.f, priceRect->anchoredPosition().y});
         return;
     }
     const float textWidth = qv::TextMeasure(price.text, price.fontSize, price.bold).x;
-    const float coinWidth = coinRect->sizeDelta.x;
+    const float coinWidth = coinRect->sizeDelta().x;
     const float left = -0.5f * (coinWidth + kGap + textWidth);
-    coinRect->anchoredPosition.x = left + 0.5f * coinWidth;
-    priceRect->anchoredPosition.x = left + coinWidth + kGap + 0.5f * textWidth;
+    coinRect->SetAnchoredPosition({left + 0.5f * coinWidth, coinRect->anchoredPosition().y});
+    priceRect->SetAnchoredPosition({left + coinWidth + kGap + 0.5f * textWidth, priceRect->anchoredPosition().y});
 }
 
 void SetButtonLit(const qv::Ref<qv::Button>& ref, bool lit, qv::Color colour) {

@@ -109,7 +109,7 @@ void UIManager::BindOutfitStorePanel(Node* root) {
         // The figure remembers where it starts when it wakes, which may be before the layout has
         // placed the element: put it at its authored place now. It walks in from there, a walk's
         // length left of where it stands.
-        if (const auto* rect = holder->GetComponent<qv::UIRect>()) holder->SetLocalPositionX(rect->anchoredPosition.x);
+        if (const auto* rect = holder->GetComponent<qv::UIRect>()) holder->SetLocalPositionX(rect->anchoredPosition().x);
         animOutfit = CharacterPreviewAnim::AddTo(*holder, look.previewScale, look.previewLift, true);
     }
     progressHpOutfit = Get<qv::Image>(panel, "Showcase/Health/progressHpOutfit/Fill");
@@ -190,7 +190,7 @@ void UIManager::BuildOutfitCells() {
         cell->SetMissionSentences();
         if (qv::Text* t = cell->nameOutfitTxt.get()) t->text = r.nameOutfit;
         if (Node* c = cell->character.get()) {
-            if (auto* rect = c->GetComponent<qv::UIRect>()) rect->anchoredPosition = {cell->characterPosition.x, cell->characterPosition.y};
+            if (auto* rect = c->GetComponent<qv::UIRect>()) rect->SetAnchoredPosition({cell->characterPosition.x, cell->characterPosition.y});
             OutfitUIArt::Put(c, r.id);
         }
         outfitUI.emplace_back(cell);

@@ -60,7 +60,7 @@ void DailyBonusManager::BuildMissionPanel(UIManager* ui) {
         qv::Node* tab = qv::UILayout::LoadJson(*tabDoc, tabs, "ui/daily_mission_tab.json");
         if (!tab) continue;
         tab->name = "day" + std::to_string(d + 1);
-        if (auto* r = tab->GetComponent<qv::UIRect>()) r->anchoredPosition = {kTabFirst + kTabStep * static_cast<float>(d), 0.f};
+        if (auto* r = tab->GetComponent<qv::UIRect>()) r->SetAnchoredPosition({kTabFirst + kTabStep * static_cast<float>(d), 0.f});
         // The word and the day's number, written whenever the panel shows a board.
         if (auto* label = qv::UILayout::Find<qv::Text>(tab, "Label")) label->textKey.clear();
         notDay[static_cast<size_t>(d)] = qv::UILayout::Find(tab, "notDay");
@@ -74,7 +74,7 @@ void DailyBonusManager::BuildMissionPanel(UIManager* ui) {
         qv::Node* row = qv::UILayout::LoadJson(*rowDoc, rows, "ui/daily_mission_row.json");
         if (!row) continue;
         row->name = "row" + std::to_string(r + 1);
-        if (auto* rect = row->GetComponent<qv::UIRect>()) rect->anchoredPosition = {0.f, -kRowStep * static_cast<float>(r)};
+        if (auto* rect = row->GetComponent<qv::UIRect>()) rect->SetAnchoredPosition({0.f, -kRowStep * static_cast<float>(r)});
         const size_t i = static_cast<size_t>(r);
         contentMission[i] = qv::UILayout::Find<qv::Text>(row, "contentMission");
         contentGoldMission[i] = qv::UILayout::Find<qv::Text>(row, "contentGoldMission");

@@ -137,7 +137,7 @@ void TutorialHand::LateUpdate() {
     qv::Canvas* c = r ? r->canvas() : nullptr;
     if (!r || !c) return;
     const qv::Vec3 s = qv::Camera::main->WorldToScreenPoint(finger);
-    r->anchoredPosition = c->ScreenToCanvas({s.x, s.y});
+    r->SetAnchoredPosition(c->ScreenToCanvas({s.x, s.y}));
 }
 
 qv::Routine TutorialHand::Play() {
@@ -248,5 +248,5 @@ void TutorialPointer::LateUpdate() {
     auto* theirs = t ? t->GetComponent<qv::UIRect>() : nullptr;
     qv::Canvas* c = own ? own->canvas() : nullptr;
     if (!own || !theirs || !c) return;
-    own->anchoredPosition = c->ScreenToCanvas(theirs->screenCenter()) + offset;
+    own->SetAnchoredPosition(c->ScreenToCanvas(theirs->screenCenter()) + offset);
 }

@@ -60,7 +60,7 @@ void UIManager::OnStartModeCampain() {
     if (qv::Node* bar = item.get()) {
         const float x = (gc && gc->control == 1) ? -startPosItem.x : startPosItem.x;
         if (auto* r = bar->GetComponent<qv::UIRect>())
-            r->anchoredPosition = {x, startPosItem.y};
+            r->SetAnchoredPosition({x, startPosItem.y});
         else
             bar->SetLocalPosition({x, startPosItem.y, startPosItem.z});
     }
@@ -179,11 +179,11 @@ void UIManager::OnBossStartAppear() {
             if (auto* r = slider->GetComponent<qv::UIRect>()) {
                 // It comes in from the boss's side.
                 const float from = (gc && gc->control == 1) ? -1100.f : 1100.f;
-                const float y = r->anchoredPosition.y;
-                r->anchoredPosition = {from, y};
+                const float y = r->anchoredPosition().y;
+                r->SetAnchoredPosition({from, y});
                 qv::Ref<qv::UIRect> rr(r);
-                qv::Tweens::To([rr] { return rr.get() ? rr->anchoredPosition.x : 0.f; },
-                               [rr, y](float x) { if (qv::UIRect* p = rr.get()) p->anchoredPosition = {x, y}; }, 0.f,
+                qv::Tweens::To([rr] { return rr.get() ? rr->anchoredPosition().x : 0.f; },
+                               [rr, y](float x) { if (qv::UIRect* p = rr.get()) p->SetAnchoredPosition({x, y}); }, 0.f,
                                0.45f, slider)
                     .SetEase(qv::Ease::OutBack);
             }

@@ -24,7 +24,7 @@ void UIManager::Start() {
     // The item bar's authored place; the HUD set-up mirrors it for a player on the right.
     if (qv::Node* bar = item.get()) {
         if (auto* r = bar->GetComponent<qv::UIRect>())
-            startPosItem = {r->anchoredPosition.x, r->anchoredPosition.y, bar->localPosition().z};
+            startPosItem = {r->anchoredPosition().x, r->anchoredPosition().y, bar->localPosition().z};
         else
             startPosItem = bar->localPosition();
     }
@@ -78,7 +78,7 @@ void UIManager::PlayOther(qv::AudioClipPtr SoundAndAudioManager::*clip) {
 void UIManager::SetCoinCounterTouchable(bool on) {
     qv::Node* counter = goldPanel.get();
     if (!counter) return;
-    if (auto* g = counter->GetComponent<qv::CanvasGroup>()) g->blocksRaycasts = on;
+    if (auto* g = counter->GetComponent<qv::CanvasGroup>()) g->SetBlocksRaycasts(on);
     if (auto* b = counter->GetComponent<qv::Button>()) b->interactable = on;
 }
 

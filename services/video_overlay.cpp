@@ -31,7 +31,7 @@ constexpr float kTipToCentre = 72.f;     // the arrow's centre trails its tip by
 
 void Place(const qv::Ref<qv::Node>& node, qv::Vec2 at) {
     if (!node) return;
-    if (auto* rect = node->GetComponent<qv::UIRect>()) rect->anchoredPosition = at;
+    if (auto* rect = node->GetComponent<qv::UIRect>()) rect->SetAnchoredPosition(at);
 }
 
 }  // namespace

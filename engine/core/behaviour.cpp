@@ -10,6 +10,7 @@ Scene* Behaviour::scene() const { return node_ ? node_->scene() : nullptr; }
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (node_ && node_->watched()) Node::NoteStructureChange();
     if (!node_ || !node_->activeInHierarchy() || destroyPending()) return;
     if (on && !enableCalled_) {
         enableCalled_ = true;

@@ -15,6 +15,7 @@ Node::Node(Scene* scene, std::string nodeName) : name(std::move(nodeName)), scen
 }
 
 Node::~Node() {
+    if (watcher_) NoteStructureChange();
     children_.clear();
     components_.clear();
     if (scene_) --scene_->liveNodes_;
@@ -39,6 +40,7 @@ void Node::SetSiblingIndex(int index) {
     int cur = GetSiblingIndex();
     index = std::clamp(index, 0, static_cast<int>(sib.size()) - 1);
     if (cur == index) return;
+    if (watcher_ || parent_->watcher_) NoteStructureChange();
     auto self = std::move(sib[static_cast<size_t>(cur)]);
     sib.erase(sib.begin() + cur);
     sib.insert(sib.begin() + index, std::move(self));
@@ -68,6 +70,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         wr = GetRotation();
         ws = GetLossyScale();
     }
+    if (watcher_ || (parent_ && parent_->watcher_) || newParent->watcher_) NoteStructureChange();
     std::unique_ptr<Node> self;
     if (parent_) {
         auto& sib = parent_->children_;
@@ -127,6 +130,7 @@ void Node::RefreshActive(bool parentActive) {
         return;
     }
     activeInHierarchy_ = now;
+    NoteChange();
     if (now) {
         ActivateComponents();
     } else {
@@ -194,18 +198,21 @@ void Node::MarkWorldStale() {
 void Node::SetLocalPosition(Vec3 p) {
     if (p.x == localPosition_.x && p.y == localPosition_.y && p.z == localPosition_.z) return;
     localPosition_ = p;
+    NoteMove();
     MarkWorldStale();
 }
 
 void Node::SetLocalRotation(float degrees) {
     if (degrees == localRotation_) return;
     localRotation_ = degrees;
+    NoteMove();
     MarkWorldStale();
 }
 
 void Node::SetLocalScale(Vec3 s) {
     if (s.x == localScale_.x && s.y == localScale_.y && s.z == localScale_.z) return;
     localScale_ = s;
+    NoteMove();
     MarkWorldStale();
 }
 

@@ -165,6 +165,39 @@ public:
     // destruction: a cache of what a node's components are compares it instead of the list.
     uint64_t componentsStamp() const { return componentsStamp_; }
 
+    // Caches made from nodes (the interface's hit lists, buttons' group checks) watch the nodes
+    // they read, and keep the counters below as they were when they were made: the cache is right
+    // while they are the same. A change to a watched node moves one of them.
+    //  - Its structure (its parent; its children made, moved or reordered; its components attached,
+    //    marked for destruction or switched on or off; its destruction) moves
+    //    `watchedStructureChanges()`. So does NoteStructureChange(), for a component's own value.
+    //  - Its activity in the hierarchy and its transform move the counter of the watcher that
+    //    watched it last, `watcherChanges(w)`, so a cache over one part of the tree is not bothered
+    //    by moves in another. So does NoteChange(), for a component's own value.
+    // A node is read by one watcher (the nearest canvas above it); the one node two may read, a
+    // canvas inside another, gives the outer one nothing but its structure.
+    static uint32_t NewWatcher() {
+        watcherChanges_.push_back(0);
+        return static_cast<uint32_t>(watcherChanges_.size() - 1);
+    }
+    void Watch(uint32_t watcher) const { watcher_ = watcher; }
+    // Watched for its structure only; a watcher it has stays.
+    void Watch() const {
+        if (!watcher_) watcher_ = kStructureOnly;
+    }
+    bool watched() const { return watcher_ != 0; }
+    static uint64_t watcherChanges(uint32_t watcher) { return watcherChanges_[watcher]; }
+    static uint64_t watchedStructureChanges() { return watchedStructureChanges_; }
+    void NoteChange() const {
+        if (watcher_) ++watcherChanges_[watcher_];
+    }
+    // A move of an inactive node is not seen by a cache: it reads no more than its activity
+    // there, and its activation is a change.
+    void NoteMove() const {
+        if (activeInHierarchy_) NoteChange();
+    }
+    static void NoteStructureChange() { ++watchedStructureChanges_; }
+
 private:
     friend class Scene;
     template <class T>
@@ -177,7 +210,11 @@ private:
     void ForgetLookups() {
         lookups_.clear();
         componentsStamp_ = ++componentsStamps_;
+        if (watcher_) NoteStructureChange();
     }
+    static constexpr uint32_t kStructureOnly = 1;  // its counter moves for no cache
+    static inline std::vector<uint64_t> watcherChanges_{0, 0};
+    static inline uint64_t watchedStructureChanges_ = 0;
     static inline uint64_t componentsStamps_ = 0;
     uint64_t componentsStamp_ = ++componentsStamps_;
     // The world matrix is kept until a setter (or a new parent) marks the node and everything below
@@ -210,6 +247,7 @@ private:
     mutable TransformCache transform_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    mutable uint32_t watcher_ = 0;  // 0: not watched
 };
 
 // Null-safe show and hide, and whether a node is shown in the scene (itself and its parents).

@@ -36,6 +36,7 @@ void Scene::MakeActive() { g_active = this; }
 Node* Scene::CreateNode(std::string name, Node* parent) {
     if (!parent) parent = root_.get();
     Node* n = new Node(this, std::move(name));
+    if (parent->watched()) Node::NoteStructureChange();
     n->parent_ = parent;
     parent->children_.emplace_back(n);
     n->activeInHierarchy_ = parent->activeInHierarchy_;
@@ -60,6 +61,7 @@ void Scene::Destroy(Node* node, float delay) {
     if (delay <= 0.f) {
         if (node->destroyPending_) return;
         node->destroyPending_ = true;
+        if (node->watched()) Node::NoteStructureChange();
         // A destroyed owner's routines end now, not at the end of the frame.
         std::vector<Behaviour*> comps;
         node->GetComponentsInChildren<Behaviour>(comps, true);

@@ -3,10 +3,20 @@
 #include "engine/core/node.hpp"
 #include "engine/core/time.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/ui_changes.hpp"
 
 namespace qv {
 
-bool Button::IsInteractable() const { return interactable && node() && GroupInteractable(node()); }
+bool Button::IsInteractable() const {
+    if (!interactable || !node()) return false;
+    // The groups above are walked again only after something they are made of changed.
+    if (!groupKnown_ || groupStamp_ != UIChanges::GroupStamp()) {
+        groupInteractable_ = GroupInteractable(node());
+        groupStamp_ = UIChanges::GroupStamp();
+        groupKnown_ = true;
+    }
+    return groupInteractable_;
+}
 
 bool Button::isPressed() const {
     for (auto& [id, over] : fingers_)

@@ -54,6 +54,10 @@ protected:
 private:
     void ApplyTint(bool instant);
     std::map<int, bool> fingers_;  // pressing fingers -> currently over the button
+    // GroupInteractable of the node, and the UIChanges::GroupStamp it was worked out at.
+    mutable bool groupKnown_ = false;
+    mutable bool groupInteractable_ = true;
+    mutable uint64_t groupStamp_ = 0;
 };
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/ui_changes.hpp"
 
 namespace qv {
 
@@ -57,10 +58,10 @@ DrawRect PixelBounds(const Mat2D& m, const LayoutRect& r) {
 void ApplyGroup(const Node* n, GroupState& g) {
     auto* cg = n->GetComponent<CanvasGroup>();
     if (!cg || !cg->enabled()) return;
-    if (cg->ignoreParentGroups) g = GroupState{};
+    if (cg->ignoreParentGroups()) g = GroupState{};
     g.alpha *= cg->alpha;
-    g.interactable = g.interactable && cg->interactable;
-    g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;
+    g.interactable = g.interactable && cg->interactable();
+    g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts();
 }
 
 bool HasMask(const Node* n) {
@@ -133,12 +134,27 @@ void RaycastTree(const Node* n, const LayoutRect& rect, const Mat2D& toScreen, G
 }  // namespace
 
 // The hit test runs several times a frame (each finger, the game asking whether a touch is on
-// the interface) over an interface that rarely changes, and the lookups and matrix products of the
-// plain walk were most of a frame's interface work. Each element's record keeps what the lookups
-// found for its component list, and its local-to-screen transform with the values it was made
-// from. A record is used only while its node, component list and those values are the same
-// (compared on every walk), so the walk visits, lays out and tests what the plain walk does.
-struct Canvas::RaycastMemo {
+// the interface, the autoplay looking at its buttons) over an interface that changes in few
+// frames. So a canvas keeps what its tree reduces to for hit testing: the raycast targets and
+// masks in tree order, each with its screen-to-local transform and rect (its hit list). It is made
+// anew when the interface-changed stamp (UIChanges) or the screen moved, and a hit test between
+// walks that list instead of the tree. What the list does not fix is read at each test: a
+// graphic's `raycastTarget`, `enabled` and its own HitTest.
+//
+// Making the list walks the tree through per-element records that keep what the lookups found
+// for the node's components and its local-to-screen transform with the values it was made from;
+// a record is used only while its node, component list and those values are the same.
+namespace {
+// One line of a canvas's hit list: a raycast target, or a mask whose rect must hold the point
+// for anything up to `end` to be hit.
+struct HitEntry {
+    Mat2D inverse;  // screen to the element's local units
+    LayoutRect rect;
+    Graphic* graphic;  // null: a mask
+    size_t end;        // a mask: the index after everything below it
+};
+
+struct Record {
     // A record belongs to a child slot, not to a node: whatever node is in the slot, only values
     // of that node are compared, so a node replaced or moved there is simply looked at anew.
     // The node's components stamp when they were looked up (0: not yet): it changes with every
@@ -162,7 +178,7 @@ struct Canvas::RaycastMemo {
     bool inverted = false;  // `invertible` and `inverse` are those of `toScreen`
     bool invertible = false;
     Mat2D inverse;
-    std::vector<RaycastMemo> children;  // by child index
+    std::vector<Record> children;  // by child index
 
     void LookUp(const Node* n) {
         if (componentsStamp == n->componentsStamp()) return;
@@ -183,7 +199,7 @@ struct Canvas::RaycastMemo {
         inverted = false;
     }
 
-    void Place(const Node* n, const RaycastMemo& parent) {
+    void Place(const Node* n, const Record& parent) {
         const Vec3 &pos = n->localPosition(), &scale = n->localScale();
         Local now{n->localRotation(), scale.x, scale.y, pos.x, pos.y};
         if (placed && fromPlacing == parent.placing && std::memcmp(&now, &from, sizeof now) == 0) return;
@@ -195,44 +211,76 @@ struct Canvas::RaycastMemo {
         inverted = false;
     }
 
-    // RaycastTree through the records; this record is checked for `n` and placed by the caller.
-    void Raycast(const Node* n, const LayoutRect& rect, GroupState group, Vec2 p, std::vector<Graphic*>& hits) {
+    // The plain walk's decisions for this subtree, without a point: what it would test, in the
+    // order it would test it. This record is checked for `n` and placed by the caller. Every node
+    // read is watched, so a change to it moves the stamp the list is kept with.
+    void Collect(const Node* n, const LayoutRect& rect, GroupState group, uint32_t watcher, std::vector<HitEntry>& out) {
         if (CanvasGroup* cg = canvasGroup; cg && cg->enabled()) {
-            if (cg->ignoreParentGroups) group = GroupState{};
-            group.alpha *= cg->alpha;
-            group.interactable = group.interactable && cg->interactable;
-            group.blocksRaycasts = group.blocksRaycasts && cg->blocksRaycasts;
+            if (cg->ignoreParentGroups()) group = GroupState{};
+            group.interactable = group.interactable && cg->interactable();
+            group.blocksRaycasts = group.blocksRaycasts && cg->blocksRaycasts();
         }
         bool clip = rectMask && rectMask->enabled();
         bool graphic = group.blocksRaycasts && !graphics.empty();
+        size_t mask = out.size();
         if (clip || graphic) {
             if (!inverted) {
                 invertible = std::fabs(toScreen.Det()) > 1e-12f;
                 inverse = invertible ? toScreen.Inverse() : Mat2D{};
                 inverted = true;
             }
-            Vec2 local = invertible ? inverse.Apply(p) : Vec2{};
-            if (clip && (!invertible || !rect.Contains(local))) return;
+            // A mask scaled to nothing hides everything below it from every point.
+            if (clip && !invertible) return;
+            if (clip) out.push_back({inverse, rect, nullptr, 0});
             if (graphic && invertible)
-                for (Graphic* g : graphics)
-                    if (g->raycastTarget && g->enabled() && g->HitTest(local, rect)) hits.push_back(g);
+                for (Graphic* g : graphics) out.push_back({inverse, rect, g, 0});
         }
-        // Nothing below changes the tree: the hit tests are const and layout only moves nodes.
+        // Nothing below changes the tree: layout only moves nodes.
         const auto& kids = n->children();
         const size_t count = kids.size();
         if (children.size() < count) children.resize(count);
         for (size_t i = 0; i < count; ++i) {
             Node* ch = kids[i].get();
+            ch->Watch(watcher);
             if (!ch->activeInHierarchy() || ch->destroyPending()) continue;
-            RaycastMemo& cm = children[i];
+            Record& cm = children[i];
             cm.LookUp(ch);
             if (cm.nestedCanvas) continue;
             LayoutRect cr = cm.layout ? cm.layout->Apply(rect) : rect;
             cm.Place(ch, *this);
-            cm.Raycast(ch, cr, group, p, hits);
+            cm.Collect(ch, cr, group, watcher, out);
         }
+        if (clip) out[mask].end = out.size();
     }
 
+};
+}  // namespace
+
+struct Canvas::RaycastMemo {
+    Record root;  // the canvas node's
+    // The hit list, made with this watcher at this stamp for this screen.
+    uint32_t watcher = Node::NewWatcher();
+    bool made = false;
+    uint64_t stamp = 0;
+    float scale = 0.f;
+    int width = 0, height = 0;
+    std::vector<HitEntry> entries;
+
+    // The plain walk over the list: a point outside a mask skips what is below it.
+    void Test(Vec2 p, std::vector<Graphic*>& hits) const {
+        const std::vector<HitEntry>& e = entries;
+        for (size_t i = 0; i < e.size();) {
+            const HitEntry& x = e[i];
+            const Vec2 local = x.inverse.Apply(p);
+            if (!x.graphic) {
+                i = x.rect.Contains(local) ? i + 1 : x.end;
+                continue;
+            }
+            const Graphic* g = x.graphic;
+            if (g->raycastTarget && g->enabled() && g->HitTest(local, x.rect)) hits.push_back(x.graphic);
+            ++i;
+        }
+    }
 };
 
 Canvas::Canvas() { sortingLayer = "UI"; }
@@ -332,12 +380,25 @@ void Canvas::RaycastAll(Vec2 screenPoint, std::vector<Graphic*>& hits) const {
     const Node* n = node();
     if (!n) return;
     if (!memo_) memo_ = std::make_unique<RaycastMemo>();
-    memo_->LookUp(n);
+    RaycastMemo& m = *memo_;
     // As CanvasToScreenMatrix() and rect(), with the scale worked out once.
-    float s = scaleFactor();
-    memo_->Place(Mat2D{s, 0, 0, s, 0, 0});
-    LayoutRect whole{0, 0, static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
-    memo_->Raycast(n, whole, GroupState{}, screenPoint, hits);
+    const float s = scaleFactor();
+    if (!m.made || m.stamp != UIChanges::Stamp(m.watcher) || m.scale != s || m.width != Screen::width ||
+        m.height != Screen::height) {
+        n->Watch(m.watcher);
+        m.root.LookUp(n);
+        m.root.Place(Mat2D{s, 0, 0, s, 0, 0});
+        LayoutRect whole{0, 0, static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
+        m.entries.clear();
+        m.root.Collect(n, whole, GroupState{}, m.watcher, m.entries);
+        // Taken after the walk: laying out what it visits moves nodes, which it has seen.
+        m.stamp = UIChanges::Stamp(m.watcher);
+        m.scale = s;
+        m.width = Screen::width;
+        m.height = Screen::height;
+        m.made = true;
+    }
+    m.Test(screenPoint, hits);
 }
 
 void Canvas::RaycastAllUncached(Vec2 screenPoint, std::vector<Graphic*>& hits) const {
@@ -361,11 +422,13 @@ GroupState GroupStateOf(const Node* node) {
 
 bool GroupInteractable(const Node* node) {
     // From the node up: the first group that is not interactable decides, and a group that ignores
-    // its parents ends the chain as the canvas does.
+    // its parents ends the chain as the canvas does. Every node read is watched, so an answer kept
+    // with GroupStamp() stays right while the stamp does.
     for (const Node* n = node; n; n = n->parent()) {
+        n->Watch();
         if (auto* cg = n->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
-            if (!cg->interactable) return false;
-            if (cg->ignoreParentGroups) return true;
+            if (!cg->interactable()) return false;
+            if (cg->ignoreParentGroups()) return true;
         }
         if (n->GetComponent<Canvas>()) return true;
     }

@@ -64,22 +64,20 @@ void ScrollStrip::Rebuild() {
     Node* c = contentNode();
     UIRect* cr = RectOf(c);
     if (!layoutCells) return;
-    cr->anchorMin.x = 0;
-    cr->anchorMax.x = 0;
-    cr->pivot.x = 0;
+    cr->SetAnchors({0, cr->anchorMin().y}, {0, cr->anchorMax().y});
+    cr->SetPivot({0, cr->pivot().y});
     float x = paddingLeft;
     int placed = 0;
     for (auto& child : c->children()) {
         if (!child->activeSelf() || child->destroyPending()) continue;
         UIRect* r = RectOf(child.get());
-        r->anchorMin.x = 0;
-        r->anchorMax.x = 0;
+        r->SetAnchors({0, r->anchorMin().y}, {0, r->anchorMax().y});
         if (placed++ > 0) x += spacing;
-        float w = std::max(0.f, r->sizeDelta.x);
-        r->anchoredPosition.x = x + w * r->pivot.x;
+        float w = std::max(0.f, r->sizeDelta().x);
+        r->SetAnchoredPosition({x + w * r->pivot().x, r->anchoredPosition().y});
         x += w;
     }
-    cr->sizeDelta.x = x + paddingRight;
+    cr->SetSizeDelta({x + paddingRight, cr->sizeDelta().y});
 }
 
 ScrollStrip::Bounds ScrollStrip::Measure() {
@@ -109,12 +107,12 @@ float ScrollStrip::Offset(const Bounds& b, float delta) const {
 
 float ScrollStrip::contentPosition() {
     Node* c = contentNode();
-    return RectOf(c)->anchoredPosition.x;
+    return RectOf(c)->anchoredPosition().x;
 }
 
 void ScrollStrip::SetContentPosition(float x) {
     UIRect* r = RectOf(contentNode());
-    r->anchoredPosition.x = x;
+    r->SetAnchoredPosition({x, r->anchoredPosition().y});
     UIResolved tmp;
     ResolveUI(contentNode(), tmp);
     Notify();

@@ -353,31 +353,37 @@ private:
     }
 
     void ApplyRect(const R& r, UIRect* rect) {
+        Vec2 anchorMin = rect->anchorMin(), anchorMax = rect->anchorMax(), pivot = rect->pivot();
+        Vec2 position = rect->anchoredPosition(), size = rect->sizeDelta();
         if (r.Has("anchor")) {
             std::string s;
-            if (r.String("anchor", s) && !AnchorPreset(s, rect->anchorMin, rect->anchorMax))
+            if (r.String("anchor", s) && !AnchorPreset(s, anchorMin, anchorMax))
                 r.Bad("anchor", "is not a known anchor preset (center, stretch, top, bottom-left, top-stretch, ...)");
         }
-        r.Vec("anchorMin", rect->anchorMin);
-        r.Vec("anchorMax", rect->anchorMax);
-        if (V pivot = r.Get("pivot"); pivot && pivot.IsString()) {
+        r.Vec("anchorMin", anchorMin);
+        r.Vec("anchorMax", anchorMax);
+        if (V p = r.Get("pivot"); p && p.IsString()) {
             Vec2 mn, mx;
-            if (AnchorPreset(pivot.Str(), mn, mx) && mn == mx) rect->pivot = mn;
+            if (AnchorPreset(p.Str(), mn, mx) && mn == mx) pivot = mn;
             else r.Bad("pivot", "is not [x, y] or a point preset");
         } else {
-            r.Vec("pivot", rect->pivot);
+            r.Vec("pivot", pivot);
         }
-        r.Vec("position", rect->anchoredPosition);
+        r.Vec("position", position);
         // Stretching elements default to filling their span; fixed ones to 100 x 100.
-        bool stretchX = rect->anchorMin.x != rect->anchorMax.x, stretchY = rect->anchorMin.y != rect->anchorMax.y;
-        if (stretchX) rect->sizeDelta.x = 0;
-        if (stretchY) rect->sizeDelta.y = 0;
+        bool stretchX = anchorMin.x != anchorMax.x, stretchY = anchorMin.y != anchorMax.y;
+        if (stretchX) size.x = 0;
+        if (stretchY) size.y = 0;
         float inset = 0;
         if (r.Float("inset", inset)) {
-            if (stretchX) rect->sizeDelta.x = -2 * inset;
-            if (stretchY) rect->sizeDelta.y = -2 * inset;
+            if (stretchX) size.x = -2 * inset;
+            if (stretchY) size.y = -2 * inset;
         }
-        r.Vec("size", rect->sizeDelta);
+        r.Vec("size", size);
+        rect->SetAnchors(anchorMin, anchorMax);
+        rect->SetPivot(pivot);
+        rect->SetAnchoredPosition(position);
+        rect->SetSizeDelta(size);
     }
 
     void BuildCanvas(const R& r, Node* n) {
@@ -393,9 +399,10 @@ private:
     void BuildGroup(const R& r, Node* n) {
         auto* g = n->AddComponent<CanvasGroup>();
         if (r.Float("alpha", g->alpha)) g->alpha = Mathf::Clamp01(g->alpha);
-        r.Bool("interactable", g->interactable);
-        r.Bool("blocksRaycasts", g->blocksRaycasts);
-        r.Bool("ignoreParentGroups", g->ignoreParentGroups);
+        bool interactable = g->interactable(), blocks = g->blocksRaycasts(), ignore = g->ignoreParentGroups();
+        if (r.Bool("interactable", interactable)) g->SetInteractable(interactable);
+        if (r.Bool("blocksRaycasts", blocks)) g->SetBlocksRaycasts(blocks);
+        if (r.Bool("ignoreParentGroups", ignore)) g->SetIgnoreParentGroups(ignore);
     }
 
     void BuildImage(const R& r, Image* img) {
@@ -554,10 +561,10 @@ private:
         auto* s = n->AddComponent<ScrollStrip>();
         Node* content = n->CreateChild("Content");
         auto* cr = content->AddComponent<UIRect>();
-        cr->anchorMin = {0, 0};
-        cr->anchorMax = {0, 1};
-        cr->pivot = {0, 0.5f};
-        cr->sizeDelta = {0, 0};
+        cr->SetAnchorMin({0, 0});
+        cr->SetAnchorMax({0, 1});
+        cr->SetPivot({0, 0.5f});
+        cr->SetSizeDelta({0, 0});
         s->content = content;
         r.Float("spacing", s->spacing);
         r.Float("paddingLeft", s->paddingLeft);

@@ -8,10 +8,9 @@
 namespace qv {
 
 void UIRect::Stretch(float inset) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
-    anchoredPosition = {0, 0};
-    sizeDelta = {-2 * inset, -2 * inset};
+    SetAnchors({0, 0}, {1, 1});
+    SetAnchoredPosition({0, 0});
+    SetSizeDelta({-2 * inset, -2 * inset});
 }
 
 void UIRect::SetSize(Vec2 want) {
@@ -22,28 +21,28 @@ void UIRect::SetSize(Vec2 want) {
         ResolveUI(node()->parent(), p);
         parentSize = p.rect.size();
     }
-    sizeDelta = {want.x - (anchorMax.x - anchorMin.x) * parentSize.x, want.y - (anchorMax.y - anchorMin.y) * parentSize.y};
+    SetSizeDelta({want.x - (anchorMax_.x - anchorMin_.x) * parentSize.x, want.y - (anchorMax_.y - anchorMin_.y) * parentSize.y});
 }
 
 LayoutRect UIRect::Relayout(const LayoutRect& parent) {
     Node* n = node();
-    Vec2 aMin{parent.x + anchorMin.x * parent.w, parent.y + anchorMin.y * parent.h};
-    Vec2 aMax{parent.x + anchorMax.x * parent.w, parent.y + anchorMax.y * parent.h};
-    Vec2 sz{std::max(0.f, aMax.x - aMin.x + sizeDelta.x), std::max(0.f, aMax.y - aMin.y + sizeDelta.y)};
-    Vec2 ref{aMin.x + (aMax.x - aMin.x) * pivot.x, aMin.y + (aMax.y - aMin.y) * pivot.y};
+    Vec2 aMin{parent.x + anchorMin_.x * parent.w, parent.y + anchorMin_.y * parent.h};
+    Vec2 aMax{parent.x + anchorMax_.x * parent.w, parent.y + anchorMax_.y * parent.h};
+    Vec2 sz{std::max(0.f, aMax.x - aMin.x + sizeDelta_.x), std::max(0.f, aMax.y - aMin.y + sizeDelta_.y)};
+    Vec2 ref{aMin.x + (aMax.x - aMin.x) * pivot_.x, aMin.y + (aMax.y - aMin.y) * pivot_.y};
     if (n) {
         Vec2 local = n->localPosition().xy();
         // Whichever of the two views was written since the last layout wins; code that sets
         // anchoredPosition and a tween that moves the node both move the element.
-        if (synced_ && anchoredPosition == lastAnchored_ && local != lastLocal_) anchoredPosition = local - ref;
-        Vec2 pos = ref + anchoredPosition;
+        if (synced_ && anchoredPosition_ == lastAnchored_ && local != lastLocal_) anchoredPosition_ = local - ref;
+        Vec2 pos = ref + anchoredPosition_;
         n->SetLocalPosition({pos.x, pos.y, n->localPosition().z});
         lastLocal_ = pos;
-        lastAnchored_ = anchoredPosition;
+        lastAnchored_ = anchoredPosition_;
         synced_ = true;
     }
-    LayoutRect out{-pivot.x * sz.x, -pivot.y * sz.y, sz.x, sz.y};
-    lastInputs_ = {parent, anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition};
+    LayoutRect out{-pivot_.x * sz.x, -pivot_.y * sz.y, sz.x, sz.y};
+    lastInputs_ = {parent, anchorMin_, anchorMax_, pivot_, sizeDelta_, anchoredPosition_};
     lastRect_ = out;
     return out;
 }

@@ -13,6 +13,7 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
+#include "engine/ui/ui_changes.hpp"
 
 namespace qv {
 
@@ -30,13 +31,23 @@ struct LayoutRect {
 
 class UIRect : public Behaviour {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition{0, 0};
-    Vec2 sizeDelta{100, 100};
+    // The layout values are set through setters, which tell the interface's caches (hit tests)
+    // that the element may have moved.
+    const Vec2& anchorMin() const { return anchorMin_; }
+    const Vec2& anchorMax() const { return anchorMax_; }
+    const Vec2& pivot() const { return pivot_; }
+    const Vec2& anchoredPosition() const { return anchoredPosition_; }
+    const Vec2& sizeDelta() const { return sizeDelta_; }
+    void SetAnchorMin(Vec2 v) { Set(anchorMin_, v); }
+    void SetAnchorMax(Vec2 v) { Set(anchorMax_, v); }
+    void SetPivot(Vec2 v) { Set(pivot_, v); }
+    void SetAnchoredPosition(Vec2 v) { Set(anchoredPosition_, v); }
+    void SetSizeDelta(Vec2 v) { Set(sizeDelta_, v); }
 
-    void SetAnchors(Vec2 min, Vec2 max) { anchorMin = min; anchorMax = max; }
+    void SetAnchors(Vec2 min, Vec2 max) {
+        SetAnchorMin(min);
+        SetAnchorMax(max);
+    }
     // Anchors at the parent's corners, inset on every side.
     void Stretch(float inset = 0.f);
     // Sets sizeDelta so the resolved size becomes `size` with the current anchors.
@@ -66,6 +77,17 @@ public:
     }
 
 private:
+    void Set(Vec2& field, Vec2 v) {
+        if (std::memcmp(&field, &v, sizeof v) == 0) return;
+        field = v;
+        UIChanges::NoteLayout(node());
+    }
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 anchoredPosition_{0, 0};
+    Vec2 sizeDelta_{100, 100};
+
     // Everything the last layout step read, bit for bit, and what it gave: the same inputs again
     // would write nothing and give the same rect, so the step returns it at once (the canvas lays
     // out every element on each hit test and draw, and most frames nothing moved).
@@ -89,10 +111,10 @@ inline bool UIRect::LaidOutFor(const LayoutRect& parent) const {
     const Node* n = node();
     if (!n || !synced_) return false;
     const Inputs& l = lastInputs_;
-    if (std::memcmp(&parent, &l.parent, sizeof parent) != 0 || std::memcmp(&anchorMin, &l.anchorMin, sizeof(Vec2)) != 0 ||
-        std::memcmp(&anchorMax, &l.anchorMax, sizeof(Vec2)) != 0 || std::memcmp(&pivot, &l.pivot, sizeof(Vec2)) != 0 ||
-        std::memcmp(&sizeDelta, &l.sizeDelta, sizeof(Vec2)) != 0 ||
-        std::memcmp(&anchoredPosition, &l.anchoredPosition, sizeof(Vec2)) != 0)
+    if (std::memcmp(&parent, &l.parent, sizeof parent) != 0 || std::memcmp(&anchorMin_, &l.anchorMin, sizeof(Vec2)) != 0 ||
+        std::memcmp(&anchorMax_, &l.anchorMax, sizeof(Vec2)) != 0 || std::memcmp(&pivot_, &l.pivot, sizeof(Vec2)) != 0 ||
+        std::memcmp(&sizeDelta_, &l.sizeDelta, sizeof(Vec2)) != 0 ||
+        std::memcmp(&anchoredPosition_, &l.anchoredPosition, sizeof(Vec2)) != 0)
         return false;
     const Vec3& local = n->localPosition();
     return local.x == lastLocal_.x && local.y == lastLocal_.y && local.z == local.z;

@@ -23,12 +23,12 @@ TEST(CoinTarget, TheCountersCentreThroughTheCameraWhereverItIs) {
     EXPECT_EQ(at.x, want.x);
     EXPECT_EQ(at.y, want.y);
     // Moved by code, then grown about a corner: the next look follows each time.
-    rect->anchoredPosition += qv::Vec2{-120.f, -40.f};
+    rect->SetAnchoredPosition(rect->anchoredPosition() + qv::Vec2{-120.f, -40.f});
     ASSERT_TRUE(CoinEffect::TargetWorldPoint(*counter, at));
     EXPECT_EQ(at.x, SeenCentre(*counter).x);
     EXPECT_EQ(at.y, SeenCentre(*counter).y);
     EXPECT_LT(at.x, want.x);
-    rect->pivot = {0.f, 0.f};
+    rect->SetPivot({0.f, 0.f});
     counter->SetLocalScale({2.f, 2.f, 1.f});
     const qv::Vec3 before = at;
     ASSERT_TRUE(CoinEffect::TargetWorldPoint(*counter, at));

@@ -95,7 +95,7 @@ struct FitTextScene : test::UIFixture {
         return l;
     }
     static void Set(Label& l, const State& s) {
-        l.panel->sizeDelta = s.panel;
+        l.panel->SetSizeDelta(s.panel);
         l.box->Stretch(s.inset);
         l.text->text = s.text;
         l.text->bold = s.bold;

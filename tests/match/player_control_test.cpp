@@ -90,9 +90,9 @@ TEST(PlayerControlTest, InterfaceElementUnderTheFingerTakesNoDrag) {
     qv::Node* button = canvasNode->CreateChild("HealButton");
     auto* rect = button->AddComponent<qv::UIRect>();
     rect->SetAnchors({0, 0}, {0, 0});
-    rect->pivot = {0, 0};
-    rect->anchoredPosition = {0, 0};
-    rect->sizeDelta = {250, 250};
+    rect->SetPivot({0, 0});
+    rect->SetAnchoredPosition({0, 0});
+    rect->SetSizeDelta({250, 250});
     button->AddComponent<qv::Image>();
     m.Step(1);
     // Whichever corner the canvas counts from, one of these two points is on the button.

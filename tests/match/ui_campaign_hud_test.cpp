@@ -90,13 +90,13 @@ TEST_P(ItemBarSide, StandsOnThePlayersSide) {
     const qv::Vec3 authored = u.ui->startPosItem;
     ASSERT_LT(authored.x, 0.f) << "authored for a player on the left";
     u.StartLevel();
-    EXPECT_FLOAT_EQ(bar->anchoredPosition.x, control == 1 ? -authored.x : authored.x);
-    EXPECT_FLOAT_EQ(bar->anchoredPosition.y, authored.y);
+    EXPECT_FLOAT_EQ(bar->anchoredPosition().x, control == 1 ? -authored.x : authored.x);
+    EXPECT_FLOAT_EQ(bar->anchoredPosition().y, authored.y);
     const float x = bar->screenCenter().x;
     EXPECT_EQ(x > 640.f, control == 1);
     // A second start does not mirror it back.
     u.StartLevel();
-    EXPECT_FLOAT_EQ(bar->anchoredPosition.x, control == 1 ? -authored.x : authored.x);
+    EXPECT_FLOAT_EQ(bar->anchoredPosition().x, control == 1 ? -authored.x : authored.x);
 }
 
 INSTANTIATE_TEST_SUITE_P(Control, ItemBarSide, ::testing::Values(0, 1),

@@ -270,10 +270,10 @@ TEST_F(BridgeTest, TheOverlayShowsAMovingPictureACountdownAndACloseButton) {
 
     EXPECT_EQ(overlay->shownSeconds(), 2);
     EXPECT_EQ(overlay->countdown->text, "Reward in 2 s");
-    const qv::Vec2 arrowAt = overlay->arrow->GetComponent<qv::UIRect>()->anchoredPosition;
+    const qv::Vec2 arrowAt = overlay->arrow->GetComponent<qv::UIRect>()->anchoredPosition();
     const float fillAt = overlay->progressFill->fillAmount;
     Step(30);
-    EXPECT_NE(overlay->arrow->GetComponent<qv::UIRect>()->anchoredPosition.x, arrowAt.x);
+    EXPECT_NE(overlay->arrow->GetComponent<qv::UIRect>()->anchoredPosition().x, arrowAt.x);
     EXPECT_GT(overlay->progressFill->fillAmount, fillAt);
     Step(45);
     EXPECT_EQ(overlay->countdown->text, "Reward in 1 s");

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "engine/ui/toggle.hpp"
 #include "ui_fixture.hpp"
 
@@ -67,10 +69,10 @@ TEST_F(ButtonTest, NotInteractableTakesTheTouchButFiresNothing) {
     // The same through a canvas group above it.
     heal->interactable = true;
     auto* group = canvas->node()->AddComponent<CanvasGroup>();
-    group->interactable = false;
+    group->SetInteractable(false);
     Tap(At(0, 0));
     EXPECT_EQ(c.click, 0);
-    group->interactable = true;
+    group->SetInteractable(true);
     Tap(At(0, 0));
     EXPECT_EQ(c.click, 1);
 
@@ -93,8 +95,8 @@ TEST_F(ButtonTest, InteractableFollowsEveryGroupUpToTheCanvasOrAnIgnoringGroup) 
     for (int mix = 0; mix < 512; ++mix) {  // three bits per group
         for (int g = 0; g < 3; ++g) {
             int bits = mix >> (3 * g);
-            groups[g]->interactable = bits & 1;
-            groups[g]->ignoreParentGroups = bits & 2;
+            groups[g]->SetInteractable(bits & 1);
+            groups[g]->SetIgnoreParentGroups(bits & 2);
             groups[g]->SetEnabled(!(bits & 4));
         }
         bool folded = GroupStateOf(b->node()).interactable;
@@ -104,9 +106,41 @@ TEST_F(ButtonTest, InteractableFollowsEveryGroupUpToTheCanvasOrAnIgnoringGroup) 
     EXPECT_GT(falses, 0);
     EXPECT_LT(falses, 512);
     // A group above the canvas does not reach into it.
-    groups[0]->interactable = groups[1]->interactable = groups[2]->interactable = true;
-    scene->root()->AddComponent<CanvasGroup>()->interactable = false;
+    for (CanvasGroup* g : groups) g->SetInteractable(true);
+    scene->root()->AddComponent<CanvasGroup>()->SetInteractable(false);
     EXPECT_TRUE(b->IsInteractable());
+}
+
+TEST_F(ButtonTest, TintFollowsTheGroupsAboveThroughEveryChange) {
+    // The group check is kept between frames: every change of the groups above must still show
+    // in the tint the button settles on.
+    UIRect* outer = Element("Outer", {0, 0}, {400, 400});
+    UIRect* other = Element("Other", {0, 0}, {400, 400});
+    Button* b = MakeButton("B", {0, 0}, {100, 100}, outer->node());
+    CanvasGroup* group = outer->node()->AddComponent<CanvasGroup>();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"group not interactable", [&] { group->SetInteractable(false); }},
+        {"interactable again", [&] { group->SetInteractable(true); }},
+        {"not interactable, switched off", [&] { group->SetInteractable(false); group->SetEnabled(false); }},
+        {"switched on", [&] { group->SetEnabled(true); }},
+        {"moved under a node without a group", [&] { b->node()->SetParent(other->node(), false); }},
+        {"a group added there", [&] { other->node()->AddComponent<CanvasGroup>()->SetInteractable(false); }},
+        {"its own group ignores the parents", [&] { b->node()->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true); }},
+        {"its own group destroyed", [&] { scene->Destroy(b->node()->GetComponent<CanvasGroup>()); }},
+        {"a group above the canvas does nothing",
+         [&] {
+             other->node()->GetComponent<CanvasGroup>()->SetInteractable(true);
+             scene->root()->AddComponent<CanvasGroup>()->SetInteractable(false);
+         }},
+        {"back under the first group", [&] { b->node()->SetParent(outer->node(), false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        for (int i = 0; i < 10; ++i) Step();
+        const Color want = GroupStateOf(b->node()).interactable ? b->normalColor : b->disabledColor;
+        EXPECT_EQ(b->graphic()->tintColor, want) << what;
+    }
+    EXPECT_EQ(b->graphic()->tintColor, b->disabledColor) << "the first group is still not interactable";
 }
 
 TEST_F(ButtonTest, PressedTintFadesInAndSettlesOnTheStateColour) {

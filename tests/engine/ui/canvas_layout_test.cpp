@@ -68,12 +68,12 @@ TEST_F(CanvasLayoutTest, AnchorsPivotAndSizeFollowTheScreen) {
     UIRect* centre = Element("Centre", {100, 50}, {200, 80});
     UIRect* corner = Element("Corner", {-20, -20}, {100, 50});
     corner->SetAnchors({1, 1}, {1, 1});
-    corner->pivot = {1, 1};
+    corner->SetPivot({1, 1});
     UIRect* panel = Element("Panel", {0, 0}, {0, 0});
     panel->Stretch(10);
     UIRect* inner = Element("Inner", {5, 5}, {10, 10}, panel->node());
     inner->SetAnchors({0, 0}, {0, 0});
-    inner->pivot = {0, 0};
+    inner->SetPivot({0, 0});
     UIRect* span = Element("Span", {0, 0}, {20, 40});
     span->SetAnchors({0.25f, 0.5f}, {0.75f, 0.5f});
 
@@ -105,10 +105,10 @@ TEST_F(CanvasLayoutTest, NodePositionAndAnchoredPositionStayInStep) {
     // A tween moving the node moves the element and is read back as anchoredPosition.
     r->node()->SetLocalPositionX(80);
     r->rect();
-    EXPECT_FLOAT_EQ(r->anchoredPosition.x, 80.f);
+    EXPECT_FLOAT_EQ(r->anchoredPosition().x, 80.f);
 
     // Code setting anchoredPosition wins over the node's old position.
-    r->anchoredPosition = {10, -10};
+    r->SetAnchoredPosition({10, -10});
     r->rect();
     EXPECT_FLOAT_EQ(r->node()->localPosition().x, 10.f);
     EXPECT_FLOAT_EQ(r->node()->localPosition().y, 350.f);
@@ -117,7 +117,7 @@ TEST_F(CanvasLayoutTest, NodePositionAndAnchoredPositionStayInStep) {
     Screen::width = 1024;
     Screen::height = 768;
     r->rect();
-    EXPECT_FLOAT_EQ(r->anchoredPosition.y, -10.f);
+    EXPECT_FLOAT_EQ(r->anchoredPosition().y, -10.f);
     EXPECT_FLOAT_EQ(r->node()->localPosition().y, 470.f);  // half of 960, minus 10
 }
 
@@ -203,9 +203,9 @@ TEST_F(CanvasLayoutTest, RelayoutAfterAChangeMatchesAFreshElement) {
         Vec2 anchorMin{0.2f, 0.3f}, anchorMax{0.6f, 0.9f}, pivot{0.25f, 0.75f}, pos{13.5f, -7.25f}, size{33.3f, -21.f};
         void To(UIRect* r) const {
             r->SetAnchors(anchorMin, anchorMax);
-            r->pivot = pivot;
-            r->anchoredPosition = pos;
-            r->sizeDelta = size;
+            r->SetPivot(pivot);
+            r->SetAnchoredPosition(pos);
+            r->SetSizeDelta(size);
         }
     };
     struct Case {
@@ -218,7 +218,7 @@ TEST_F(CanvasLayoutTest, RelayoutAfterAChangeMatchesAFreshElement) {
         {"pivot", [](Setup& s, UIRect*) { s.pivot = {1.f, 0.f}; }},
         {"anchoredPosition", [](Setup& s, UIRect*) { s.pos = {-101.f, 55.5f}; }},
         {"sizeDelta", [](Setup& s, UIRect*) { s.size = {7.f, 90.f}; }},
-        {"parent resized", [](Setup&, UIRect* parent) { parent->sizeDelta = {333.f, 177.f}; }},
+        {"parent resized", [](Setup&, UIRect* parent) { parent->SetSizeDelta({333.f, 177.f}); }},
         {"screen resized", [](Setup&, UIRect*) { Screen::width = 1024; Screen::height = 768; }},
     };
     for (const Case& c : cases) {
@@ -249,7 +249,7 @@ TEST_F(CanvasLayoutTest, RelayoutAfterAChangeMatchesAFreshElement) {
         r->rect();
         r->node()->SetLocalPositionX(x);
         r->rect();
-        EXPECT_FLOAT_EQ(r->anchoredPosition.x, x - 640.f);
+        EXPECT_FLOAT_EQ(r->anchoredPosition().x, x - 640.f);
         EXPECT_FLOAT_EQ(r->node()->localPosition().x, x);
     }
 }
@@ -279,7 +279,7 @@ TEST_F(CanvasLayoutTest, ResolveFindsTheNearestCanvasAndComposesTheChain) {
     // No canvas above: laid out against an empty rect, and said so.
     Node* loose = scene->CreateNode("Loose");
     auto* looseRect = loose->AddComponent<UIRect>();
-    looseRect->anchoredPosition = {7, 8};
+    looseRect->SetAnchoredPosition({7, 8});
     EXPECT_FALSE(ResolveUI(looseRect->node(), r));
     EXPECT_EQ(r.canvas, nullptr);
     EXPECT_FLOAT_EQ(loose->localPosition().x, 7.f);

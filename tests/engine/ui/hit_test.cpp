@@ -55,10 +55,10 @@ TEST_F(HitTest, OnlyActiveUnblockedRaycastTargetsCount) {
     button->graphic()->SetEnabled(true);
 
     auto* group = canvas->node()->AddComponent<CanvasGroup>();
-    group->blocksRaycasts = false;
+    group->SetBlocksRaycasts(false);
     EXPECT_FALSE(UIEventSystem::IsPointerOverUI(At(0, 0))) << "a fading panel lets touches through";
-    group->blocksRaycasts = true;
-    group->interactable = false;
+    group->SetBlocksRaycasts(true);
+    group->SetInteractable(false);
     EXPECT_TRUE(UIEventSystem::IsPointerOverUI(At(0, 0))) << "not interactable still takes the touch";
 
     canvas->SetEnabled(false);

@@ -1,5 +1,6 @@
-// The canvas remembers lookups and transforms between hit tests; whatever changes between two
-// tests, the remembered walk must give exactly the list (and order) of the plain walk.
+// The canvas keeps a hit list between hit tests, made anew when the interface-changed stamp moves;
+// whatever changes between two tests, the kept list must give exactly the hits (and order) of the
+// plain walk.
 #include <functional>
 #include <string>
 
@@ -36,7 +37,7 @@ struct RaycastMemoTest : UIFixture {
         }
         side = Element("Side", {450, 0}, {200, 600})->node();
         side->AddComponent<Image>();
-        side->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+        side->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
     }
 
     // Compares the remembered walk with the plain one over a grid of screen points.
@@ -61,23 +62,28 @@ TEST_F(RaycastMemoTest, RememberedWalkMatchesThePlainWalkThroughEveryChange) {
     // A change that the plain walk sees must be seen at the very next hit test.
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"a node moved by a tween", [&] { play->node()->SetLocalPositionX(play->node()->localPosition().x + 37); }},
-        {"anchoredPosition set", [&] { quit->node()->GetComponent<UIRect>()->anchoredPosition = {120, -40}; }},
+        {"anchoredPosition set", [&] { quit->node()->GetComponent<UIRect>()->SetAnchoredPosition({120, -40}); }},
         {"a parent turned", [&] { panel->node()->SetLocalRotation(30); }},
         {"a parent scaled", [&] { panel->node()->SetLocalScale({0.5f, 1.25f, 1}); }},
         {"scaled to nothing", [&] { panel->node()->SetLocalScale({0, 0, 1}); }},
         {"back to normal", [&] { panel->node()->SetLocalScale({1, 1, 1}); panel->node()->SetLocalRotation(0); }},
-        {"parent resized", [&] { panel->sizeDelta = {800, 500}; }},
-        {"strip scrolled", [&] { cells[0]->GetComponent<UIRect>()->anchoredPosition.x -= 120; }},
+        {"parent resized", [&] { panel->SetSizeDelta({800, 500}); }},
+        {"strip scrolled",
+         [&] {
+             auto* r = cells[0]->GetComponent<UIRect>();
+             r->SetAnchoredPosition(r->anchoredPosition() - Vec2{120, 0});
+         }},
         {"a subtree hidden", [&] { quit->node()->SetActive(false); }},
         {"shown again", [&] { quit->node()->SetActive(true); }},
         {"graphic disabled", [&] { play->graphic()->SetEnabled(false); }},
         {"graphic enabled", [&] { play->graphic()->SetEnabled(true); }},
         {"not a raycast target", [&] { play->graphic()->raycastTarget = false; }},
         {"a target again", [&] { play->graphic()->raycastTarget = true; }},
-        {"group lets touches through", [&] { group->blocksRaycasts = false; }},
-        {"a child group ignores it", [&] { quit->node()->AddComponent<CanvasGroup>()->ignoreParentGroups = true; }},
+        {"group faded out (drawing only)", [&] { group->alpha = 0.f; }},
+        {"group lets touches through", [&] { group->SetBlocksRaycasts(false); }},
+        {"a child group ignores it", [&] { quit->node()->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true); }},
         {"group switched off", [&] { group->SetEnabled(false); }},
-        {"group on and blocking", [&] { group->SetEnabled(true); group->blocksRaycasts = true; }},
+        {"group on and blocking", [&] { group->SetEnabled(true); group->SetBlocksRaycasts(true); }},
         {"mask switched off", [&] { strip->node()->GetComponent<RectMask>()->SetEnabled(false); }},
         {"mask on", [&] { strip->node()->GetComponent<RectMask>()->SetEnabled(true); }},
         {"a second graphic on a node", [&] { cells[1]->AddComponent<Text>()->raycastTarget = true; }},
@@ -112,6 +118,106 @@ TEST_F(RaycastMemoTest, RememberedWalkMatchesThePlainWalkThroughEveryChange) {
         ExpectSameHits(what);
         if (HasFatalFailure()) return;
     }
+}
+
+// Held fingers that do not move, frame after frame, while the interface changes under them: the
+// event system's answer for each must be what the plain walk over every canvas finds then.
+TEST_F(RaycastMemoTest, HeldFingersSeeEveryChangeUnderThemAtTheNextFrame) {
+    const Vec2 onQuit{640 - 100 + 150, 360 + 100}, onCell{640 - 100 + 30, 360 - 100};
+    auto fresh = [&](Vec2 p) -> Node* {
+        std::vector<Graphic*> hits;
+        const std::vector<Canvas*> canvases = Canvas::Ordered(scene.get());
+        for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+            hits.clear();
+            (*it)->RaycastAllUncached(p, hits);
+            if (!hits.empty()) return hits.back()->node();
+        }
+        return nullptr;
+    };
+    Down(0, onQuit);
+    Down(1, onCell);
+    Node* badge = quit->node()->Find("Badge");  // fills the button, on top of it
+    ASSERT_EQ(events->GetPointer(0)->currentRaycast.get(), badge);
+    ASSERT_EQ(events->GetPointer(1)->currentRaycast.get(), cells[1]);
+    UIRect* quitRect = quit->node()->GetComponent<UIRect>();
+    Node* cover = nullptr;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"not a raycast target", [&] { badge->GetComponent<Image>()->raycastTarget = false; }},
+        {"the button under it neither", [&] { quit->graphic()->raycastTarget = false; }},
+        {"targets again", [&] { quit->graphic()->raycastTarget = badge->GetComponent<Image>()->raycastTarget = true; }},
+        {"graphic switched off", [&] { badge->GetComponent<Image>()->SetEnabled(false); }},
+        {"graphic on", [&] { badge->GetComponent<Image>()->SetEnabled(true); }},
+        {"group lets touches through", [&] { group->SetBlocksRaycasts(false); }},
+        {"a child group ignores it", [&] { quit->node()->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true); }},
+        {"the child group ignores it no more", [&] { quit->node()->GetComponent<CanvasGroup>()->SetIgnoreParentGroups(false); }},
+        {"group blocks again", [&] { group->SetBlocksRaycasts(true); }},
+        {"group not interactable", [&] { group->SetInteractable(false); }},
+        {"group faded out", [&] { group->alpha = 0.f; }},
+        {"group back", [&] { group->alpha = 1.f; group->SetInteractable(true); }},
+        {"group switched off", [&] { group->SetEnabled(false); }},
+        {"group on", [&] { group->SetEnabled(true); }},
+        {"hidden", [&] { quit->node()->SetActive(false); }},
+        {"shown", [&] { quit->node()->SetActive(true); }},
+        {"its panel hidden", [&] { panel->node()->SetActive(false); }},
+        {"its panel shown", [&] { panel->node()->SetActive(true); }},
+        {"anchored away", [&] { quitRect->SetAnchors({0, 0}, {0, 0}); }},
+        {"anchored back", [&] { quitRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f}); }},
+        {"shrunk off the finger", [&] { quitRect->SetSizeDelta({20, 20}); }},
+        {"grown back", [&] { quitRect->SetSizeDelta({200, 80}); }},
+        {"pivot moved", [&] { quitRect->SetPivot({0, 0}); }},
+        {"pivot back", [&] { quitRect->SetPivot({0.5f, 0.5f}); }},
+        {"moved away", [&] { quitRect->SetAnchoredPosition({-150, 100}); }},
+        {"moved back", [&] { quitRect->SetAnchoredPosition({150, 100}); }},
+        {"moved by a tween", [&] { quit->node()->SetLocalPositionY(quit->node()->localPosition().y + 60); }},
+        {"a tween moves it back", [&] { quit->node()->SetLocalPositionY(quit->node()->localPosition().y - 60); }},
+        {"a parent's transform", [&] { panel->node()->SetLocalPositionX(panel->node()->localPosition().x + 130); }},
+        {"a parent turned", [&] { panel->node()->SetLocalRotation(90); }},
+        {"a parent scaled to nothing", [&] { panel->node()->SetLocalScale({0, 0, 1}); }},
+        {"a parent as it was",
+         [&] {
+             panel->node()->SetLocalScale({1, 1, 1});
+             panel->node()->SetLocalRotation(0);
+             panel->node()->SetLocalPositionX(panel->node()->localPosition().x - 130);
+         }},
+        {"a new element over the finger", [&] { cover = MakeButton("Cover", {150, 100}, {60, 60}, panel->node())->node(); }},
+        {"sent below", [&] { cover->SetAsFirstSibling(); }},
+        {"brought on top", [&] { cover->SetAsLastSibling(); }},
+        {"a canvas above everything",
+         [&] {
+             auto* top = scene->CreateNode("Top")->AddComponent<Canvas>();
+             top->sortingOrder = 5;
+             UIRect* sheet = top->node()->CreateChild("Sheet")->AddComponent<UIRect>();
+             sheet->Stretch();
+             sheet->node()->AddComponent<Image>();
+         }},
+        {"that canvas hidden", [&] { scene->root()->Find("Top")->SetActive(false); }},
+        {"the cover destroyed", [&] { scene->Destroy(cover); }},
+        {"strip scrolled under the finger",
+         [&] {
+             auto* r = cells[0]->GetComponent<UIRect>();
+             r->SetAnchoredPosition(r->anchoredPosition() + Vec2{180, 0});
+         }},
+        {"the mask narrowed off the finger", [&] { strip->SetSizeDelta({100, 120}); }},
+        {"the mask wide again", [&] { strip->SetSizeDelta({400, 120}); }},
+        {"a cell moved into another parent", [&] { cells[1]->SetParent(panel->node(), false); }},
+        {"the target destroyed", [&] { scene->Destroy(quit->node()); }},
+    };
+    int turns = 0;  // frames whose answer differs from the frame before
+    Node* before[2] = {badge, cells[1]};
+    for (const auto& [what, change] : changes) {
+        change();
+        Step();
+        const PointerEventData* a = events->GetPointer(0);
+        const PointerEventData* b = events->GetPointer(1);
+        ASSERT_TRUE(a && b) << what;
+        EXPECT_EQ(a->currentRaycast.get(), fresh(onQuit)) << what;
+        EXPECT_EQ(b->currentRaycast.get(), fresh(onCell)) << what;
+        if (HasFailure()) return;
+        turns += (a->currentRaycast.get() != before[0]) + (b->currentRaycast.get() != before[1]);
+        before[0] = a->currentRaycast.get();
+        before[1] = b->currentRaycast.get();
+    }
+    EXPECT_GT(turns, 25) << "the changes move what is under the fingers";
 }
 
 TEST_F(RaycastMemoTest, EventSystemFindsTheTopmostAfterChanges) {
@@ -154,9 +260,9 @@ TEST_F(RaycastMemoTest, HitTestStillLaysOutWhatItVisits) {
     UIRect* r = play->node()->GetComponent<UIRect>();
     play->node()->SetLocalPositionX(play->node()->localPosition().x + 25);
     canvas->RaycastAll({10, 10}, hits);
-    EXPECT_FLOAT_EQ(r->anchoredPosition.x, -125.f);
+    EXPECT_FLOAT_EQ(r->anchoredPosition().x, -125.f);
     // And code setting anchoredPosition moves the node at the next hit test.
-    r->anchoredPosition = {0, 0};
+    r->SetAnchoredPosition({0, 0});
     canvas->RaycastAll({10, 10}, hits);
     EXPECT_FLOAT_EQ(play->node()->localPosition().x, 0.f) << "the panel's centre: its pivot";
 }

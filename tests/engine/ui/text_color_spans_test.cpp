@@ -128,7 +128,7 @@ TEST_F(SpanFixture, SpansColourTheirWordsAndTheTagsLeaveNoInk) {
 
 TEST_F(SpanFixture, WrappedSpansBreakLikeThePlainText) {
     label->wrap = true;
-    label->node()->GetComponent<UIRect>()->sizeDelta = {300, 400};
+    label->node()->GetComponent<UIRect>()->SetSizeDelta({300, 400});
     const std::string plain = "Claim two gifts in one day to win the bow";
     const std::string marked = "Claim <color=red>two gifts</color> in one day to win <color=green>the bow</color>";
     Draw(plain);

@@ -48,8 +48,8 @@ struct UIFixture : ::testing::Test {
     UIRect* Element(const char* name, Vec2 pos, Vec2 size, Node* parent = nullptr) {
         Node* n = (parent ? parent : canvas->node())->CreateChild(name);
         auto* r = n->AddComponent<UIRect>();
-        r->anchoredPosition = pos;
-        r->sizeDelta = size;
+        r->SetAnchoredPosition(pos);
+        r->SetSizeDelta(size);
         return r;
     }
     // A button centred at a canvas point of the 1280 x 720 reference (the canvas centre is 0, 0).

@@ -41,12 +41,12 @@ struct LayoutReadingTest : UIFixture {
             << " rot=" << F(n->localRotation()) << " scale=" << F(n->localScale().x) << "," << F(n->localScale().y) << "\n";
         std::string in(depth * 2 + 2, ' ');
         if (auto* r = n->GetComponent<UIRect>())
-            out << in << "rect " << V(r->anchorMin) << " " << V(r->anchorMax) << " " << V(r->pivot) << " "
-                << V(r->anchoredPosition) << " " << V(r->sizeDelta) << "\n";
+            out << in << "rect " << V(r->anchorMin()) << " " << V(r->anchorMax()) << " " << V(r->pivot()) << " "
+                << V(r->anchoredPosition()) << " " << V(r->sizeDelta()) << "\n";
         if (auto* c = n->GetComponent<Canvas>())
             out << in << "canvas " << c->sortingOrder << " " << V(c->referenceResolution) << "\n";
         if (auto* g = n->GetComponent<CanvasGroup>())
-            out << in << "group " << F(g->alpha) << " " << g->interactable << g->blocksRaycasts << g->ignoreParentGroups << "\n";
+            out << in << "group " << F(g->alpha) << " " << g->interactable() << g->blocksRaycasts() << g->ignoreParentGroups() << "\n";
         if (auto* i = n->GetComponent<Image>()) {
             out << in << "image " << C(i->color) << " shape=" << static_cast<int>(i->shape) << " r=" << F(i->cornerRadius)
                 << " outline=" << C(i->outlineColor) << "/" << F(i->outlineWidth) << " gradient=" << i->useGradient << "/"

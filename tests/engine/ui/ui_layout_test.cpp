@@ -150,8 +150,8 @@ TEST_F(UILayoutTest, BadElementsAndFieldsAreSkippedTheRestIsBuilt) {
     auto* sized = UILayout::Find<Image>(ui, "Panel/Sized");
     ASSERT_NE(sized, nullptr);
     auto* rect = sized->node()->GetComponent<UIRect>();
-    EXPECT_EQ(rect->sizeDelta, Vec2(100, 100)) << "a bad size keeps the default";
-    EXPECT_EQ(rect->anchoredPosition, Vec2(10, 20)) << "good fields beside it still apply";
+    EXPECT_EQ(rect->sizeDelta(), Vec2(100, 100)) << "a bad size keeps the default";
+    EXPECT_EQ(rect->anchoredPosition(), Vec2(10, 20)) << "good fields beside it still apply";
     EXPECT_EQ(sized->color, Color::White());
     EXPECT_EQ(sized->fillMethod, FillMethod::None);
     EXPECT_FLOAT_EQ(sized->fillAmount, 1.f) << "an amount beyond 1 is clamped";
