@@ -576,7 +576,7 @@ void SdlTarget::PlayCommands(const DrawList& list, Color clear, SpanRaster* rast
                         SDL_Rect r = ToPixelRect({rf.x0, rf.y0, rf.x1 - rf.x0, rf.y1 - rf.y0});
                         if (r.w > 0 && r.h > 0) {
                             if (SameColor(rf.top, rf.bottom)) {
-                                SDL_SetRenderDrawBlendMode(renderer_, rf.top.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                                SDL_SetRenderDrawBlendMode(renderer_, splitOpaque_ && rf.top.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                                 SDL_SetRenderDrawColor(renderer_, rf.top.r, rf.top.g, rf.top.b, rf.top.a);
                                 SDL_RenderFillRect(renderer_, &r);
                             } else {
@@ -593,7 +593,7 @@ void SdlTarget::PlayCommands(const DrawList& list, Color clear, SpanRaster* rast
                                     SDL_Color c = rowColour(row);
                                     int run = row + 1;
                                     while (run < r.y + r.h && SameColor(rowColour(run), c)) ++run;
-                                    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                                    SDL_SetRenderDrawBlendMode(renderer_, splitOpaque_ && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                                     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
                                     SDL_Rect band{r.x, row, r.w, run - row};
                                     SDL_RenderFillRect(renderer_, &band);

@@ -98,11 +98,11 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> batch_;
     bool batchOpaque_ = true;
-    // Opaque triangles go in batches of their own, unblended, only on SDL's software renderer,
-    // which fills them faster. A GL driver copies its pipeline state into the frame it queues
-    // for every draw (llvmpipe about 35 kB each): a batch per change of opacity, about a
-    // thousand a frame on the main panel, held some 35 MB; blending an opaque colour gives the
-    // same pixels.
+    // Opaque triangles and rectangles are drawn unblended, in batches of their own, only on
+    // SDL's software renderer, which fills them faster. A GL driver copies its pipeline state
+    // into the frame it queues at every change of it (llvmpipe some 20-35 kB each): a change of
+    // blend mode per opaque rectangle and per change of opacity, about a thousand a frame on
+    // the main panel, held some 40 MB; blending an opaque colour gives the same pixels.
     bool splitOpaque_ = false;
     std::vector<SDL_Rect> clipStack_;
 };
