@@ -19,6 +19,12 @@ AudioClip::AudioClip(std::string name, int channels, int frames, bool loop,
     : name_(std::move(name)), channels_(channels == 2 ? 2 : 1), frames_(frames), loop_(loop),
       samples_(std::move(pending)) {}
 
+AudioClip::AudioClip(std::string name, int channels, int frames, bool loop,
+                     std::shared_future<std::vector<int16_t>> pending, std::shared_ptr<const LoopSource> loopSource)
+    : AudioClip(std::move(name), channels, frames, loop, std::move(pending)) {
+    loopSource_ = std::move(loopSource);
+}
+
 const std::vector<int16_t>& AudioClip::samples() const { return samples_.get(); }
 
 bool AudioClip::ready() const {
@@ -57,6 +63,7 @@ private:
 }  // namespace
 
 std::unique_ptr<ClipReader> AudioClip::OpenReader(bool loop) const {
+    if (loop && loopSource_) return loopSource_->OpenLoop();
     return std::make_unique<SampleReader>(samples(), channels_, loop);
 }
 

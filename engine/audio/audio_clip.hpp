@@ -1,7 +1,8 @@
 #pragma once
 // A sound in memory: 16-bit PCM at 44100 Hz, mono or stereo (interleaved L R).
-// Clips are immutable once made and shared by pointer; long tunes may be made in the background
-// and are finished on first use of their samples (their length is known at once).
+// Clips are immutable once made and shared by pointer; long clips may be made in the background
+// and are finished on first use of their samples (their length is known at once); tunes are
+// read in a loop a block at a time, made as they are read.
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -20,6 +21,14 @@ public:
     virtual int Read(int16_t* out, int frames) = 0;
 };
 
+// Makes readers of a looping clip without its samples held whole (synthesised music is made a
+// block at a time while it plays).
+class LoopSource {
+public:
+    virtual ~LoopSource() = default;
+    virtual std::unique_ptr<ClipReader> OpenLoop() const = 0;
+};
+
 class AudioClip {
 public:
     static constexpr int kFrequency = 44100;
@@ -29,6 +38,10 @@ public:
     // A clip whose samples are still being made (frames × channels values when ready).
     AudioClip(std::string name, int channels, int frames, bool loop,
               std::shared_future<std::vector<int16_t>> pending);
+    // A clip read in a loop through `loopSource`; its samples (`pending`, usually deferred) are
+    // made only if something asks for them whole.
+    AudioClip(std::string name, int channels, int frames, bool loop, std::shared_future<std::vector<int16_t>> pending,
+              std::shared_ptr<const LoopSource> loopSource);
 
     const std::string& name() const { return name_; }
     int channels() const { return channels_; }
@@ -44,7 +57,7 @@ public:
     const std::vector<int16_t>& samples() const;
     bool ready() const;
     // A reader from the clip's first sample (the clip must outlive it); waits for a clip still
-    // being made.
+    // being made. A looping reader of a clip with a loop source never needs the samples whole.
     std::unique_ptr<ClipReader> OpenReader(bool loop) const;
     // Largest absolute sample value (0 = silent); handy for checks of authored recipes.
     int Peak() const;
@@ -55,6 +68,7 @@ private:
     int frames_ = 0;
     bool loop_ = false;
     std::shared_future<std::vector<int16_t>> samples_;
+    std::shared_ptr<const LoopSource> loopSource_;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

@@ -80,7 +80,14 @@ int AudioClipLibrary::LoadJson(const nlohmann::json& document, const std::string
         AudioClipPtr clip;
         // Without a device nobody hears a clip: it is made only if someone asks for its samples.
         const bool silent = AudioSystem::initialised() && !AudioSystem::hasDevice();
-        if (silent || recipe->loop || ClipLength(*recipe) > kMakeInBackgroundAbove) {
+        if (recipe->loop) {
+            // A tune is made a block at a time while it plays; only the tails that ring past its
+            // end are made ahead, on a worker. Its samples whole are made only if asked for.
+            auto whole = std::async(std::launch::deferred, [r = *recipe] { return SynthesiseSamples(r); }).share();
+            clip = std::make_shared<AudioClip>(recipe->name, recipe->stereo ? 2 : 1, ClipFrames(*recipe), true,
+                                               std::move(whole),
+                                               MakeLoopSource(*recipe, silent ? std::launch::deferred : std::launch::async));
+        } else if (silent || ClipLength(*recipe) > kMakeInBackgroundAbove) {
             // Music and jingles are seconds of samples: made on a worker so start-up does not
             // wait for them (a device waits on first play if needed).
             int frames = ClipFrames(*recipe);

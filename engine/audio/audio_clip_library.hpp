@@ -1,8 +1,10 @@
 #pragma once
 // All the game's clips by name, synthesised from the recipes in content/sounds/ at start.
-// Short effects are made at once; music ("loop": true) and clips longer than two seconds are
-// made on worker threads started at load: their length is known at once, and a clip still in
-// the making is finished on first use of its samples (a silent run never needs them).
+// Short effects are made at once; clips longer than two seconds are made on worker threads
+// started at load: their length is known at once, and a clip still in the making is finished on
+// first use of its samples (a silent run never needs them). Music ("loop": true) is never held
+// whole: it is made a block at a time while it plays, after the tails that ring past its end
+// were made ahead on a worker.
 #include <map>
 #include <string>
 #include <string_view>

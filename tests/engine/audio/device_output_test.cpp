@@ -1,7 +1,7 @@
-// What reaches the sound device: a clip played in a loop (fed to the mixer a block at a time)
-// sounds exactly as the same clip played once from a chunk converted whole, over its loop seams,
-// under an effect, after a stop and at the volumes set. The device is SDL's file-writing driver,
-// run as fast as it can, and the mixed stream is read after the mixer has made it.
+// What reaches the sound device: a tune played in a loop (made and fed to the mixer a block at a
+// time) sounds exactly as the same tune made whole and played once from a chunk converted whole,
+// over its loop seams, under an effect, after a stop and at the volumes set. The device is SDL's
+// file-writing driver, run as fast as it can, and the mixed stream is read after the mixer.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,10 +12,9 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/audio/audio_clip_library.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "engine/audio/clip_recipe.hpp"
-#include "engine/audio/synthesiser.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/time.hpp"
 
@@ -38,11 +37,11 @@ struct Capture {
     }
 };
 
+// Made as the game makes its clips (a tune is made as it plays), once the device is open.
 AudioClipPtr Make(const nlohmann::json& j) {
-    std::string error;
-    auto r = ParseClipRecipe(j, &error);
-    EXPECT_TRUE(r.has_value()) << error;
-    return r ? Synthesise(*r) : nullptr;
+    AudioClipLibrary library;
+    EXPECT_EQ(library.LoadJson(j, "test"), 1);
+    return library.Get(j["name"].get<std::string>());
 }
 
 struct DeviceOutputTest : ::testing::Test {
@@ -55,8 +54,11 @@ struct DeviceOutputTest : ::testing::Test {
         music = scene.CreateNode("Music")->AddComponent<AudioSource>();
         effects = scene.CreateNode("Effects")->AddComponent<AudioSource>();
         scene.Frame(1.f / 60.f);
-        music->clip = tune;
         if (!AudioSystem::Init(false)) GTEST_SKIP() << "no SDL disk audio driver here";
+        tune = Make(kTune);
+        hit = Make(kHit);
+        ASSERT_TRUE(tune && hit);
+        music->clip = tune;
         int frequency = 0, channels = 0;
         Uint16 format = 0;
         Mix_QuerySpec(&frequency, &format, &channels);
@@ -76,20 +78,23 @@ struct DeviceOutputTest : ::testing::Test {
         unsetenv("SDL_DISKAUDIODELAY");
     }
     // Runs `start` with the device held, so every sound it starts begins at the first sample
-    // captured, and returns `frames` frames of what the device got from then on. Once `midAt`
-    // frames are in, `mid` runs with the device held and is told the frame it acts from.
+    // captured, and returns what the device got from then on: `frames` frames, or, with `mid`,
+    // until `frames` frames after `mid` ran. `mid` runs with the device held once at least
+    // `midAt` frames are in (the machine may let more pass) and is told the frame it acts from.
     template <typename Start, typename Mid = void (*)(size_t)>
     std::vector<int16_t> Record(size_t frames, Start start, size_t midAt = 0, Mid mid = nullptr) {
+        const bool hasMid = midAt > 0;
         SDL_LockAudioDevice(device);
         {
             std::lock_guard<std::mutex> guard(capture.lock);
             capture.samples.clear();
-            capture.limit = frames * 2;
+            capture.limit = hasMid ? SIZE_MAX : frames * 2;
             capture.on = true;
         }
         start();
         SDL_UnlockAudioDevice(device);
-        bool midDone = midAt == 0;
+        bool midDone = !hasMid;
+        size_t want = frames;
         for (int waited = 0; waited < 10000; ++waited) {
             size_t have = 0;
             {
@@ -98,23 +103,24 @@ struct DeviceOutputTest : ::testing::Test {
             }
             if (!midDone && have >= midAt) {
                 SDL_LockAudioDevice(device);
-                size_t at = 0;
                 {
                     std::lock_guard<std::mutex> guard(capture.lock);
-                    at = capture.samples.size() / 2;
+                    have = capture.samples.size() / 2;
+                    want = have + frames;
+                    capture.limit = want * 2;
                 }
-                mid(at);
+                mid(have);
                 SDL_UnlockAudioDevice(device);
                 midDone = true;
             }
-            if (have >= frames) break;
+            if (midDone && have >= want) break;
             SDL_Delay(1);
         }
         std::lock_guard<std::mutex> guard(capture.lock);
         capture.on = false;
         EXPECT_TRUE(midDone);
-        EXPECT_GE(capture.samples.size(), frames * 2) << "the device did not run";
-        capture.samples.resize(frames * 2);
+        EXPECT_GE(capture.samples.size(), want * 2) << "the device did not run";
+        capture.samples.resize(want * 2);
         return capture.samples;
     }
 
@@ -125,13 +131,14 @@ struct DeviceOutputTest : ::testing::Test {
     Capture capture;
     // A short mono tune with an echo whose tail wraps round to its start, so the loop seam carries
     // sound; and a bright effect loud enough to clip with it.
-    AudioClipPtr tune = Make({{"name", "tune"},
-                              {"loop", true},
-                              {"tempo", 240},
-                              {"gain", 0.9},
-                              {"tracks", {{{"instrument", {{"wave", "saw"}, {"echo", {{"delay", 0.05}}}}},
-                                           {"notes", "A3:0.5 C4:0.5 E4:0.5 G4:0.25"}}}}});
-    AudioClipPtr hit = Make({{"name", "hit"}, {"gain", 1.5}, {"voices", {{{"wave", "square"}, {"freq", 880}}}}});
+    const nlohmann::json kTune = {{"name", "tune"},
+                                  {"loop", true},
+                                  {"tempo", 240},
+                                  {"gain", 0.9},
+                                  {"tracks", {{{"instrument", {{"wave", "saw"}, {"echo", {{"delay", 0.05}}}}},
+                                               {"notes", "A3:0.5 C4:0.5 E4:0.5 G4:0.25"}}}}};
+    const nlohmann::json kHit = {{"name", "hit"}, {"gain", 1.5}, {"voices", {{{"wave", "square"}, {"freq", 880}}}}};
+    AudioClipPtr tune, hit;
 };
 
 // The first frame of `got` (from frame `offset` on) that is not `want`, or -1. SDL's float to
@@ -194,17 +201,21 @@ TEST_F(DeviceOutputTest, AVolumeChangeReachesTheLoop) {
     std::vector<int16_t> quiet = Record(frames, [&] { music->PlayOneShot(tune, 0.25f); });
     music->Stop();
     size_t turnedAt = 0;
-    std::vector<int16_t> turned = Record(2 * frames, [&] { music->Play(); }, frames / 2, [&](size_t at) {
+    std::vector<int16_t> turned = Record(frames, [&] { music->Play(); }, frames / 2, [&](size_t at) {
         turnedAt = at;
         music->SetVolume(0.25f);
     });
     music->Stop();
-    ASSERT_GT(turnedAt, 0u);
-    ASSERT_LT(turnedAt, 2 * frames);
+    ASSERT_GE(turnedAt, frames / 2);
+    ASSERT_EQ(turned.size(), 2 * (turnedAt + frames));
     // Louder than the quiet clip before the change, the quiet clip itself after it.
-    EXPECT_NE(Mismatch(std::vector<int16_t>(turned.begin(), turned.begin() + 2 * turnedAt), quiet, frames), -1);
-    std::vector<int16_t> twice = quiet;
-    twice.insert(twice.end(), quiet.begin(), quiet.end());
-    twice.erase(twice.begin(), twice.begin() + 2 * turnedAt);
-    EXPECT_EQ(Mismatch(turned, twice, frames, turnedAt), -1);
+    std::vector<int16_t> before(turned.begin(), turned.begin() + 2 * std::min(turnedAt, frames));
+    EXPECT_NE(Mismatch(before, quiet, frames), -1);
+    // The quiet clip from the loop's position at the change on, over and over.
+    std::vector<int16_t> after;
+    for (size_t i = turnedAt; i < turnedAt + frames; ++i) {
+        after.push_back(quiet[2 * (i % frames)]);
+        after.push_back(quiet[2 * (i % frames) + 1]);
+    }
+    EXPECT_EQ(Mismatch(turned, after, frames, turnedAt), -1);
 }

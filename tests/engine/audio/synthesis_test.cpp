@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "engine/audio/clip_recipe.hpp"
 #include "engine/audio/synthesiser.hpp"
@@ -219,3 +221,83 @@ TEST(Synthesis, AStatedLengthCutsWithoutAClick) {
     EXPECT_EQ(clip->samples().back(), 0);
     EXPECT_LT(std::abs(clip->samples()[clip->samples().size() - 20]), 2000);
 }
+
+namespace {
+
+struct StreamCase {
+    std::string name;
+    json recipe;  // or, when null, the tune of that name from the game's content
+    std::vector<int> blocks;
+    double passes;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; }
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+ClipRecipe ContentTune(const std::string& name) {
+    std::ifstream in(std::string(QUIVER_CONTENT_DIR) + "/sounds/" + name + ".json");
+    std::stringstream text;
+    text << in.rdbuf();
+    json doc = json::parse(text.str());
+    if (doc.is_object() && doc.contains("clips")) doc = doc["clips"][0];
+    return Recipe(doc);
+}
+
+struct TuneStream : ::testing::TestWithParam<StreamCase> {};
+
+}  // namespace
+
+// A tune made as it plays, a block at a time, is the tune made whole, pass after pass: the game's
+// tunes, and small loops through every stage (panned parts, echoes of a part and of the whole mix,
+// a swept filter, noise, tails ringing over several passes), read in blocks of awkward sizes.
+TEST_P(TuneStream, GivesTheWholeClipOverAndOver) {
+    const StreamCase& c = GetParam();
+    ClipRecipe r = c.recipe.is_null() ? ContentTune(c.name) : Recipe(c.recipe);
+    ASSERT_TRUE(r.loop);
+    const std::vector<int16_t> whole = SynthesiseSamples(r);
+    const size_t ch = r.stereo ? 2 : 1, frames = whole.size() / ch;
+    ASSERT_GT(frames, 0u);
+    auto reader = MakeLoopSource(r, std::launch::deferred)->OpenLoop();
+    const size_t total = size_t(c.passes * double(frames));
+    std::vector<int16_t> got(total * ch);
+    size_t at = 0;
+    for (size_t k = 0; at < total; ++k) {
+        const int n = int(std::min<size_t>(size_t(c.blocks[k % c.blocks.size()]), total - at));
+        ASSERT_EQ(reader->Read(got.data() + at * ch, n), n);
+        at += size_t(n);
+    }
+    for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], whole[i % whole.size()]) << "frame " << i / ch << " (pass " << i / whole.size() << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Synthesis, TuneStream,
+    ::testing::Values(
+        StreamCase{"bg1", nullptr, {997, 4096}, 1.05}, StreamCase{"bg2", nullptr, {1024}, 1.05},
+        StreamCase{"bgNoel", nullptr, {4096, 333}, 1.05},
+        StreamCase{"StereoEchoesAndSweptFilter",
+                   {{"name", "s"},
+                    {"loop", true},
+                    {"stereo", true},
+                    {"tempo", 240},
+                    {"filter", {{"type", "lowpass"}, {"cutoff", 3000}, {"cutoffEnd", 600}}},
+                    {"echo", {{"delay", 0.03}, {"feedback", 0.5}, {"mix", 0.4}}},
+                    {"voices",
+                     {{{"wave", "noise"}, {"freq", 3000}, {"pan", -0.7}, {"duration", 0.05}, {"repeat", {{"count", 3}, {"every", 0.1}}}},
+                      {{"wave", "square"}, {"note", "E5"}, {"at", 0.1}, {"pan", 0.4}, {"echo", {{"delay", 0.02}}}}}},
+                    {"tracks",
+                     {{{"instrument", {{"wave", "saw"}, {"pan", 0.6}, {"filter", {{"type", "highpass"}, {"cutoff", 200}}}}},
+                       {"notes", "A3+E4:0.5 C4:0.25 R:0.25 G3:1"}}}}},
+                   {1, 37, 1000, 4096},
+                   2.5},
+        StreamCase{"MonoTailsOverSeveralPasses",
+                   {{"name", "m"},
+                    {"loop", true},
+                    {"length", 0.05},
+                    {"voices",
+                     {{{"wave", "triangle"}, {"freq", 330}, {"duration", 0.04}, {"envelope", {{"release", 0.12}}}},
+                      {{"wave", "pulse"}, {"duty", 0.2}, {"freq", 110}, {"duration", 0.03}, {"echo", {{"delay", 0.01}, {"feedback", 0.6}}},
+                       {"vibrato", {{"rate", 30}}}}}}},
+                   {7, 64, 513},
+                   6.0}),
+    CaseName);
