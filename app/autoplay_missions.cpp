@@ -63,9 +63,11 @@ bool AutoplayPlayer::HandleMissions() {
         // 2. The big gift, once the bar has counted up to it.
         if (PressIfReady(missionReward_, panel)) return true;
         if (missionReward_.seenAt >= 0.f) return true;
-        const bool giftDue = qv::PlayerPrefs::GetInt(GamePlayVariable::isRewarded, 0) == 0 &&
-                             dm->BoardScore() >= DailyBonusManager::kScoreReward;
-        if (giftDue && qv::Time::time < giftWaitUntil_) return true;
+        // Only inside the wait is it asked whether the gift is due (the board is decoded from the
+        // profile for that).
+        if (qv::Time::time < giftWaitUntil_ && qv::PlayerPrefs::GetInt(GamePlayVariable::isRewarded, 0) == 0 &&
+            dm->BoardScore() >= DailyBonusManager::kScoreReward)
+            return true;
         // 3. Another day with something to claim.
         for (int d = 0; d < kMissionDays; ++d) {
             if (d == dm->curMissionDay || !qv::IsShown(dm->notiGiftMission[static_cast<size_t>(d)])) continue;
