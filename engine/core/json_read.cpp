@@ -40,33 +40,49 @@ nlohmann::json ToJson(const JsonTree& tree, const JsonTree::Item& it) {
     return nullptr;
 }
 
+std::string SizeFault(size_t bytes) {
+    return "is " + std::to_string(bytes) + " bytes, more than the " + std::to_string(JsonRead::kMaxBytes) + " allowed";
+}
+std::string DepthFault() { return "is nested deeper than " + std::to_string(JsonRead::kMaxDepth) + " levels"; }
+std::string EntriesFault() {
+    return "has a list or object of more than " + std::to_string(JsonRead::kMaxEntries) + " entries";
+}
+
+// The characters the pass over the brackets stops at; everything else is skipped in a tight loop.
+struct Stops {
+    bool at[256] = {};
+    constexpr Stops() {
+        for (unsigned char c : {'"', '/', '[', '{', ']', '}', ','}) at[c] = true;
+    }
+};
+constexpr Stops kStops;
+
 // The fault of text that breaks a limit, or "" when it keeps within them all.
 std::string LimitFault(std::string_view text) {
-    if (text.size() > JsonRead::kMaxBytes)
-        return "is " + std::to_string(text.size()) + " bytes, more than the " + std::to_string(JsonRead::kMaxBytes) +
-               " allowed";
+    if (text.size() > JsonRead::kMaxBytes) return SizeFault(text.size());
     // One pass over the brackets outside texts and comments: entries are counted by their commas.
     std::vector<size_t> entries;
     entries.reserve(16);
-    for (size_t i = 0; i < text.size(); ++i) {
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        while (i < n && !kStops.at[static_cast<unsigned char>(text[i])]) ++i;
+        if (i == n) break;
         const char c = text[i];
         if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"'; ++i)
+            for (++i; i < n && text[i] != '"'; ++i)
                 if (text[i] == '\\') ++i;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n') ++i;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            while (i < n && text[i] != '\n') ++i;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
             const size_t end = text.find("*/", i + 2);
-            i = end == std::string_view::npos ? text.size() : end + 1;
+            i = end == std::string_view::npos ? n : end + 1;
         } else if (c == '[' || c == '{') {
-            if (entries.size() >= static_cast<size_t>(JsonRead::kMaxDepth))
-                return "is nested deeper than " + std::to_string(JsonRead::kMaxDepth) + " levels";
+            if (entries.size() >= static_cast<size_t>(JsonRead::kMaxDepth)) return DepthFault();
             entries.push_back(1);
         } else if (c == ']' || c == '}') {
             if (!entries.empty()) entries.pop_back();
         } else if (c == ',' && !entries.empty()) {
-            if (++entries.back() > JsonRead::kMaxEntries)
-                return "has a list or object of more than " + std::to_string(JsonRead::kMaxEntries) + " entries";
+            if (++entries.back() > JsonRead::kMaxEntries) return EntriesFault();
         }
     }
     return {};
@@ -88,15 +104,23 @@ std::optional<nlohmann::json> JsonRead::Parse(std::string_view text, const std::
 }
 
 std::optional<nlohmann::json> JsonRead::ParseOrFault(std::string_view text, std::string& fault, bool comments) {
-    fault = LimitFault(text);
+    // Plain text (all authored files) goes through the one-pass tree, which is checked against
+    // the limits as it stands (it nests less deep than they allow, so only entries are left to
+    // check); the rest is checked in a pass of its own and goes to the document reader, which
+    // decides what it is.
+    fault.clear();
+    if (text.size() > kMaxBytes) fault = SizeFault(text.size());
+    JsonTree tree;
+    static_assert(JsonTree::kMaxDepth < kMaxDepth, "a tree the reader takes keeps within the depth limit");
+    if (fault.empty() && tree.Read(text)) {
+        if (tree.largestEntries() <= kMaxEntries) return ToJson(tree, tree.root());
+        fault = EntriesFault();
+    }
+    if (fault.empty()) fault = LimitFault(text);
     if (!fault.empty()) {
         fault += "; not read";
         return std::nullopt;
     }
-    // Plain text (all authored files) goes through the one-pass tree; the rest to the document
-    // reader, which decides what it is.
-    JsonTree tree;
-    if (tree.Read(text)) return ToJson(tree, tree.root());
     try {
         nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, comments);
         if (!doc.is_discarded()) return doc;

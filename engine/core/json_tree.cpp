@@ -22,6 +22,7 @@ const JsonTree::Item* JsonTree::Field(const Item& object, std::string_view key) 
 bool JsonTree::Read(std::string_view text) {
     text_ = text;
     at_ = 0;
+    largestEntries_ = 0;
     items_.clear();
     members_.clear();
     pendingItems_.clear();
@@ -176,6 +177,7 @@ bool JsonTree::Value(Item& out, int depth) {
                     if (!more) break;
                 }
             }
+            largestEntries_ = std::max(largestEntries_, pendingMembers_.size() - mark);
             // The document's order: sorted by key, a repeated key keeping the value read last.
             // Objects hold a few fields: a stable insertion sort, without the buffer stable_sort takes.
             auto begin = pendingMembers_.begin() + static_cast<std::ptrdiff_t>(mark);
@@ -212,6 +214,7 @@ bool JsonTree::Value(Item& out, int depth) {
             out.type = Type::Array;
             out.first = static_cast<uint32_t>(items_.size());
             out.count = static_cast<uint32_t>(pendingItems_.size() - mark);
+            largestEntries_ = std::max(largestEntries_, static_cast<size_t>(out.count));
             items_.insert(items_.end(), pendingItems_.begin() + static_cast<std::ptrdiff_t>(mark), pendingItems_.end());
             pendingItems_.resize(mark);
             out.text = text_.substr(start, at_ - start);

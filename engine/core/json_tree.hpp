@@ -46,6 +46,9 @@ public:
     const Member& member(uint32_t i) const { return members_[i]; }
     // The object's field of that name, or null.
     const Item* Field(const Item& object, std::string_view key) const;
+    // The most entries any one list or object of the text has, as written (a repeated key
+    // counts each time): what a limit on entries is checked against without a second pass.
+    size_t largestEntries() const { return largestEntries_; }
 
 private:
     bool Value(Item& out, int depth);
@@ -58,6 +61,7 @@ private:
 
     std::string_view text_;
     size_t at_ = 0;
+    size_t largestEntries_ = 0;
     std::vector<Item> items_;
     std::vector<Member> members_;
     // Elements of the containers being read, innermost last; each container moves its own into

@@ -64,6 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                           std::string s = "\"k0\":0";
                           for (int i = 1; i < 60000; ++i) s += ",\"k" + std::to_string(i) + "\":0";
                           return s;
+                      }() + "}", "more than 50000 entries"},
+                      // A repeated key keeps one value, but every one written is an entry.
+                      Case{"TooManyRepeatedFields", "{" + [] {
+                          std::string s = "\"k\":0";
+                          for (int i = 1; i < 60000; ++i) s += ",\"k\":0";
+                          return s;
                       }() + "}", "more than 50000 entries"}),
     [](const auto& info) { return std::string(info.param.name); });
 
