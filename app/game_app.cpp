@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/system_locale.hpp"
+#include "engine/anim/skeleton_data.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -85,6 +86,9 @@ bool GameApp::Init() {
     Application::persistentDataPath = paths_.profileDir;
     Application::temporaryCachePath = paths_.cacheDir;
     Application::contentPath = paths_.contentDir;
+    // The menus' skeletons are read on a worker while the window, the services and the first
+    // build steps are made: the game scene's step that needs them finds them read (or waits).
+    SkeletonData::PreloadAll();
     Application::quitRequested = false;
     Time::Reset();
 
@@ -439,6 +443,7 @@ void GameApp::Shutdown() {
     nextScene_.reset();
     scene_.reset();
     Analytics::Close();
+    SkeletonData::WaitForPreload();
     // A clean quit: every change is in the profile file before the process ends.
     PlayerPrefs::SaveForExit();
     AudioSystem::Shutdown();

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <filesystem>
 #include <initializer_list>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -697,6 +699,27 @@ std::shared_ptr<SkeletonData> ReadSkeleton(Reader& r, const json& root) {
 std::mutex g_cacheMutex;
 std::unordered_map<std::string, std::shared_ptr<const SkeletonData>> g_cache;
 
+std::string AnimFolder() {
+    const std::string base = !Application::contentPath.empty() ? Application::contentPath
+#ifdef QUIVER_CONTENT_DIR
+                                                               : std::string(QUIVER_CONTENT_DIR);
+#else
+                                                               : std::string("content");
+#endif
+    return base + "/anim";
+}
+
+// The worker of PreloadAll; made after the cache, so it is joined before the cache goes.
+struct Preloader {
+    std::mutex mutex;
+    std::thread worker;
+    void Join() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (worker.joinable()) worker.join();
+    }
+    ~Preloader() { Join(); }
+} g_preloader;
+
 }  // namespace
 
 std::shared_ptr<const SkeletonData> SkeletonData::Parse(const std::string& text, const std::string& source) {
@@ -743,20 +766,39 @@ std::shared_ptr<const SkeletonData> SkeletonData::Get(const std::string& name) {
         Log::Error("anim: \"" + name + "\" is not a skeleton name");
         return nullptr;
     }
+    // Held while the file is read: a Get of a skeleton the preload is reading waits for it.
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     if (auto it = g_cache.find(name); it != g_cache.end()) return it->second;
-    std::string base = !Application::contentPath.empty() ? Application::contentPath
-#ifdef QUIVER_CONTENT_DIR
-                                                          : std::string(QUIVER_CONTENT_DIR);
-#else
-                                                          : std::string("content");
-#endif
-    auto d = Load(base + "/anim/" + name + ".json");
+    auto d = Load(AnimFolder() + "/" + name + ".json");
     if (d) g_cache[name] = d;
     return d;
 }
 
+void SkeletonData::PreloadAll() {
+    namespace fs = std::filesystem;
+    std::vector<std::pair<uintmax_t, std::string>> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(AnimFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::error_code sizeEc;
+        const uintmax_t size = fs::file_size(p, sizeEc);
+        if (p.extension() == ".json" && !sizeEc) files.emplace_back(size, p.stem().string());
+    }
+    if (files.empty()) return;
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> names;
+    for (auto& f : files) names.push_back(f.second);
+    g_preloader.Join();
+    std::lock_guard<std::mutex> lock(g_preloader.mutex);
+    g_preloader.worker = std::thread([names = std::move(names)] {
+        for (const std::string& name : names) Get(name);
+    });
+}
+
+void SkeletonData::WaitForPreload() { g_preloader.Join(); }
+
 void SkeletonData::ClearCache() {
+    WaitForPreload();
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     g_cache.clear();
 }

@@ -91,6 +91,12 @@ public:
     // loaded once and kept. Null (logged) for a missing or bad file or a name that is not a plain
     // file name.
     static std::shared_ptr<const SkeletonData> Get(const std::string& name);
+    // Starts reading every skeleton of the animation folder, the largest first, on a worker
+    // thread, while the caller goes on building: a Get for one under way waits for it, so each is
+    // read once and the same. Reading the menus' character is a fifth of a start.
+    static void PreloadAll();
+    // Waits for the reading PreloadAll started (ClearCache and the end of the process do too).
+    static void WaitForPreload();
     static void ClearCache();
 
     int FindBone(const std::string& boneName) const;

@@ -123,4 +123,40 @@ TEST(SkeletonDataTest, FilesAndNamesThatCannotBeLoaded) {
     Log::SetEcho(true);
 }
 
+// The start-up reads the skeletons on a worker while a Get of the game's own may come at once:
+// either way each is read once, and it is what the file says.
+TEST(SkeletonDataTest, APreloadGivesTheSameSkeletonsAsTheFilesWhenAskedAtOnceOrLater) {
+    Log::Clear();
+    for (bool waitFirst : {false, true}) {
+        SCOPED_TRACE(waitFirst ? "asked after the preload" : "asked while it runs");
+        SkeletonData::ClearCache();
+        SkeletonData::PreloadAll();
+        if (waitFirst) SkeletonData::WaitForPreload();
+        auto character = SkeletonData::Get("character");
+        auto giftbox = SkeletonData::Get("giftbox");
+        ASSERT_TRUE(character);
+        ASSERT_TRUE(giftbox);
+        SkeletonData::WaitForPreload();
+        EXPECT_EQ(SkeletonData::Get("character"), character);  // one reading, kept
+        EXPECT_EQ(SkeletonData::Get("giftbox"), giftbox);
+        auto file = SkeletonData::Load(character->source);
+        ASSERT_TRUE(file);
+        EXPECT_NE(file, character);
+        EXPECT_EQ(character->bones.size(), file->bones.size());
+        EXPECT_EQ(character->slots.size(), file->slots.size());
+        EXPECT_EQ(character->animations.size(), file->animations.size());
+        EXPECT_EQ(character->skins.size(), file->skins.size());
+        ASSERT_FALSE(character->animations.empty());
+        EXPECT_EQ(character->animations.back().name, file->animations.back().name);
+    }
+    // Cleared while a preload may still run: it is waited for, and what comes next is read anew.
+    auto before = SkeletonData::Get("character");
+    SkeletonData::PreloadAll();
+    SkeletonData::ClearCache();
+    auto after = SkeletonData::Get("character");
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(Log::Lines().empty()) << Log::Lines().front();
+}
+
 }  // namespace
