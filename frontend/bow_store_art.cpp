@@ -234,7 +234,7 @@ void RegisterTemplates(const std::vector<BowRecord>& bows) {
             img->art = draw(b);
             img->artBounds = {-1.f, -1.f, 2.f, 2.f};
             img->preserveAspect = true;
-            img->raycastTarget = false;
+            img->SetRaycastTarget(false);
         };
     };
     for (const BowRecord& b : bows) {

@@ -193,7 +193,7 @@ void Build(qv::Node& root, const OutfitRecord* outfit) {
         img->art = std::move(l.art);
         img->artBounds = {kBoundsX, kBoundsY, kBoundsW, kBoundsH};
         img->preserveAspect = true;
-        img->raycastTarget = false;
+        img->SetRaycastTarget(false);
         if (l.bodyPart < 0) continue;
         dress->body[static_cast<size_t>(l.bodyPart)] = n;
         if (l.bodyPart == static_cast<int>(BP::Torso))

@@ -58,7 +58,7 @@ void UIManager::ShowTimeGift(float elapsed) {
 }
 
 void UIManager::SetGiftBtnMainPanel(bool isActive) {
-    if (qv::Image* img = giftMainPanel.get()) img->raycastTarget = isActive;
+    if (qv::Image* img = giftMainPanel.get()) img->SetRaycastTarget(isActive);
     SetShown(raysGiftMainPanel, isActive);
     stateGift = isActive ? 1 : 0;
     if (isRunGiftAnim) return;

@@ -55,7 +55,7 @@ void SetWatchButton(UIManager& ui, int shown) {
         }
         UIManager::SetShown(lock->node(), locked);
     }
-    if (qv::Text* t = ui.raycastWatchAdsBonusPanel.get()) t->raycastTarget = watchable;
+    if (qv::Text* t = ui.raycastWatchAdsBonusPanel.get()) t->SetRaycastTarget(watchable);
     UIManager::SetShown(ui.maskWatchAdsBonusPanel, !watchable);
     if (watchable)
         StartPulse(watchBtn);

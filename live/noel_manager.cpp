@@ -166,7 +166,7 @@ float NoelManager::StoredTimer(int gift) {
 void NoelManager::ShowBoxClosed(int gift) {
     const int i = Index(gift);
     if (qv::Button* b = giftBtn[i].get()) b->interactable = false;
-    if (qv::Image* img = giftBtn[i] ? giftBtn[i]->node()->GetComponent<qv::Image>() : nullptr) img->raycastTarget = false;
+    if (qv::Image* img = giftBtn[i] ? giftBtn[i]->node()->GetComponent<qv::Image>() : nullptr) img->SetRaycastTarget(false);
     ShowLabel(timeGiftTxt[i], false);
     ShowLabel(giftTxt[i], false);
     // Greyed until a later day.
@@ -217,7 +217,7 @@ void NoelManager::SetGiftBtnNoel(bool isActive, int gift) {
     const int i = Index(gift);
     if (qv::Button* b = giftBtn[i].get()) {
         b->interactable = isActive;
-        if (auto* img = b->node()->GetComponent<qv::Image>()) img->raycastTarget = isActive;
+        if (auto* img = b->node()->GetComponent<qv::Image>()) img->SetRaycastTarget(isActive);
     }
     stateGift[i] = isActive ? StateGift::Open : StateGift::Idle;
     if (isRunGiftAnim[i]) return;
@@ -254,7 +254,7 @@ void NoelManager::PressedGiftBtnNoel(int gift) {
     // Waiting again at once. The box plays its opening, then rests.
     if (qv::Button* b = giftBtn[i].get()) {
         b->interactable = false;
-        if (auto* img = b->node()->GetComponent<qv::Image>()) img->raycastTarget = false;
+        if (auto* img = b->node()->GetComponent<qv::Image>()) img->SetRaycastTarget(false);
     }
     stateGift[i] = StateGift::Idle;
     if (qv::SkeletonAnimation* a = giftAnim[i].get()) {

@@ -11,7 +11,7 @@ class SkeletonAnimation;
 
 class SkeletonGraphic : public qv::Graphic {
 public:
-    SkeletonGraphic() { raycastTarget = false; }
+    SkeletonGraphic() { raycastTarget_ = false; }
 
     // Skeleton units to canvas units.
     float scale = 1.f;

@@ -41,7 +41,7 @@ void SetItemButton(int count, qv::Text* countTxt, qv::Image* img, qv::Node* pric
     const bool usable = count >= 1 || gold >= Prices::Get().itemPrice;
     if (img) {
         img->color = usable ? qv::Color::White() : qv::Color(1, 1, 1, 0.3f);
-        img->raycastTarget = usable;
+        img->SetRaycastTarget(usable);
         if (auto* b = img->node()->GetComponent<qv::Button>()) b->interactable = usable;
         // The button's face and icon fade with it.
         if (auto* g = img->node()->GetComponent<qv::CanvasGroup>()) g->alpha = usable ? 1.f : 0.3f;

@@ -185,6 +185,8 @@ public:
     void Watch() const {
         if (!watcher_) watcher_ = kStructureOnly;
     }
+    // Watched for its structure alone, whatever watched it before: its moves concern no cache.
+    void WatchStructureOnly() const { watcher_ = kStructureOnly; }
     bool watched() const { return watcher_ != 0; }
     static uint64_t watcherChanges(uint32_t watcher) { return watcherChanges_[watcher]; }
     static uint64_t watchedStructureChanges() { return watchedStructureChanges_; }

@@ -120,7 +120,7 @@ void RaycastTree(const Node* n, const LayoutRect& rect, const Mat2D& toScreen, G
         if (mask && (!invertible || !rect.Contains(local))) return;
         if (graphic && invertible)
             n->ForEachComponent<Graphic>([&](Graphic* g) {
-                if (g->raycastTarget && g->enabled() && g->HitTest(local, rect)) hits.push_back(g);
+                if (g->raycastTarget() && g->enabled() && g->HitTest(local, rect)) hits.push_back(g);
             });
     }
     for (size_t i = 0; i < n->children().size(); ++i) {
@@ -139,7 +139,7 @@ void RaycastTree(const Node* n, const LayoutRect& rect, const Mat2D& toScreen, G
 // masks in tree order, each with its screen-to-local transform and rect (its hit list). It is made
 // anew when the interface-changed stamp (UIChanges) or the screen moved, and a hit test between
 // walks that list instead of the tree. What the list does not fix is read at each test: a
-// graphic's `raycastTarget`, `enabled` and its own HitTest.
+// graphic's `enabled` and its own HitTest.
 //
 // Making the list walks the tree through per-element records that keep what the lookups found
 // for the node's components and its local-to-screen transform with the values it was made from;
@@ -214,14 +214,21 @@ struct Record {
     // The plain walk's decisions for this subtree, without a point: what it would test, in the
     // order it would test it. This record is checked for `n` and placed by the caller. Every node
     // read is watched, so a change to it moves the stamp the list is kept with.
-    void Collect(const Node* n, const LayoutRect& rect, GroupState group, uint32_t watcher, std::vector<HitEntry>& out) {
+    //
+    // Returns whether the subtree is inert: it gave no line, holds no mask, no raycast target and
+    // nothing hidden, so no move or showing inside it can give one. Its nodes are then watched for
+    // their structure alone (a decoration turning or an animated figure costs no new list); the
+    // structure changes that could make it matter move every list.
+    bool Collect(const Node* n, const LayoutRect& rect, GroupState group, uint32_t watcher, std::vector<HitEntry>& out) {
         if (CanvasGroup* cg = canvasGroup; cg && cg->enabled()) {
             if (cg->ignoreParentGroups()) group = GroupState{};
             group.interactable = group.interactable && cg->interactable();
             group.blocksRaycasts = group.blocksRaycasts && cg->blocksRaycasts();
         }
         bool clip = rectMask && rectMask->enabled();
-        bool graphic = group.blocksRaycasts && !graphics.empty();
+        bool targets = std::any_of(graphics.begin(), graphics.end(), [](const Graphic* g) { return g->raycastTarget(); });
+        bool graphic = group.blocksRaycasts && targets;
+        bool inert = !clip && !graphic;
         size_t mask = out.size();
         if (clip || graphic) {
             if (!inverted) {
@@ -230,10 +237,11 @@ struct Record {
                 inverted = true;
             }
             // A mask scaled to nothing hides everything below it from every point.
-            if (clip && !invertible) return;
+            if (clip && !invertible) return false;
             if (clip) out.push_back({inverse, rect, nullptr, 0});
             if (graphic && invertible)
-                for (Graphic* g : graphics) out.push_back({inverse, rect, g, 0});
+                for (Graphic* g : graphics)
+                    if (g->raycastTarget()) out.push_back({inverse, rect, g, 0});
         }
         // Nothing below changes the tree: layout only moves nodes.
         const auto& kids = n->children();
@@ -242,15 +250,23 @@ struct Record {
         for (size_t i = 0; i < count; ++i) {
             Node* ch = kids[i].get();
             ch->Watch(watcher);
-            if (!ch->activeInHierarchy() || ch->destroyPending()) continue;
+            if (ch->destroyPending()) continue;
+            if (!ch->activeInHierarchy()) {
+                inert = false;  // showing it is a change this list must see
+                continue;
+            }
             Record& cm = children[i];
             cm.LookUp(ch);
             if (cm.nestedCanvas) continue;
             LayoutRect cr = cm.layout ? cm.layout->Apply(rect) : rect;
             cm.Place(ch, *this);
-            cm.Collect(ch, cr, group, watcher, out);
+            if (cm.Collect(ch, cr, group, watcher, out))
+                ch->WatchStructureOnly();
+            else
+                inert = false;
         }
         if (clip) out[mask].end = out.size();
+        return inert;
     }
 
 };
@@ -277,7 +293,7 @@ struct Canvas::RaycastMemo {
                 continue;
             }
             const Graphic* g = x.graphic;
-            if (g->raycastTarget && g->enabled() && g->HitTest(local, x.rect)) hits.push_back(x.graphic);
+            if (g->enabled() && g->HitTest(local, x.rect)) hits.push_back(x.graphic);
             ++i;
         }
     }

@@ -5,6 +5,7 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/draw_list.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/node.hpp"
 #include "engine/ui/ui_rect.hpp"
 
 namespace qv {
@@ -22,11 +23,20 @@ class Graphic : public Behaviour {
 public:
     Color color = Color::White();
     Color tintColor = Color::White();
-    bool raycastTarget = true;
+    // Takes touches (set through the setter: hit lists leave graphics that take none out).
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool on) {
+        if (raycastTarget_ == on) return;
+        raycastTarget_ = on;
+        if (node() && node()->watched()) Node::NoteStructureChange();
+    }
 
     virtual void Populate(UIDrawContext& ctx) = 0;
     // Hit test in local units; the rect by default.
     virtual bool HitTest(Vec2 local, const LayoutRect& rect) const { return rect.Contains(local); }
+
+protected:
+    bool raycastTarget_ = true;
 };
 
 }  // namespace qv

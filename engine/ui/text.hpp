@@ -11,7 +11,7 @@ namespace qv {
 
 class Text : public Graphic {
 public:
-    Text() { raycastTarget = false; }
+    Text() { raycastTarget_ = false; }
 
     LabelText text;       // UTF-8
     std::string textKey;  // localisation key, empty for literal text

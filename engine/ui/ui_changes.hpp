@@ -5,12 +5,12 @@
 //
 // `Stamp(watcher)` moves with every change a canvas's hit test can see in the nodes it read and
 // watched with its own watcher (Node::Watch): their activity, transform, parent, children,
-// components and the components' enabled flags, their destruction; a UIRect's layout values and
-// a CanvasGroup's switches. (A node inactive in the hierarchy is read for its activity alone, so
-// its moves and layout values do not count until it is shown, which does.) `GroupStamp()` moves with what a group check reads: parents,
-// components, enabled flags and the groups' switches. Values read at the time of asking are not
-// in them: the screen size, a canvas's order and reference size, a graphic's `raycastTarget`,
-// `enabled` and its own hit test.
+// components and the components' enabled flags, their destruction; a UIRect's layout values, a
+// CanvasGroup's switches and a graphic's raycastTarget. (A node inactive in the hierarchy is read
+// for its activity alone, so its moves and layout values count only once it is shown, which
+// counts itself.) `GroupStamp()` moves with what a group check reads: parents, components,
+// enabled flags and the groups' switches. Values read at the time of asking are not in them: the
+// screen size, a canvas's order and reference size, a graphic's `enabled` and its own hit test.
 #include <cstdint>
 
 #include "engine/core/node.hpp"

@@ -452,7 +452,7 @@ private:
                 sub.Bool("clockwise", img->fillClockwise);
             }
         }
-        r.Bool("raycast", img->raycastTarget);
+        if (bool raycast = img->raycastTarget(); r.Bool("raycast", raycast)) img->SetRaycastTarget(raycast);
         if (V a = r.Get("art")) BuildArt(r, a, img);
     }
 
@@ -515,7 +515,7 @@ private:
                 r.Colour("shadow", t->shadowColor);
             }
         }
-        r.Bool("raycast", t->raycastTarget);
+        if (bool raycast = t->raycastTarget(); r.Bool("raycast", raycast)) t->SetRaycastTarget(raycast);
     }
 
     void BuildButton(const R& r, Node* n, Button* b) {
@@ -586,7 +586,7 @@ private:
         auto* img = n->AddComponent<Image>();
         img->color = Color::Clear();
         r.Colour("color", img->color);
-        r.Bool("raycast", img->raycastTarget);
+        if (bool raycast = img->raycastTarget(); r.Bool("raycast", raycast)) img->SetRaycastTarget(raycast);
     }
 
     void BuildChildren(const R& r, const char* key, Node* under, const std::string& path, int depth) {

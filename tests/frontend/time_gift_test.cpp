@@ -75,7 +75,7 @@ namespace {
 
 std::string GiftText(const MenuScene& m) { return m.ui->timeGiftTxt ? m.ui->timeGiftTxt->text : "<none>"; }
 float StoredTimer() { return qv::PlayerPrefs::GetFloat(GamePlayVariable::timeGift, -1.f); }
-bool GiftTakesTouches(const MenuScene& m) { return m.ui->giftMainPanel && m.ui->giftMainPanel->raycastTarget; }
+bool GiftTakesTouches(const MenuScene& m) { return m.ui->giftMainPanel && m.ui->giftMainPanel->raycastTarget(); }
 
 // Claims the ready gift by tapping it: the coins are stored at the tap, the reward panel shows
 // them and its end leaves the balance as the tap stored it.

@@ -30,7 +30,7 @@ TEST_P(ItemButton, FadedOrUsableWithItsPriceTag) {
     auto* button = img->node()->GetComponent<qv::Button>();
     auto* group = img->node()->GetComponent<qv::CanvasGroup>();
     EXPECT_EQ(img->color, c.usable ? qv::Color::White() : qv::Color(1, 1, 1, 0.3f));
-    EXPECT_EQ(img->raycastTarget, c.usable);
+    EXPECT_EQ(img->raycastTarget(), c.usable);
     EXPECT_EQ(button->interactable, c.usable);
     EXPECT_FLOAT_EQ(group->alpha, c.usable ? 1.f : 0.3f);
     EXPECT_EQ(UIScene::Shown(u.ui->valueHealModeCampain.get()), c.priceTag);
@@ -69,13 +69,13 @@ TEST(ShieldButton, FollowsTheSameRuleAndRefreshesAfterABuy) {
     UIScene u(s);
     u.StartLevel();
     qv::Image* img = u.ui->shieldImgModeCampainPanel.get();
-    EXPECT_TRUE(img->raycastTarget);
+    EXPECT_TRUE(img->raycastTarget());
     EXPECT_TRUE(UIScene::Shown(u.ui->valueShieldModeCampain.get()));
     u.Tap("HudCanvas/modeCampainPanel/item/ShieldBtn");
     EXPECT_EQ(u.gc->gold, 50);
     EXPECT_TRUE(u.player()->isShield);
     // 50 coins and none owned: faded now.
-    EXPECT_FALSE(img->raycastTarget);
+    EXPECT_FALSE(img->raycastTarget());
     EXPECT_EQ(img->color, qv::Color(1, 1, 1, 0.3f));
 }
 

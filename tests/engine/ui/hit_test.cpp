@@ -44,7 +44,7 @@ TEST_F(HitTest, OnlyActiveUnblockedRaycastTargetsCount) {
     EXPECT_EQ(UIEventSystem::Raycast(At(0, 0)), button->graphic());
 
     UIRect* deco = Element("Deco", {0, 0}, {100, 100});
-    deco->node()->AddComponent<Image>()->raycastTarget = false;
+    deco->node()->AddComponent<Image>()->SetRaycastTarget(false);
     EXPECT_EQ(UIEventSystem::Raycast(At(0, 0)), button->graphic()) << "a non-raycast image is looked through";
 
     button->node()->SetActive(false);

@@ -77,8 +77,8 @@ TEST_F(RaycastMemoTest, RememberedWalkMatchesThePlainWalkThroughEveryChange) {
         {"shown again", [&] { quit->node()->SetActive(true); }},
         {"graphic disabled", [&] { play->graphic()->SetEnabled(false); }},
         {"graphic enabled", [&] { play->graphic()->SetEnabled(true); }},
-        {"not a raycast target", [&] { play->graphic()->raycastTarget = false; }},
-        {"a target again", [&] { play->graphic()->raycastTarget = true; }},
+        {"not a raycast target", [&] { play->graphic()->SetRaycastTarget(false); }},
+        {"a target again", [&] { play->graphic()->SetRaycastTarget(true); }},
         {"group faded out (drawing only)", [&] { group->alpha = 0.f; }},
         {"group lets touches through", [&] { group->SetBlocksRaycasts(false); }},
         {"a child group ignores it", [&] { quit->node()->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true); }},
@@ -86,7 +86,7 @@ TEST_F(RaycastMemoTest, RememberedWalkMatchesThePlainWalkThroughEveryChange) {
         {"group on and blocking", [&] { group->SetEnabled(true); group->SetBlocksRaycasts(true); }},
         {"mask switched off", [&] { strip->node()->GetComponent<RectMask>()->SetEnabled(false); }},
         {"mask on", [&] { strip->node()->GetComponent<RectMask>()->SetEnabled(true); }},
-        {"a second graphic on a node", [&] { cells[1]->AddComponent<Text>()->raycastTarget = true; }},
+        {"a second graphic on a node", [&] { cells[1]->AddComponent<Text>()->SetRaycastTarget(true); }},
         {"first graphic destroyed", [&] { scene->Destroy(cells[1]->GetComponent<Image>()); }},
         {"destroy carried out", [&] { Step(); }},
         {"rect removed", [&] { scene->Destroy(cells[2]->GetComponent<UIRect>()); Step(); }},
@@ -141,10 +141,11 @@ TEST_F(RaycastMemoTest, HeldFingersSeeEveryChangeUnderThemAtTheNextFrame) {
     ASSERT_EQ(events->GetPointer(1)->currentRaycast.get(), cells[1]);
     UIRect* quitRect = quit->node()->GetComponent<UIRect>();
     Node* cover = nullptr;
+    Node* deco = nullptr;
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"not a raycast target", [&] { badge->GetComponent<Image>()->raycastTarget = false; }},
-        {"the button under it neither", [&] { quit->graphic()->raycastTarget = false; }},
-        {"targets again", [&] { quit->graphic()->raycastTarget = badge->GetComponent<Image>()->raycastTarget = true; }},
+        {"not a raycast target", [&] { badge->GetComponent<Image>()->SetRaycastTarget(false); }},
+        {"the button under it neither", [&] { quit->graphic()->SetRaycastTarget(false); }},
+        {"targets again", [&] { quit->graphic()->SetRaycastTarget(true); badge->GetComponent<Image>()->SetRaycastTarget(true); }},
         {"graphic switched off", [&] { badge->GetComponent<Image>()->SetEnabled(false); }},
         {"graphic on", [&] { badge->GetComponent<Image>()->SetEnabled(true); }},
         {"group lets touches through", [&] { group->SetBlocksRaycasts(false); }},
@@ -192,6 +193,22 @@ TEST_F(RaycastMemoTest, HeldFingersSeeEveryChangeUnderThemAtTheNextFrame) {
          }},
         {"that canvas hidden", [&] { scene->root()->Find("Top")->SetActive(false); }},
         {"the cover destroyed", [&] { scene->Destroy(cover); }},
+        // A decoration that takes no touches costs no new list when it moves; what makes it take
+        // touches must still be seen, and its moves from then on.
+        {"a decoration over the finger",
+         [&] {
+             deco = Element("Deco", {150, 100}, {300, 300}, panel->node())->node();
+             deco->AddComponent<Image>()->SetRaycastTarget(false);
+         }},
+        {"the decoration turned", [&] { deco->SetLocalRotation(33); }},
+        {"the decoration takes touches", [&] { deco->GetComponent<Image>()->SetRaycastTarget(true); }},
+        {"the decoration moved off the finger", [&] { deco->SetLocalPositionX(deco->localPosition().x + 400); }},
+        {"the decoration moved back", [&] { deco->SetLocalPositionX(deco->localPosition().x - 400); }},
+        {"the decoration takes none again", [&] { deco->GetComponent<Image>()->SetRaycastTarget(false); }},
+        {"a target made inside it", [&] { MakeButton("InDeco", {0, 0}, {50, 50}, deco); }},
+        {"the decoration moved, the target with it", [&] { deco->SetLocalPositionY(deco->localPosition().y + 200); }},
+        {"the decoration moved back again", [&] { deco->SetLocalPositionY(deco->localPosition().y - 200); }},
+        {"the decoration hidden", [&] { deco->SetActive(false); }},
         {"strip scrolled under the finger",
          [&] {
              auto* r = cells[0]->GetComponent<UIRect>();

@@ -51,7 +51,7 @@ struct LayoutReadingTest : UIFixture {
             out << in << "image " << C(i->color) << " shape=" << static_cast<int>(i->shape) << " r=" << F(i->cornerRadius)
                 << " outline=" << C(i->outlineColor) << "/" << F(i->outlineWidth) << " gradient=" << i->useGradient << "/"
                 << C(i->gradientColor) << " fill=" << static_cast<int>(i->fillMethod) << "/" << i->fillOrigin << "/"
-                << F(i->fillAmount) << "/" << i->fillClockwise << " raycast=" << i->raycastTarget << " bounds="
+                << F(i->fillAmount) << "/" << i->fillClockwise << " raycast=" << i->raycastTarget() << " bounds="
                 << F(i->artBounds.x) << "," << F(i->artBounds.y) << "," << F(i->artBounds.w) << "," << F(i->artBounds.h)
                 << " aspect=" << i->preserveAspect << " art=" << i->art.size() << "\n";
             for (const ShapePrimitive& p : i->art) {
@@ -68,7 +68,7 @@ struct LayoutReadingTest : UIFixture {
             out << in << "text '" << t->text << "' key=" << t->textKey << " " << F(t->fontSize) << " "
                 << static_cast<int>(t->align) << static_cast<int>(t->valign) << t->bold << t->wrap << " " << C(t->color)
                 << " " << C(t->outlineColor) << " " << C(t->shadowColor) << " " << V(t->shadowOffset) << " "
-                << t->raycastTarget << "\n";
+                << t->raycastTarget() << "\n";
         if (auto* b = n->GetComponent<Button>())
             out << in << "button " << b->interactable << b->tintTransition << " " << C(b->pressedColor) << " "
                 << C(b->disabledColor) << "\n";
