@@ -96,6 +96,11 @@ VideoPlayer::State VideoPlayer::state() const {
     return state_;
 }
 
+bool VideoPlayer::ahead() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return !queue_.empty() || decodeDone_ || (state_ != State::Opening && state_ != State::Playing);
+}
+
 std::string VideoPlayer::error() const {
     std::lock_guard<std::mutex> lock(m_);
     return error_;

@@ -43,6 +43,9 @@ public:
     std::shared_ptr<const Picture> texture() const { return picture_; }
     double position() const { return clock_; }
     int framesShown() const { return framesShown_; }
+    // Whether the worker is ahead of the clock: the next frame is decoded and waiting, or every
+    // frame is, or nothing plays. While it is not, frames the clock passes are skipped.
+    bool ahead() const;
     // The decoded sound once the video is open: interleaved stereo, 44100 Hz; empty when the
     // file has none. Handed out once.
     bool hasAudio() const;

@@ -96,11 +96,28 @@ struct PromoVideo : qvtest::CrossPromotionScene {
         promo = CrossPromotionManager::Build(scene->root());
         ASSERT_NE(promo, nullptr);
     }
+    // Frames until `done` holds, each stepped once the decoder is ahead of the video's clock (or
+    // after `seconds` of real time, which only bounds a hang): a worker the machine has not run
+    // yet makes the player skip the frames its clock passes, as it should, and how busy the
+    // machine is must not decide how many frames this test sees.
+    bool StepWithTheDecoderAhead(const std::function<bool()>& done, double seconds = 30.0) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            while (!promo->videoPlayer->ahead()) {
+                if (std::chrono::steady_clock::now() > end) return false;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            if (std::chrono::steady_clock::now() > end) return false;
+            Step();
+        }
+        return true;
+    }
 };
 
 TEST_F(PromoVideo, AServedVideoIsKeptAndPlayedToItsEndFrameByFrameWithItsSoundWhenEffectsAreOn) {
     Arrange(true, 1);
-    ASSERT_TRUE(StepUntil([&] { return qv::Log::Contains("the video played to its end") || qv::Log::Contains("the video stopped"); }, 10.0));
+    ASSERT_TRUE(StepWithTheDecoderAhead(
+        [&] { return qv::Log::Contains("the video played to its end") || qv::Log::Contains("the video stopped"); }));
     EXPECT_TRUE(qv::Log::Contains("Video"));
     EXPECT_FALSE(qv::Log::Contains("the video stopped")) << promo->videoPlayer->error();
     EXPECT_EQ(promo->videoPlayer->framesShown(), kFrames);
