@@ -72,7 +72,10 @@ class CrossPromotionScene : public ::testing::Test {
     MoregameManager* manager = nullptr;
     CrossPromotionController* controller = nullptr;
     std::string savedXdg;
-    double slowestFrame = 0;  // wall seconds of the slowest frame stepped
+    // Seconds the slowest frame stepped took, less the time this thread stood ready in the run
+    // queue waiting for a processor: a busy machine's scheduling does not read as a frame that
+    // waited for the network, a worker or a lock (or worked too long).
+    double slowestFrame = 0;
 
     const std::string storePrefix = "https://store.example/app/";
 
@@ -150,11 +153,24 @@ class CrossPromotionScene : public ::testing::Test {
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             auto t0 = std::chrono::steady_clock::now();
+            const double queued0 = QueuedSeconds();
             qv::Net::Poll();
             scene->Frame(kFrame);
-            slowestFrame = std::max(slowestFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            // Read in this order, a wait between the readings counts against the frame.
+            const double queued1 = QueuedSeconds();
+            double held = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (queued0 >= 0 && queued1 >= queued0) held -= queued1 - queued0;
+            slowestFrame = std::max(slowestFrame, held);
             std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
+    }
+    // Seconds this thread has stood ready in the run queue (the kernel's schedstat), or -1 where
+    // the kernel does not keep them (the frames are then judged on wall time).
+    static double QueuedSeconds() {
+        std::ifstream in("/proc/thread-self/schedstat");
+        unsigned long long ran = 0, queued = 0;
+        if (!(in >> ran >> queued)) return -1;
+        return static_cast<double>(queued) * 1e-9;
     }
     // Frames until `done` holds; false after `seconds` of real time.
     bool StepUntil(const std::function<bool()>& done, double seconds = 5.0) {

@@ -135,8 +135,7 @@ TEST_F(PromoVideo, AServedVideoIsKeptAndPlayedToItsEndFrameByFrameWithItsSoundWh
     ASSERT_TRUE(promo->videoSound->clip);
     EXPECT_NEAR(promo->videoSound->clip->length(), kFrames / double(kFps), 0.05);
     EXPECT_GT(promo->videoSound->clip->Peak(), 4000);
-    // Decoding runs on its worker: no frame waits for it. The bound is loose on purpose, so a
-    // busy machine's scheduling pauses do not read as a frame that waited.
+    // Decoding runs on its worker: no frame waits for it.
     EXPECT_LT(slowestFrame, 1.0);
 }
 
