@@ -291,7 +291,7 @@ struct FilterState {
     const FilterSpec* f;
     long len;
     float lp = 0.f, coeff = 0.f;
-    FilterState(const FilterSpec& spec, long length) : f(&spec), len(length) { Reset(); }
+    FilterState(const FilterSpec& filter, long length) : f(&filter), len(length) { Reset(); }
     void Reset() {
         lp = 0.f;
         coeff = FilterCoefficient(f->cutoff);

@@ -23,6 +23,17 @@ bool Shoot(MenuScene& m, qv::WindowTarget& window, const std::string& dir, const
     return ok;
 }
 
+// Opens a panel from the main panel's button, draws it once it has come in, and goes back.
+bool ShootPanel(MenuScene& m, qv::WindowTarget& window, const std::string& dir, const std::string& name,
+                const std::string& button, const std::string& back, float settle) {
+    m.Tap(MenuScene::Main(button));
+    m.StepSeconds(settle);
+    const bool ok = Shoot(m, window, dir, name);
+    m.Tap(back);
+    m.StepSeconds(1.f);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,21 +59,10 @@ int main(int argc, char** argv) {
             m.StepSeconds(0.5f);
         }
         ok &= Shoot(m, *window, dir, "main");
-        m.Tap(MenuScene::Main("BowStoreBtn"));
-        m.StepSeconds(1.5f);
-        ok &= Shoot(m, *window, dir, "bow_store");
-        m.Tap("BowStoreCanvas/bowStorePanel/Back");
-        m.StepSeconds(1.f);
-        m.Tap(MenuScene::Main("OutfitStoreBtn"));
-        m.StepSeconds(1.5f);
-        ok &= Shoot(m, *window, dir, "outfit_store");
-        m.Tap("OutfitStoreCanvas/outfitPanel/Back");
-        m.StepSeconds(1.f);
-        m.Tap(MenuScene::Main("BlackListBtn"));
-        m.StepSeconds(2.f);
-        ok &= Shoot(m, *window, dir, "black_list");
-        m.Tap("BlackListCanvas/blackListPanel/Back");
-        m.StepSeconds(1.f);
+        ok &= ShootPanel(m, *window, dir, "bow_store", "BowStoreBtn", "BowStoreCanvas/bowStorePanel/Back", 1.5f);
+        ok &= ShootPanel(m, *window, dir, "outfit_store", "OutfitStoreBtn", "OutfitStoreCanvas/outfitPanel/Back",
+                         1.5f);
+        ok &= ShootPanel(m, *window, dir, "black_list", "BlackListBtn", "BlackListCanvas/blackListPanel/Back", 2.f);
         m.Tap(MenuScene::Main("Modes/modeCampain"));
         m.StepSeconds(1.f);
         ok &= Shoot(m, *window, dir, "match_start");
